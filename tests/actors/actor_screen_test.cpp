@@ -1,0 +1,195 @@
+// The sample soldier drawn with the render core up on the offscreen device and a camera looking at
+// it: the mesh draws it hands to the world renderer carry the class's own meshes, placed so that they
+// land inside the view; a lying corpse hands over its death meshes with the torso's lying flag set,
+// low on the ground. (The mesh renderers only record their draws so far, so no pixels are
+// compared.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/actors/actor_test_support.h"
+#include "actors/actor_cvars.h"
+#include "actors/actor_motion.h"
+#include "actors/anim_name_tables.h"
+#include "platform/d3dx8_math.h"
+#include "platform/test_clock.h"
+#include "render/camera.h"
+#include "render/render_cvars.h"
+#include "scene/object_draw.h"
+#include "scene/scene_state.h"
+#include "render/render_context.h"
+#include "render/render_device.h"
+#include "support/test_window.h"
+#include "world/anim_mesh.h"
+#include "world/graph_node.h"
+
+namespace {
+
+using actor_test::Dummy;
+using actor_test::KeepVar;
+
+// One recorded draw's box (the first mesh of the node's frame) in world space, and where its eight
+// corners land on the screen.
+struct DrawnBox {
+    AnimMesh* mesh = nullptr;
+    float top = -1e30f;
+    bool onScreen = true;
+};
+
+class ActorOnScreen : public actor_test::ClassFixture {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+
+    void SetUp() override
+    {
+        ClassFixture::SetUp();
+        ASSERT_NE(m_window.Handle(), nullptr);
+        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
+        ASSERT_EQ(RenderSetDisplayMode(kWidth, kHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
+        PlatformTestClockStart(20000);
+        m_info = Load("soldier", "default");
+        ASSERT_NE(m_info, nullptr);
+        m_legs = Animation(m_info->legsGroups[0].entries, m_info->legsNames[LEGS_IDLE * ACTOR_POSES]);
+        m_torso = Animation(m_info->torsoGroups[0].entries, m_info->torsoNames[TORSO_POSE * ACTOR_POSES]);
+        ASSERT_NE(m_legs, nullptr);
+        ASSERT_NE(m_torso, nullptr);
+        m_actor = new Actor();
+        m_actor->classInfo = m_info;
+        for (GraphNode* node : actor_test::AttachSoldierBody(m_actor, m_legs, m_torso, true))
+            m_nodes.push_back(node);
+        m_actor->SetPosition({0, 0, 30});
+        // The eye 40 units behind the soldier at chest height, looking at its middle.
+        RenderSetupLookAtCamera(0, 10, 70, 0, 7.5f, 30, 1.0f, 0, nullptr, nullptr, 1);
+        m_actor->UpdateViewDistance();
+        SceneDrawLogClear();
+    }
+    void TearDown() override
+    {
+        delete m_actor;
+        SceneDrawLogClear();
+        PlatformTestClockStop();
+        RenderShutdown(true);
+        ClassFixture::TearDown();
+    }
+
+    static AnimMesh* Animation(const std::vector<AnimEntry>& entries, u8_t cell)
+    {
+        return cell == ANIM_CELL_NONE ? nullptr : entries[cell].animations[0];
+    }
+
+    std::vector<DrawnBox> Draw()
+    {
+        SceneDrawLogClear();
+        m_actor->Render();
+        const SceneDrawLog& log = g_scene.drawLog;
+        D3DXMATRIX viewProjection = g_camera.view * g_camera.projection;
+        std::vector<DrawnBox> boxes;
+        for (s32_t i = 0; i < std::min(log.meshDrawCount, SCENE_DRAW_LOG_SIZE); ++i) {
+            const MeshDrawCall& call = log.meshDraws[i];
+            DrawnBox drawn;
+            drawn.mesh = call.node ? call.node->GetAnimMesh() : nullptr;
+            if (!drawn.mesh)
+                continue;
+            const AnimVertexData* vertices = drawn.mesh->GetMeshVertices(static_cast<u32_t>(call.node->GetFrame()), 0);
+            if (!vertices)
+                continue;
+            const D3DXMATRIX world(call.world);
+            for (int corner = 0; corner < 8; ++corner) {
+                const D3DXVECTOR3 local(corner & 1 ? vertices->boxMax.x : vertices->boxMin.x,
+                                        corner & 2 ? vertices->boxMax.y : vertices->boxMin.y,
+                                        corner & 4 ? vertices->boxMax.z : vertices->boxMin.z);
+                D3DXVECTOR3 placed, screen;
+                D3DXVec3TransformCoord(&placed, &local, &world);
+                D3DXVec3TransformCoord(&screen, &placed, &viewProjection);
+                drawn.top = std::max(drawn.top, placed.y);
+                if (screen.x < -1 || screen.x > 1 || screen.y < -1 || screen.y > 1 || screen.z < 0 || screen.z > 1)
+                    drawn.onScreen = false;
+            }
+            boxes.push_back(drawn);
+        }
+        return boxes;
+    }
+
+    // The nodes on their class's death animations of a standing soldier, at their end.
+    void LieDead()
+    {
+        ASSERT_GT(m_info->deathGroupCount, 0);
+        ASSERT_GT(m_info->deathGroups[0].count, 0);
+        AnimMesh* legs = m_info->deathGroups[0].anims[0].legs;
+        AnimMesh* torso = m_info->deathGroups[0].anims[0].torso;
+        ASSERT_NE(legs, nullptr);
+        ASSERT_NE(torso, nullptr);
+        m_nodes[0]->SetAnimMesh(legs);
+        m_nodes[1]->SetAnimMesh(torso);
+        m_nodes[1]->SetAttachPoint(Dummy(legs, "xa"), Dummy(torso, "xa1"));
+        // Whole frames cycle through count - 1 steps: the death step leaves each node just short
+        // of its last stored frame.
+        m_nodes[0]->SetFrame(static_cast<float>(legs->frames_c) - 1.001f);
+        m_nodes[1]->SetFrame(static_cast<float>(torso->frames_c) - 1.001f);
+        m_actor->die(1, 0.0f);
+        m_actor->deathDone = true;
+        // Past the cross-fade from the standing animations.
+        PlatformTestClockAdvance(1000);
+    }
+
+    TestWindow m_window;
+    ActorClassInfo* m_info = nullptr;
+    AnimMesh* m_legs = nullptr;
+    AnimMesh* m_torso = nullptr;
+    Actor* m_actor = nullptr;
+    std::vector<GraphNode*> m_nodes;
+};
+
+TEST_F(ActorOnScreen, AStandingSoldierHandsItsMeshesIntoTheViewAndRbactorsOffNothing)
+{
+    KeepVar keepActors(rbactors);
+    KeepVar keepDirs(rbactordirs);
+    rbactordirs.SetBool(false);
+    rbactors.SetBool(true);
+    // The camera reached the device.
+    D3DMATRIX view = {};
+    ASSERT_EQ(g_render.device->GetTransform(D3DTS_VIEW, &view), D3D_OK);
+    EXPECT_EQ(view._43, g_camera.view._43);
+
+    const std::vector<DrawnBox> boxes = Draw();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].mesh, m_legs);
+    EXPECT_EQ(boxes[1].mesh, m_torso);
+    for (const DrawnBox& box : boxes)
+        EXPECT_TRUE(box.onScreen);
+    // Legs 9 units tall and the torso 6 on top of them.
+    EXPECT_NEAR(boxes[0].top, 9.0f, 1e-3f);
+    EXPECT_NEAR(boxes[1].top, 15.0f, 1e-3f);
+    EXPECT_EQ(m_nodes[1]->swapPivotAxes, 0);
+
+    rbactors.SetBool(false);
+    EXPECT_TRUE(Draw().empty());
+    EXPECT_EQ(g_scene.drawLog.meshDrawCount, 0);
+}
+
+TEST_F(ActorOnScreen, ALyingCorpseHandsItsDeathMeshesLowOnTheGroundOnlyWithRbshowbodys)
+{
+    KeepVar keepActors(rbactors);
+    KeepVar keepBodies(rbshowbodys);
+    rbactors.SetBool(true);
+    LieDead();
+    rbshowbodys.SetBool(true);
+    const std::vector<DrawnBox> boxes = Draw();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].mesh, m_info->deathGroups[0].anims[0].legs);
+    EXPECT_EQ(boxes[1].mesh, m_info->deathGroups[0].anims[0].torso);
+    for (const DrawnBox& box : boxes)
+        EXPECT_TRUE(box.onScreen);
+    // The whole body lies low: the standing soldier reaches 9 (legs) and 15 (torso) units up.
+    EXPECT_LT(boxes[0].top, 6.0f);
+    EXPECT_LT(boxes[1].top, 7.0f);
+    EXPECT_EQ(m_nodes[1]->swapPivotAxes, 1);
+
+    rbshowbodys.SetBool(false);
+    EXPECT_TRUE(Draw().empty());
+    EXPECT_EQ(g_scene.drawLog.meshDrawCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Helpers of the actor tests: the engine log, the sample data, and a fixture that loads actor classes
+// through the file system from an archive packed from a folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "actors/actor.h"
+#include "actors/actor_class.h"
+#include "core/console_var.h"
+#include "core/random.h"
+#include "core/script_file.h"
+#include "support/vfs_fixture.h"
+#include "world/anim_cache.h"
+#include "world/anim_mesh.h"
+#include "world/graph_node.h"
+
+namespace actor_test {
+
+// Restores a console variable's value at the end of the scope.
+class KeepVar {
+public:
+    explicit KeepVar(ConsoleVar& var) : m_var(var), m_value(var.value) {}
+    ~KeepVar() { m_var.value = m_value; }
+
+private:
+    ConsoleVar& m_var;
+    ConsoleVar::Value m_value;
+};
+
+// The mesh index of a named dummy in frame 0; -1 when the mesh has no such name.
+inline s32_t Dummy(const AnimMesh* mesh, const char* name)
+{
+    const s32_t nameIndex = mesh->FindName(name);
+    return nameIndex < 0 ? -1 : mesh->FindMesh(static_cast<u32_t>(nameIndex), 0);
+}
+
+// The folder the tests started in, where the engine log lies (taken before any test changes folder).
+inline const std::string& StartFolder()
+{
+    static const std::string folder = std::filesystem::current_path().string();
+    return folder;
+}
+
+inline size_t LogSize()
+{
+    return ReadFileBytes(StartFolder() + "/zintar.log").size();
+}
+
+// The log's text from the given byte on.
+inline std::string LogFrom(size_t offset)
+{
+    const std::string text = ReadFileBytes(StartFolder() + "/zintar.log");
+    return offset < text.size() ? text.substr(offset) : std::string();
+}
+
+inline std::string DataFolder()
+{
+    return std::string(ZINTAR_TEST_DATA_DIR) + "/../../data";
+}
+
+// The program's own sample data.
+inline std::string SampleFolder()
+{
+    return DataFolder() + "/sample";
+}
+
+// Runs each test in a fresh folder whose "main.bfs" is packed from a folder (the sample data by
+// default), with the file system and the script cache up; classes, meshes and scripts are freed after
+// it. Loose files written into the folder take precedence over the archive.
+// Hangs a legs node under the actor's root and a torso node under the legs, both named "part";
+// with onDummy the torso's dummy "xa1" sits on the legs' dummy "xa", as an actor's definition links
+// them. Returns the legs and torso nodes.
+inline std::array<GraphNode*, 2> AttachSoldierBody(Actor* actor, AnimMesh* legs, AnimMesh* torso, bool onDummy)
+{
+    std::array<GraphNode*, 2> nodes = {};
+    GraphNode* parent = actor->GetRootNode();
+    for (int part = 0; part < 2; ++part) {
+        GraphNode* node = new GraphNode("part");
+        parent->AddChild(node);
+        node->SetParent(parent);
+        node->SetAnimMesh(part == 0 ? legs : torso);
+        nodes[part] = parent = node;
+    }
+    if (onDummy)
+        nodes[1]->SetAttachPoint(Dummy(legs, "xa"), Dummy(torso, "xa1"));
+    return nodes;
+}
+
+class ClassFixture : public VfsTest {
+protected:
+    void SetUp() override
+    {
+        StartFolder();
+        VfsTest::SetUp();
+        m_seed = EngineRandState();
+        std::string error;
+        ASSERT_TRUE(BfsPackFolder(Packed(), "main.bfs", error)) << error;
+        ASSERT_TRUE(VFSInit());
+        CreateScriptCache();
+        m_loader = new Actor();
+    }
+    void TearDown() override
+    {
+        delete m_loader;
+        ActorClassInfosFree();
+        AnimCacheFreeAll();
+        DestroyScriptCache();
+        EngineSRand(m_seed);
+        VfsTest::TearDown();
+    }
+    virtual std::string Packed() const { return SampleFolder(); }
+
+    ActorClassInfo* Load(const char* script, const char* className)
+    {
+        return ActorClassLoad(m_loader, script, EngineString(className));
+    }
+
+    Actor* m_loader = nullptr;  // the actor through which classes load their animations
+
+private:
+    u32_t m_seed = 1;
+};
+
+}  // namespace actor_test

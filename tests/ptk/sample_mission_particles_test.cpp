@@ -2,11 +2,14 @@
 // column and the jeep's trail hand particle records to the frame from the start; the ground's hit
 // effect, as a shot at the ground starts it, adds the impact's streaks; and a screenshot with the
 // smoke column differs from one taken after the particles were reset, above the hut where it stands.
+// The mission runs in a child process of its own, so that what earlier tests of the program left behind
+// (the clock, the water's and the wires' phases) cannot change its pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "game/game_test_hooks.h"
 #include "gui/gui.h"
 #include "gui/gui_test_hooks.h"
+#include "platform/test_clock.h"
 #include "platform/test_input.h"
 #include "map/material.h"
 #include "map/material_table.h"
@@ -25,6 +29,7 @@
 #include "scene/particle_host.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/run_program.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -37,10 +42,11 @@ struct Seen {
     int frames = 0;
     int recordsAtStart = 0;  // the records of the frames before the shot, at most
     int streaksAfterShot = 0;
+    int groundEffectNamed = 0;  // the ground's hit effect is the sample's impact
 };
 Seen g_seen;
 
-constexpr int kShotFrame = 45;
+constexpr int kShotFrame = 65;
 // The screenshot key of the sample's input.def (F12 in the keyboard's scan-code numbering).
 constexpr int kScreenshotKey = 0x58;
 
@@ -58,20 +64,24 @@ void CountRecords(int frame)
 // A screenshot with the particles and one without them, then a look down at the ground and a shot.
 void ShootAndShoot(bool)
 {
+    // Every frame lasts 100 ms of the test clock (the longest game frame), however fast the machine
+    // draws: the column has risen for four seconds when the first screenshot is taken.
+    PlatformTestClockAdvance(100);
     const int frame = g_seen.frames++;
     CountRecords(frame);
-    if (frame == 20 || frame == 26)
+    if (frame == 40 || frame == 46)
         PlatformInjectKey(kScreenshotKey, true);
-    else if (frame == 21 || frame == 27)
+    else if (frame == 41 || frame == 47)
         PlatformInjectKey(kScreenshotKey, false);
-    else if (frame == 23)
+    else if (frame == 43)
         ParticlesReset();  // the smoke column, started once by its object, ends here
     else if (frame == kShotFrame) {
         // The sample mission has no player to fire: the ground's hit effect is started where a
         // projectile's hit starts it, on the ground ahead of the view, along the ground's normal.
         const Material* ground = MaterialFind("ground");
-        ASSERT_NE(ground, nullptr);
-        EXPECT_STREQ(ground->hit.effect, "impact_ground");
+        if (!ground)
+            return;
+        g_seen.groundEffectNamed = std::string(ground->hit.effect) == "impact_ground";
         ParticleSpawnEffect(ground->hit.effect, {0.0f, 25.0f, 60.0f}, {0.0f, 1.0f, 0.0f});
     } else if (frame >= kShotFrame + 30)
         g_gui.screenRequested = true;
@@ -111,20 +121,24 @@ struct Shot {
     }
 };
 
-class PtkSampleMission : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        engine_log::StartFolder();
-        TempDirTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GameSetTestHooks({});
-        GuiSetTestFrameHook(nullptr);
-        TempDirTest::TearDown();
-    }
-};
+// The child's job: the mission in the working folder, which holds the packed sample data and the
+// plug-in; what it saw goes to "seen.txt", the screenshots to "screenshots".
+int RunTheMission()
+{
+    g_seen = Seen();
+    PlatformTestClockStart(1000);
+    GameSetTestHooks({-1, nullptr, ShootAndShoot});
+    GuiSetTestFrameHook(QuitFromTheScreen);
+    char commandLine[] = "-m map_01";
+    const int result = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    const std::string seen = std::to_string(g_seen.frames) + " " + std::to_string(g_seen.recordsAtStart) + " " +
+                             std::to_string(g_seen.streaksAfterShot) + " " + std::to_string(g_seen.groundEffectNamed);
+    return WriteFileBytes("seen.txt", seen) ? result : 90;
+}
+
+const bool g_missionJob = RegisterChildJob("ptk_sample_mission", RunTheMission);
+
+using PtkSampleMission = TempDirTest;
 
 TEST_F(PtkSampleMission, ParticlesReachTheFrameAndTheScreen)
 {
@@ -132,14 +146,16 @@ TEST_F(PtkSampleMission, ParticlesReachTheFrameAndTheScreen)
     ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
     fs::create_directories("plugins");
     fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
-    g_seen = Seen();
-    GameSetTestHooks({-1, nullptr, ShootAndShoot});
-    GuiSetTestFrameHook(QuitFromTheScreen);
-    char commandLine[] = "-m map_01";
-    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOW), 0);
-    ASSERT_GT(g_seen.frames, kShotFrame + 30);
-    EXPECT_GT(g_seen.recordsAtStart, 0);  // the smoke column and the jeep's trail
-    EXPECT_GT(g_seen.streaksAfterShot, 0);
+    const ProgramResult run = RunChildJob("ptk_sample_mission", TempPath(), {{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.exitCode, 0);
+    Seen seen;
+    std::istringstream words(ReadFileBytes("seen.txt"));
+    words >> seen.frames >> seen.recordsAtStart >> seen.streaksAfterShot >> seen.groundEffectNamed;
+    ASSERT_GT(seen.frames, kShotFrame + 30);
+    EXPECT_GT(seen.recordsAtStart, 0);  // the smoke column and the jeep's trail
+    EXPECT_EQ(seen.groundEffectNamed, 1);
+    EXPECT_GT(seen.streaksAfterShot, 0);
 
     std::vector<fs::path> shots;
     if (fs::exists("screenshots"))

@@ -178,15 +178,27 @@ void Simulate(bool suspended)
     TimersTick(g_frameView.frameTime);
 }
 
-void SetupCamera()
+// The player's view: in first person from the viewer's eye, in third person round the point above
+// his feet. The frame saves this camera, and the HUD's world marks are placed and measured from it.
+void SetupPlayerCamera(const float* eye)
 {
     if (gbthirdperson.Bool()) {
         const float* feet = GameGetPlayerPos();
         RenderSetupCameraFov90(feet[0], feet[1] + kThirdPersonLift, feet[2], 0.0f, 0.0f, 0.0f, kThirdPersonDistance,
                                g_camera.thirdPersonYaw, g_camera.thirdPersonPitch);
     } else {
-        RenderSetupCamera(0.0f, 0.0f, 0.0f, GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(), 1);
+        RenderSetupCamera(eye[0], eye[1], eye[2], GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(),
+                          1);
     }
+}
+
+// The sky box stands round the origin, so in first person the backdrop is drawn from the player's
+// angles at the origin; the third-person view (and a linked camera object) has the backdrop turn a
+// view of its own there. The visibility pass or the indoor cell sets the player's camera up again.
+void SetupSkyCamera()
+{
+    if (!gbthirdperson.Bool())
+        RenderSetupCamera(0.0f, 0.0f, 0.0f, GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(), 1);
 }
 
 // The camera's indoor position follows the viewer (unless the culling camera is frozen), and the
@@ -208,10 +220,11 @@ void DrawPlayerView()
 {
     const float* eye = GameGetViewPos();
     ScenePassRun(SCENE_PASS_SECONDARY_VIEWS);
-    SetupCamera();
+    SetupPlayerCamera(eye);
     RenderSetBatching(true);
     const bool indoors = TrackIndoors(eye);
     RenderSaveCamera();
+    SetupSkyCamera();
     RenderTimingBegin(TIMED_PASS_SKY);
     SkyBackdropDraw();
     RenderTimingEnd(TIMED_PASS_SKY);

@@ -6,6 +6,7 @@
 // and the satellite view stands for the player's control (its first run fixes its pan speed).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/plugins/plugin_host.h"
 #include "game/mission/code_signal.h"
 #include "game/view/external_camera.h"
+#include "game/player/player_control.h"
 #include "game/game_cvars.h"
 #include "game/mission/game_flow.h"
 #include "game/mission/game_frame.h"
@@ -29,7 +31,9 @@
 #include "gui/screens/gui.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
+#include "render/camera.h"
 #include "render/render_cvars.h"
+#include "scene/passes/frame_state.h"
 #include "scene/passes/scene_passes.h"
 #include "scene/scene_state.h"
 #include "support/keep_var.h"
@@ -408,6 +412,58 @@ TEST_F(GameFrame, TheFrameThatSwitchesTheExternalCameraOnDrawsTheShotWithoutTheH
         EXPECT_NE(pass, SCENE_PASS_HUD_LAYERS) << "the HUD over the shot";
         EXPECT_NE(pass, SCENE_PASS_HUD_LAYERS_EXTERNAL) << "the HUD over the shot";
     }
+}
+
+// The camera the frame saves for the HUD's world marks is the player's view where he stands, not one
+// at the map's origin: a point ahead of him lands in the middle of the screen, and as he walks back
+// the saved eye goes with him. In third person it is the orbit eye 30 units from the point 10 above
+// his feet.
+TEST_F(GameFrame, TheSavedCameraIsThePlayersViewAndWalksWithHim)
+{
+    KeepVar third(gbthirdperson);
+    const float yaw = 0.7f, pitch = 0.1f;
+    g_frameView.yaw = yaw;
+    g_frameView.pitch = pitch;
+    g_frameView.roll = 0.0f;
+    g_frameView.fieldOfView = 1.2f;
+    const D3DXVECTOR3 ahead(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const D3DXVECTOR3 start(300.0f, 20.0f, -150.0f);
+    for (const bool thirdPerson : {false, true}) {
+        gbthirdperson.SetBool(thirdPerson);
+        g_camera.thirdPersonYaw = 0.4f;
+        g_camera.thirdPersonPitch = 1.1f;
+        for (int step = 0; step < 3; ++step) {
+            const D3DXVECTOR3 eye = start - ahead * (40.0f * static_cast<float>(step));  // walking back
+            std::copy(&eye.x, &eye.x + 3, g_frameView.viewPos);
+            GameSetPlayerPos(&eye.x);
+            Frame(20);
+            const D3DXVECTOR3 expected =
+                thirdPerson ? D3DXVECTOR3(eye.x + 30.0f * std::sin(0.4f), eye.y + 10.0f + 30.0f * std::cos(1.1f),
+                                          eye.z + 30.0f * std::cos(0.4f))
+                            : eye;
+            const std::string where =
+                (thirdPerson ? "third person, step " : "first person, step ") + std::to_string(step);
+            EXPECT_NEAR(g_savedCamera.position.x, expected.x, 1e-3f) << where;
+            EXPECT_NEAR(g_savedCamera.position.y, expected.y, 1e-3f) << where;
+            EXPECT_NEAR(g_savedCamera.position.z, expected.z, 1e-3f) << where;
+            EXPECT_NEAR(g_savedCamera.eye.x, expected.x, 1e-2f) << where;
+            EXPECT_NEAR(g_savedCamera.eye.z, expected.z, 1e-2f) << where;
+            if (thirdPerson)
+                continue;
+            // 100 units ahead of the eye: the middle of the view.
+            const D3DXVECTOR3 point = eye + ahead * 100.0f;
+            D3DXVECTOR3 clip;
+            D3DXMATRIX viewProjection = g_savedCamera.view * g_savedCamera.projection;
+            D3DXVec3TransformCoord(&clip, &point, &viewProjection);
+            EXPECT_NEAR(clip.x, 0.0f, 1e-3f) << where;
+            EXPECT_NEAR(clip.y, 0.0f, 1e-3f) << where;
+            EXPECT_GT(clip.z, 0.0f) << where;
+        }
+    }
+    const float origin[3] = {};
+    GameSetPlayerPos(origin);
+    std::fill(g_frameView.viewPos, g_frameView.viewPos + 3, 0.0f);
+    g_frameView.yaw = g_frameView.pitch = 0.0f;
 }
 
 // The editor's look-at view: the camera looks from the eye at the target, and the visibility pass

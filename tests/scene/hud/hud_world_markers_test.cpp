@@ -3,6 +3,7 @@
 // from the offscreen device with a "LAYER1" screen of the test's own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,33 @@ TEST_F(WorldMarkerPixels, TheMarksFollowTheSavedMainCameraNotOneSetUpSince)
     const Pixels pixels = ReadBackBuffer(Device());
     EXPECT_TRUE(ColourNear(pixels.At(31, 10), 0xFF00FF00u, 2));
     EXPECT_EQ(pixels.At(20, 10), 0xFF000000u);
+}
+
+// Away from the map's origin the mark and the zoomed readout are measured from the saved camera: a
+// point 105 units ahead of a viewer far out on the map stands at the strip's centre, 10 m away, and
+// as he walks back the distance grows while the mark stays ahead.
+TEST_F(WorldMarkerPixels, TheMarkAndTheDistanceFollowAViewerAwayFromTheOrigin)
+{
+    const float yaw = 0.6f;
+    const Vector3 ahead = {std::sin(yaw), 0.0f, std::cos(yaw)};
+    const Vector3 start = {500.0f, 0.0f, -200.0f};
+    m_point.position = {start.x + 105.0f * ahead.x, 0.0f, start.z + 105.0f * ahead.z};
+    g_hudInput.flags.binocularView = 1;
+    GameSetPickedObject(&m_point);
+    const struct {
+        float back;
+        const char* metres;
+    } steps[] = {{0.0f, "10"}, {50.0f, "15"}, {120.0f, "22"}};
+    for (const auto& step : steps) {
+        Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        RenderSetupCamera(start.x - step.back * ahead.x, 0.0f, start.z - step.back * ahead.z, yaw, 0.0f, 0.0f, 1.5f, 1);
+        RenderSaveCamera();
+        HudDrawWorldMarkers();
+        const Pixels pixels = ReadBackBuffer(Device());
+        EXPECT_STREQ(rs_sightenvdist.String(), step.metres) << step.back;
+        EXPECT_TRUE(ColourNear(pixels.At(31, 10), 0xFF00FF00u, 2)) << step.back << ": the mark straight ahead";
+        EXPECT_EQ(pixels.At(20, 10), 0xFF000000u) << step.back;
+    }
 }
 
 TEST_F(WorldMarkerPixels, NothingWithoutTheSwitchAndNoStripWhileTheHudIsHidden)

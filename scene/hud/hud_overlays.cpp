@@ -126,6 +126,22 @@ float HudScreenX(float x, bool inFront, float width)
     return x;
 }
 
+float HudLabelX(const float* point, float projectedX, float width)
+{
+    const D3DXVECTOR3& f = g_savedCamera.forward;
+    const D3DXVECTOR3& e = g_savedCamera.eye;
+    const D3DXVECTOR3 d(point[0] - e.x, point[1] - e.y, point[2] - e.z);
+    const float ahead = f.x * d.x + f.y * d.y + f.z * d.z;
+    // On (or within a hair of) the front face the projection divides by a depth of nothing and
+    // leaves the point at the view's centre: it stands beside the viewer, at the edge on its side.
+    if (std::fabs(ahead) <= 1e-4f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z)) {
+        const D3DXMATRIX& v = g_savedCamera.view;
+        const float right = v._11 * d.x + v._21 * d.y + v._31 * d.z;
+        return right < 0.0f ? 0.0f : width;
+    }
+    return HudScreenX(projectedX, ahead >= 0.0f, width);
+}
+
 bool HudMarkerPlace(float* x, float* y, bool inFront, int width, int height)
 {
     const float w = static_cast<float>(width);
@@ -454,7 +470,7 @@ void HudDrawWorldMarkers()
             D3DXVec3Project(&screen, &world, &g_projectionViewport, &g_savedCamera.projection, &g_savedCamera.view,
                             &identity);
             const float where[3] = {position.x, position.y, position.z};
-            const float sx = HudScreenX(screen.x, HudPointInFront(where), W);
+            const float sx = HudLabelX(where, screen.x, W);
             const float maxY = H - lineHeight;
             const float sy = screen.y < 0.0f ? 0.0f : screen.y > maxY ? maxY : screen.y;
             if (font && HudEnvelopeLabelled(envelope->kind, distance * distance)) {

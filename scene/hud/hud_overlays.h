@@ -25,6 +25,9 @@ bool HudPointInFront(const float* point);
 // Where a projected place is marked: in front, x is clamped to [0, width]; behind, x jumps to the
 // edge opposite its side of the centre (right of it to 0, left of it to width; the centre stays).
 float HudScreenX(float x, bool inFront, float width);
+// Where a label over a place in the world stands across the screen (the saved main camera's view):
+// as HudScreenX, but a place beside the viewer, on the view's front face, goes to the edge on its side.
+float HudLabelX(const float* point, float projectedX, float width);
 // The marker's place for a rectangle's centre (x, y): true for corner brackets (on screen), false
 // for an edge arrow (on an edge of the screen after the clamps, or behind the camera).
 bool HudMarkerPlace(float* x, float* y, bool inFront, int width, int height);

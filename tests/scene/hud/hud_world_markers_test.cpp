@@ -282,6 +282,36 @@ TEST_F(WorldMarkerPixels, TheMarkAndTheDistanceFollowAViewerAwayFromTheOrigin)
     }
 }
 
+// A label's place across the screen from the saved main camera: a place in view where it projects,
+// one behind at the edge on its side, and one straight beside the viewer (on the view's front face,
+// where the projection gives the screen's centre) at the edge on its side too, not on the crosshair.
+TEST_F(WorldMarkerPixels, ALabelBesideTheViewerStandsAtTheEdgeOnItsSide)
+{
+    RenderSetupCamera(500.0f, 17.0f, -200.0f, 0.0f, 0.0f, 0.0f, 1.5f, 1);  // facing +z
+    RenderSaveCamera();
+    HudReadViewport();
+    const float W = static_cast<float>(g_render.screenWidth);
+    const struct {
+        float x, y, z, labelX;
+        const char* what;
+    } places[] = {
+        {486.0f, 4.8f, -200.0f, 0.0f, "beside, on the left"},
+        {514.0f, 4.8f, -200.0f, W, "beside, on the right"},
+        {500.0f, 17.0f, -100.0f, W * 0.5f, "straight ahead"},
+        {510.0f, 17.0f, -300.0f, W, "behind, to the right"},
+    };
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (const auto& place : places) {
+        const D3DXVECTOR3 world(place.x, place.y, place.z);
+        D3DXVECTOR3 screen;
+        D3DXVec3Project(&screen, &world, &HudProjectionViewport(), &g_savedCamera.projection, &g_savedCamera.view,
+                        &identity);
+        const float point[3] = {place.x, place.y, place.z};
+        EXPECT_NEAR(HudLabelX(point, screen.x, W), place.labelX, 0.5f) << place.what;
+    }
+}
+
 TEST_F(WorldMarkerPixels, NothingWithoutTheSwitchAndNoStripWhileTheHudIsHidden)
 {
     const struct {

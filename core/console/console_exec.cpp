@@ -28,9 +28,15 @@ inline bool IsLineEnd(char c)
 
 namespace {
 
-// One console line run against the console variables (ConExec); false when it names no variable,
-// with its name in refused.
-bool ExecLine(const char* line, bool silent, std::string* refused)
+// What a script line left undone: the name of no variable, or a value its variable could not read.
+struct LineOutcome {
+    std::string refused;
+    ConsoleVar* unread = nullptr;
+    std::string unreadValue;
+};
+
+// One console line run against the console variables (ConExec); false when it names no variable.
+bool ExecLine(const char* line, bool silent, LineOutcome* outcome)
 {
     if (!line)
         return true;
@@ -67,11 +73,15 @@ bool ExecLine(const char* line, bool silent, std::string* refused)
 
     bool taken = true;
     if (ConsoleVar* cvar = CVarListFind(name)) {
+        if (outcome && !CVarReadsWholeText(*cvar, value)) {
+            outcome->unread = cvar;
+            outcome->unreadValue = value;
+        }
         cvar->SetFromText(value);
     } else {
         taken = false;
-        if (refused)
-            refused->assign(name);
+        if (outcome)
+            outcome->refused.assign(name);
         if (!silent)
             ConPrint(ConOutputConsole(), "\nError: No such variable\n");
     }
@@ -79,21 +89,35 @@ bool ExecLine(const char* line, bool silent, std::string* refused)
     return taken;
 }
 
-// A script line that names no console variable is left out: the log says which, so that a mistyped
-// or damaged setting does not go unnoticed. Comment lines ("#", "//") are no settings.
-void ExecScriptLine(const char* fileName, int number, const char* line)
+// A damaged file may hold any bytes: the log shows them as '?', and a long word cut short.
+std::string Printable(std::string text)
 {
-    std::string refused;
-    if (ExecLine(line, true, &refused) || refused.empty() || refused[0] == '#' || refused.rfind("//", 0) == 0)
-        return;
-    // A damaged file may hold any bytes: the log shows them as '?', and a long word cut short.
-    if (refused.size() > 64)
-        refused.resize(64);
-    for (char& c : refused) {
+    if (text.size() > 64)
+        text.resize(64);
+    for (char& c : text) {
         if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
             c = '?';
     }
-    Log("%s:%d: no console variable \"%s\": the line is left out\n", fileName, number, refused.c_str());
+    return text;
+}
+
+// A script line that names no console variable is left out, and one whose value its variable cannot
+// read sets what the variable's rule makes of it: the log says which, so that a mistyped or damaged
+// setting does not go unnoticed. Comment lines ("#", "//") are no settings.
+void ExecScriptLine(const char* fileName, int number, const char* line)
+{
+    LineOutcome outcome;
+    if (ExecLine(line, true, &outcome)) {
+        if (outcome.unread)
+            Log("%s:%d: console variable \"%s\" cannot read \"%s\": it is now %s\n", fileName, number,
+                outcome.unread->name.Text(), Printable(outcome.unreadValue).c_str(),
+                Printable(outcome.unread->ValueToText()).c_str());
+        return;
+    }
+    const std::string& refused = outcome.refused;
+    if (refused.empty() || refused[0] == '#' || refused.rfind("//", 0) == 0)
+        return;
+    Log("%s:%d: no console variable \"%s\": the line is left out\n", fileName, number, Printable(refused).c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/console/console_var.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -248,6 +249,75 @@ const char* ConsoleVar::ValueToText() const
             break;
     }
     return out;
+}
+
+namespace {
+
+bool OnlyBlanksLeft(const char* text)
+{
+    return *SkipBlanks(text) == '\0';
+}
+
+bool ReadsWholeInt(const char* text)
+{
+    const char* start = SkipBlanks(text);
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    return end != start && errno == 0 && number >= INT_MIN && number <= INT_MAX && OnlyBlanksLeft(end);
+}
+
+bool ReadsWholeBool(const char* text)
+{
+    const char* word = SkipBlanks(text);
+    static const char* const kWords[] = {"true", "false"};
+    for (const char* known : kWords) {
+        const size_t length = std::strlen(known);
+        if (std::strncmp(word, known, length) == 0 && OnlyBlanksLeft(word + length))
+            return true;
+    }
+    return *word == '\0' || ReadsWholeInt(word);
+}
+
+// "(a,b,c)" or "(a,b,c,d)": every part read and finite, and nothing but blanks after the parenthesis.
+bool ReadsWholeParts(const char* text, int count)
+{
+    const char* start = SkipBlanks(text);
+    float read[4] = {};
+    int used = -1;
+    int got = 0;
+    if (count == 3)
+        got = std::sscanf(start, "(%f,%f,%f)%n", &read[0], &read[1], &read[2], &used);
+    else
+        got = std::sscanf(start, "(%f,%f,%f,%f)%n", &read[0], &read[1], &read[2], &read[3], &used);
+    return got == count && used >= 0 && AllFinite(read, count) && OnlyBlanksLeft(start + used);
+}
+
+}  // namespace
+
+bool CVarReadsWholeText(const ConsoleVar& cvar, const char* text)
+{
+    if (!text)
+        text = "";
+    float number = 0.0f;
+    switch (cvar.type) {
+        case CVAR_INT:
+            return ReadsWholeInt(text);
+        case CVAR_BOOL:
+            return ReadsWholeBool(text);
+        case CVAR_FLOAT:
+            return ReadWholeFiniteFloat(text, number);
+        case CVAR_STRING: {
+            const char* firstQuote = std::strchr(text, '"');
+            return !firstQuote || std::strrchr(text, '"') - firstQuote >= 2;
+        }
+        case CVAR_VECTOR:
+            return ReadsWholeParts(text, 3);
+        case CVAR_COLOUR:
+            return ReadsWholeParts(text, 4);
+        default:
+            return true;
+    }
 }
 
 ConsoleVar* AddCVarFn(const char* name, ConsoleCommandHandler handler)

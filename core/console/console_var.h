@@ -71,6 +71,13 @@ struct ConsoleVar {
     void SetString(const char* text) { stringValue.Assign(text); }
 };
 
+// True when the variable's type reads the whole text as a value of its own (blanks around it allowed):
+// a boolean "true", "false", a number or nothing (the toggle); an integer in the 32-bit range; a finite
+// float; a string without quotes or with something between them; every part of a vector or colour in
+// its parentheses. SetFromText takes any text by its rules; this tells a script's reader that the text
+// was not what the variable reads. Commands read their own arguments: always true.
+bool CVarReadsWholeText(const ConsoleVar& cvar, const char* text);
+
 // Runtime command creation: a heap command linked at the head of the list; never freed.
 ConsoleVar* AddCVarFn(const char* name, ConsoleCommandHandler handler);
 

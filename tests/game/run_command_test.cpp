@@ -1,6 +1,7 @@
 // The run command (scripts/run) started a second time beside a zintar already running from the same
-// run folder: the running program must keep its own plug-in, archive, videos and log. The command
-// runs in a copy of the source tree whose setup, build, packer and program are small stand-ins.
+// run folder: the running program must keep its own plug-in, archive, videos and log; and the sample's
+// settings put in the run folder once, where a player edits them. The command runs in a copy of the
+// source tree whose setup, build, packer and program are small stand-ins.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@ void Sources(const TempDir& root, const std::string& round)
     root.Write("data/sample/content", "archive " + round);
     root.Write("data/sample/component/gui/intro.avi", "video " + round);
     root.Write("build-run/bin/plugins/ptk.plg", "plugin " + round);
+    root.Write("data/sample/config.def", "riwidth = 800\nround = " + round + "\n");
 }
 
 // What a file descriptor opened before reads now, from its start.
@@ -54,16 +56,22 @@ std::string ReadPath(const std::string& path)
     return bytes;
 }
 
-TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
+// The stand-in tree: the run command and its stand-ins; answers the line that runs the command.
+std::string StandInTree(const TempDir& root)
 {
-    TempDir root;
     fs::create_directories(root / "scripts");
     fs::copy_file(ZINTAR_TEST_DATA_DIR "/../../scripts/run", root / "scripts/run");
     Script(root, "scripts/setup", "exit 0\n");
     Script(root, "scripts/build", "exit 0\n");
     Script(root, "build-run/bin/bfs_pack", "cat \"$1/content\" > \"$2\"\n");
     Script(root, "build-run/bin/zintar", "echo \"log of $(cat plugins/ptk.plg)\" > zintar.log\n");
-    const std::string command = "bash '" + (root / "scripts/run") + "' >/dev/null 2>&1";
+    return "bash '" + (root / "scripts/run") + "' >/dev/null 2>&1";
+}
+
+TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
+{
+    TempDir root;
+    const std::string command = StandInTree(root);
 
     Sources(root, "1");
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -94,7 +102,29 @@ TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
         if (entry.is_regular_file())
             names.insert(fs::relative(entry.path(), root / "run").string());
     EXPECT_EQ(names, (std::set<std::string>{"main.bfs", "plugins/ptk.plg", "component/gui/intro.avi", "zintar.log",
-                                            "zintar.log.old"}));
+                                            "zintar.log.old", "config.def"}));
+}
+
+// A loose "config.def" replaces the packed one whole: the first run puts the sample's whole file in the
+// run folder for the player to edit, and a later run keeps the player's file, edited or his own.
+TEST(RunCommand, TheSampleSettingsAreCopiedOnceAndThePlayersFileIsKept)
+{
+    TempDir root;
+    const std::string command = StandInTree(root);
+    Sources(root, "1");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadPath(root / "run/config.def"), "riwidth = 800\nround = 1\n");
+
+    const std::string edited = "riwidth = 800\nround = 1\ngbconsoles = true\n";
+    root.Write("run/config.def", edited);
+    Sources(root, "2");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadPath(root / "run/config.def"), edited);
+    // Only at the run: the build step alone (scripts/test's) leaves the run folder's settings alone.
+    fs::remove(root / "run/config.def");
+    const std::string buildOnly = "ZINTAR_RUN_BUILD_ONLY=1 " + command;
+    ASSERT_EQ(std::system(buildOnly.c_str()), 0);
+    EXPECT_EQ(ReadPath(root / "run/config.def"), "(missing)");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The sample mission's intro puts the camera on the jeep for a while: its timeline links the camera
-// to the node of the jeep's driver's seat 30 seconds in and takes it off 5 seconds later. The program
-// on "-m map_01" with the packed sample, on the test clock (a second a frame, then a tenth from 29 s); the render camera's
-// object is looked at in every frame.
+// Timed camera shots in the sample mission. The program on "-m map_01" with the packed sample, on the
+// test clock (a second a frame, then a tenth from 29 s); the render camera's object and the external
+// camera are looked at in every frame. The shots' own timeline (tests/data/game/camera_shots), laid
+// loose over the sample, links the camera to the node of the jeep's driver's seat 30 seconds in, takes
+// it off 5 seconds later and hands the view to the mission camera at 45 s. The sample as shipped times
+// no shot: its player keeps his own view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +34,9 @@ constexpr int kLastFrame = 470;      // 47 s: past the unlink and into the overv
 constexpr int kInTheJeepView = 320;  // 32 s
 
 struct LinkRun {
-    int frame = 0;  // the last frame's mission time in tenths of a second
+    DWORD coarseMs = 1000;     // the frame's step before fineFromMs
+    DWORD fineFromMs = 29000;  // frames of a tenth of a second from here
+    int frame = 0;             // the last frame's mission time in tenths of a second
     int firstLinked = -1, lastLinked = -1;
     int linkedFrames = 0;
     bool otherNode = false;  // linked to anything but the seat's node
@@ -51,11 +55,11 @@ void Watch(bool present)
 {
     if (!present)
         return;
-    // Tenths of a second into the mission: a second a frame up to 29 s, then a tenth.
+    // Tenths of a second into the mission: a second a frame (or the step given), then a tenth.
     const DWORD mission = GetTickCount() - g_game.frameClock;
     const int frame = static_cast<int>(mission / 100);
     g_link.frame = frame;
-    PlatformTestClockAdvance(mission < 29000 ? 1000 : kFrameMs);
+    PlatformTestClockAdvance(mission < g_link.fineFromMs ? g_link.coarseMs : kFrameMs);
     auto* jeep = dynamic_cast<GraphObj*>(DynObjectFind("jeep"));
     GraphNode* seat = jeep ? jeep->FindChild("driver") : nullptr;
     g_link.seatFound = g_link.seatFound || seat != nullptr;
@@ -97,11 +101,19 @@ bool Quit(s32_t* stateWord)
 
 class SampleCameraLink : public TempDirTest {
 protected:
-    // The sample mission run until "quit -g" is typed at the frame given.
-    void Play(int leaveAt)
+    // The sample mission run until "quit -g" is typed at the frame given; with the shots, their own
+    // timeline, events and mission script lie loose over the packed ones.
+    void Play(int leaveAt, bool shots = true)
     {
         std::string error;
         ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        for (const char* file : {"events.txt", "timeline.txt", "mission.msal"}) {
+            const std::string text = ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/game/camera_shots/") + file);
+            ASSERT_FALSE(text.empty()) << file;
+            if (shots) {
+                ASSERT_TRUE(WriteFileBytes(std::string("mission/map_01/") + file, text)) << file;
+            }
+        }
         std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
         config += "riwidth = 320\nriheight = 240\n";
         WriteFileBytes("config.def", config);
@@ -131,7 +143,7 @@ protected:
     }
 };
 
-TEST_F(SampleCameraLink, TheIntroLinksTheCameraToTheJeepAtThirtySecondsAndUnlinksItBeforeTheOverview)
+TEST_F(SampleCameraLink, TimedEventsLinkTheCameraToTheJeepAtThirtySecondsAndUnlinkItBeforeTheOverview)
 {
     Play(kLastFrame);
     if (HasFatalFailure())
@@ -165,6 +177,24 @@ TEST_F(SampleCameraLink, LeavingInTheJeepViewUnlinksTheCameraBeforeTheObjectsGo)
         return;
     EXPECT_TRUE(g_link.linkedAtTheLeave);
     EXPECT_FALSE(g_link.linkedAfterTheUnload);
+}
+
+// The sample as shipped, its player standing still for more than a minute: no shot cuts into play.
+// Half a second a frame, so that a shot of a few seconds cannot fall between two frames. The relief at
+// 20 s still comes.
+TEST_F(SampleCameraLink, TheSampleKeepsThePlayersViewPastAMinute)
+{
+    g_link.coarseMs = 500;
+    g_link.fineFromMs = 100000;
+    Play(620, false);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(g_link.linkedFrames, 0) << "linked from " << g_link.firstLinked << " to " << g_link.lastLinked;
+    EXPECT_EQ(g_link.firstOverview, -1) << "the external camera took the view";
+    bool relief = false;
+    for (const std::string& line : g_link.console)
+        relief = relief || line.find("Relief: the gate guards close up.") != std::string::npos;
+    EXPECT_TRUE(relief);
 }
 
 }  // namespace

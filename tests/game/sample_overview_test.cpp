@@ -1,7 +1,8 @@
-// The sample mission's overview on the test clock: `zintar -m map_01` on the packed sample, one frame a
-// second up to 44 s, then a tenth of a second. The timeline's "Overview" (45 s) hands the view to the
-// external camera, whose frame simulates nothing; the camera's own list gives it back five seconds
-// later, and the player's frame runs again. A restart gives the view back as well.
+// A timed overview on the test clock: `zintar -m map_01` on the packed sample, with the camera shots'
+// own timeline, events and mission script (tests/data/game/camera_shots) laid loose over it, one frame
+// a second up to 44 s, then a tenth of a second. The timeline's "Overview" (45 s) hands the view to the
+// sample's camera envelope, whose external frame simulates nothing; the camera's own list gives it back
+// five seconds later, and the player's frame runs again. A restart gives the view back as well.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "gui/gui_test_hooks.h"
 #include "platform/test_clock.h"
 #include "support/engine_log.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -100,6 +102,11 @@ TEST_F(SampleOverview, TheExternalCameraHasTheViewFrom45To50SecondsAndARestartEn
 {
     std::string error;
     ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    for (const char* file : {"events.txt", "timeline.txt", "mission.msal"}) {
+        const std::string shots = ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/game/camera_shots/") + file);
+        ASSERT_FALSE(shots.empty()) << file;
+        ASSERT_TRUE(WriteFileBytes(std::string("mission/map_01/") + file, shots)) << file;
+    }
     GameSetTestHooks({-1, nullptr, OverviewFrameHook, nullptr, nullptr});
     GuiSetTestFrameHook(QuitFromTheScreen);
     char commandLine[] = "-m map_01";

@@ -22,6 +22,8 @@ ConsoleVar ticonnumber("ticonnumber", CVAR_INT, "0");
 ConsoleVar tsconname("tsconname", CVAR_STRING, "");
 ConsoleVar tfconmatch_a("tfconmatch_a", CVAR_FLOAT, "1.5");
 ConsoleVar tfconmatch_b("tfconmatch_b", CVAR_FLOAT, "2.5");
+ConsoleVar tvconvector("tvconvector", CVAR_VECTOR, "(0,0,0)");
+ConsoleVar tcconcolour("tcconcolour", CVAR_COLOUR, "(255,255,255,255)");
 
 std::string Line(int console, int fromNewest)
 {
@@ -328,6 +330,69 @@ TEST_F(ConsoleTest, ScriptLinesThatNameNoVariableAreLoggedWithTheirPlace)
               "junk.def:7: no console variable \"zzz\": the line is left out\n");
     for (Saved& s : saved)
         s.cvar.SetFromText(s.text.c_str());
+}
+
+// A script value that its variable cannot read is logged with its file and line, and the variable
+// takes what its type's rule makes of the text (a non-finite float is refused and the old value stays);
+// values read whole log nothing.
+TEST_F(ConsoleTest, ScriptValuesTheVariableCannotReadAreLoggedWithTheirPlace)
+{
+    struct Case {
+        ConsoleVar& cvar;
+        const char* start;
+        const char* value;  // as the script line gives it
+        const char* after;  // the variable's text form after the line
+        bool logged;
+    };
+    const Case cases[] = {
+        {tbconflag, "true", "maybe", "false", true},
+        {tbconflag, "false", "True", "false", true},
+        {tbconflag, "false", "trueish", "true", true},
+        {tbconflag, "false", "true", "true", false},
+        {tbconflag, "true", "false", "false", false},
+        {tbconflag, "false", "7", "true", false},
+        {tbconflag, "false", "", "true", false},  // the toggle
+        {ticonnumber, "5", "abc", "0", true},
+        {ticonnumber, "5", "12px", "12", true},
+        {ticonnumber, "5", "99999999999", "2147483647", true},
+        {ticonnumber, "5", "-12", "-12", false},
+        {tfconmatch_a, "1.5", "fast", "0", true},
+        {tfconmatch_a, "1.5", "1e99", "1.5", true},
+        {tfconmatch_a, "1.5", "", "0", true},
+        {tfconmatch_a, "1.5", "2.25", "2.25", false},
+        {tsconname, "keep", "\"", "keep", true},
+        {tsconname, "keep", "\"\"", "keep", true},
+        {tsconname, "keep", "", "", false},
+        {tsconname, "keep", "\"two words\"", "two words", false},
+        {tvconvector, "(1,2,3)", "(4,5)", "(4, 5, 0)", true},
+        {tvconvector, "(1,2,3)", "up", "(0, 0, 0)", true},
+        {tvconvector, "(1,2,3)", "(4, 5, 6)", "(4, 5, 6)", false},
+        {tcconcolour, "(9,9,9,9)", "(255,128,0)", "(255, 128, 0, 1)", true},
+        {tcconcolour, "(9,9,9,9)", "red", "(1, 1, 1, 1)", true},
+        {tcconcolour, "(9,9,9,9)", "(255, 128, 0, 255)", "(255, 128, 0, 255)", false},
+    };
+    ASSERT_TRUE(WriteTestArchive("main.bfs", {{"other.cfg", "riwidth = 320\n"}}));
+    ASSERT_TRUE(VFSInit());
+    for (const Case& c : cases) {
+        const std::string name = c.cvar.name.Text();
+        SCOPED_TRACE(name + " = " + c.value);
+        c.cvar.SetFromText(c.start);
+        ASSERT_TRUE(WriteFileBytes("bad.def", std::string("# a setting\r\n") + name + " = " + c.value + "\r\n"));
+        const size_t log = engine_log::LogSize();
+        EXPECT_EQ(ConExecFile("bad.def"), 0);
+        EXPECT_STREQ(c.cvar.ValueToText(), c.after);
+        const std::string written = engine_log::LogFrom(log);
+        const std::string line =
+            "bad.def:2: console variable \"" + name + "\" cannot read \"" + c.value + "\": it is now " + c.after + "\n";
+        if (c.logged)
+            EXPECT_NE(written.find(line), std::string::npos) << written;
+        else
+            EXPECT_EQ(written, "");
+    }
+    tbconflag.SetFromText("false");
+    ticonnumber.SetFromText("0");
+    tfconmatch_a.SetFromText("1.5");
+    tsconname.SetFromText("");
 }
 
 }  // namespace

@@ -794,16 +794,12 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     ASSERT_NE(AIFindDefendPoint("huts"), nullptr);
     EXPECT_EQ(AIFindDefendPoint("huts")->envelope, EnvelopeFind("hold_huts"));
 
-    // The events, their times and the mission script waiting for them: one list run by the gate
-    // guard's two flankers, who must both reach its "End", and the camera envelope's overview.
+    // The event, its time and the mission script waiting for it: one list run by the gate guard's two
+    // flankers, who must both reach its "End".
     ASSERT_NE(ScriptGlobalEventList(), nullptr);
-    for (const char* event : {"Relief", "JeepView", "JeepViewEnd", "Overview", "OverviewEnd"})
-        ASSERT_NE(ScriptGlobalEventList()->Find(event), nullptr) << event;
+    ASSERT_NE(ScriptGlobalEventList()->Find("Relief"), nullptr);
     ASSERT_NE(TimeEventList::Instance(), nullptr);
-    EXPECT_EQ(TimeEventList::Instance()->Count(), 5);
-    MSALCommandList* overviewList = MSALFindList("overview");
-    ASSERT_NE(overviewList, nullptr);
-    EXPECT_EQ(overviewList->runners.size(), 1u);
+    EXPECT_EQ(TimeEventList::Instance()->Count(), 1);
     MSALCommandList* relief = MSALFindList("relief");
     ASSERT_NE(relief, nullptr);
     ASSERT_EQ(relief->runners.size(), 2u);

@@ -97,6 +97,10 @@ void ToggleSatelliteView()
     // The satellite view steers by the cursor: it goes where the mouse takes it, and the mouse turns
     // no view meanwhile.
     g_frameView.freeMouse = g_game.satelliteView != 0;
+    // The view from above is the zoomed view the frame reads: the HUD shows the map's marker list
+    // ("LAYER6") over it, and fog culls no map geometry seen from that height. The player control on
+    // foot, which rewrites the switch each frame, does not run meanwhile.
+    g_frameView.zoomView = g_game.satelliteView != 0;
     g_camera.nearPlane = g_game.satelliteView ? rfsatcamnear.Float() : kCameraDefaultNearPlane;
     GameClearFrameInput();
 }

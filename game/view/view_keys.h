@@ -20,7 +20,8 @@ constexpr s32_t kFriendlyPreviewTop = 5;
 // "map" released: the map display toggles.
 void MapKeyUpdate();
 // The satellite view toggles; the camera's near clip becomes rfsatcamnear while it is open, else 0.2;
-// the mouse is free (the cursor not held at the window's centre) exactly while it is open.
+// the mouse is free (the cursor not held at the window's centre) and the frame's zoomed view is on
+// (the HUD's marker list "LAYER6" shows) exactly while it is open.
 void ToggleSatelliteView();
 // "satcam" released (while gb_satcamenable is on and the running game mode, if any, allows it): opens
 // or closes the satellite view with its cursor, night vision on while it is open.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/files/def_file.h"
 #include "core/input/input.h"
@@ -20,7 +19,6 @@
 #include "support/keep_var.h"
 
 using namespace gui_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,12 +39,7 @@ protected:
     {
         GuiTest::SetUp();
         ASSERT_EQ(RenderSetDisplayMode(kPictureWidth, kPictureHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
-        for (const char* folder : {"script", "component/gui", "locale", "sound/gui"}) {
-            fs::create_directories(fs::path(TempPath()) / folder);
-            fs::copy(sample / folder, fs::path(TempPath()) / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopySampleFrontEnd();
         PlatformTestClockStart(1000);
         CreateScriptCache();
         ASSERT_TRUE(GuiInit(nullptr, kPictureWidth, kPictureHeight));

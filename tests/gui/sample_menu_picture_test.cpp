@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "core/files/def_file.h"
@@ -22,7 +21,6 @@
 #include "support/gui_fixture.h"
 
 using namespace gui_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,12 +78,7 @@ protected:
         m_account = as_accname.String();
         as_accname.SetString("recruit");
         ASSERT_EQ(RenderSetDisplayMode(kMenuWidth, kMenuHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
-        for (const char* folder : {"script", "component/gui", "locale", "sound/gui"}) {
-            fs::create_directories(fs::path(TempPath()) / folder);
-            fs::copy(sample / folder, fs::path(TempPath()) / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopySampleFrontEnd();
         // The GUI's clock: a glow fades by the frame time it measures.
         PlatformTestClockStart(1000);
         CreateScriptCache();

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +28,6 @@
 #include "support/gui_fixture.h"
 
 using namespace gui_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -130,12 +128,7 @@ protected:
     {
         GuiTest::SetUp();
         ASSERT_EQ(RenderSetDisplayMode(kViewWidth, kViewHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
-        for (const char* folder : {"script", "component/gui", "locale", "sound/gui"}) {
-            fs::create_directories(fs::path(TempPath()) / folder);
-            fs::copy(sample / folder, fs::path(TempPath()) / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopySampleFrontEnd();
         for (const char* name : {"dsmap", "gs_curprimaryweapon"}) {
             ConsoleVar* variable = CVarListFind(name);
             ASSERT_NE(variable, nullptr) << name;

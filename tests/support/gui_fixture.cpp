@@ -76,6 +76,17 @@ void GuiTest::SetUp()
     ASSERT_EQ(RenderSetDisplayMode(kScreenWidth, kScreenHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
 }
 
+void GuiTest::CopySampleFrontEnd() const
+{
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+    for (const char* folder : {"script", "component/gui", "locale", "sound/gui"}) {
+        fs::create_directories(fs::path(TempPath()) / folder);
+        fs::copy(sample / folder, fs::path(TempPath()) / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
 void GuiTest::TearDown()
 {
     FontsFree();

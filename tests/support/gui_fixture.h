@@ -31,6 +31,9 @@ protected:
     void TearDown() override;
     const std::string& TempPath() const { return m_tempDir->Path(); }
     TempDir& Temp() const { return *m_tempDir; }
+    // The sample's front end in the working folder: its scripts, GUI pictures, texts and GUI sounds,
+    // as loose files the screens read.
+    void CopySampleFrontEnd() const;
 
 private:
     std::unique_ptr<TempDir> m_tempDir;

@@ -698,12 +698,11 @@ protected:
     {
         GameSetTestHooks({});
         GuiSetTestFrameHook(nullptr);
+        // The halt's watcher comes off the test clock's sleeps. Its keys are let go within the run:
+        // a key event injected after the program ended would wait in the queue for the next case.
+        PlatformTestClockOnSleep(nullptr);
         PlatformTestClockStop();
-        if (g_haltPolls > 0) {
-            PlatformInjectKey(kSpaceKey, false);
-            PlatformInjectKey(KEY_ESCAPE, false);
-            g_haltPolls = 0;
-        }
+        g_haltPolls = 0;
         // The flags the scripts set in the game's part.
         g_game.missionFailed = false;
         g_frameView.cursorMode = false;

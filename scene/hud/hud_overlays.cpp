@@ -106,12 +106,22 @@ void ScreenRectOfBox(const float* box, ScreenRect* rect)
     }
 }
 
-bool HudPointInFront(const float* point)
+namespace {
+
+// The signed distance of a point from the main view's front face, which runs through the eye across
+// its forward direction.
+float FrontDistance(const float* point)
 {
-    // The front face of the main view's camera runs through the eye, across its forward direction.
     const D3DXVECTOR3& f = g_savedCamera.forward;
     const D3DXVECTOR3& e = g_savedCamera.eye;
-    return f.x * (point[0] - e.x) + f.y * (point[1] - e.y) + f.z * (point[2] - e.z) >= 0.0f;
+    return f.x * (point[0] - e.x) + f.y * (point[1] - e.y) + f.z * (point[2] - e.z);
+}
+
+}  // namespace
+
+bool HudPointInFront(const float* point)
+{
+    return FrontDistance(point) >= 0.0f;
 }
 
 float HudScreenX(float x, bool inFront, float width)
@@ -128,10 +138,9 @@ float HudScreenX(float x, bool inFront, float width)
 
 float HudLabelX(const float* point, float projectedX, float width)
 {
-    const D3DXVECTOR3& f = g_savedCamera.forward;
     const D3DXVECTOR3& e = g_savedCamera.eye;
     const D3DXVECTOR3 d(point[0] - e.x, point[1] - e.y, point[2] - e.z);
-    const float ahead = f.x * d.x + f.y * d.y + f.z * d.z;
+    const float ahead = FrontDistance(point);
     // On (or within a hair of) the front face the projection divides by a depth of nothing and
     // leaves the point at the view's centre: it stands beside the viewer, at the edge on its side.
     if (std::fabs(ahead) <= 1e-4f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z)) {

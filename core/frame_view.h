@@ -43,7 +43,9 @@ struct FrameView {
     float pitch = 0.0f;
     float roll = 0.0f;  // radians, about the view direction
     float fieldOfView = kNormalFieldOfView;
-    // Set while the view is zoomed (sight, binocular): fog then does not cull the map geometry.
+    // The zoomed view: on exactly while the satellite view is open (its toggle also moves the near
+    // plane). The HUD then shows the marker list, fog does not cull the map geometry, and the cursor's
+    // pick tests the labels. Aiming through the sight is the HUD's sight view, not this.
     bool zoomView = false;
     // The alternative view mode (cleared at mission start): far billboards are not drawn fogged.
     u8_t viewModeToggle = 0;

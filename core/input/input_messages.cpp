@@ -49,9 +49,12 @@ void InputCenterCursor()
 
 LRESULT InputWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The devices read the mouse and keys: the messages only keep the cursor at the centre.
-    if (g_input.useDirectInput && !g_input.guiMode && !g_frameView.freeMouse) {
-        if (message == WM_MOUSEMOVE)
+    // The devices read the mouse and keys: the messages only keep the cursor at the centre, and not
+    // even that while the mouse is free. The messages come one a frame behind the devices' records, so
+    // a key or click they carried as well would arrive a second time frames later (a second "satcam"
+    // release closed the satellite view that the first had opened).
+    if (g_input.useDirectInput && !g_input.guiMode) {
+        if (message == WM_MOUSEMOVE && !g_frameView.freeMouse)
             InputCenterCursor();
         return 0;
     }

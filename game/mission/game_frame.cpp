@@ -292,6 +292,11 @@ void GameDrawSatelliteView()
     const float x = g_satelliteView.centreX, z = g_satelliteView.centreZ;
     const float fov = g_game.satelliteFieldOfView;
     RenderSetupCamera(x, kSatelliteHeight, z, 0.0f, kHalfPi, 0.0f, fov, 1);
+    // The HUD's world marks of this view are placed and measured from the camera above, not from the
+    // player's last view. Looking straight down, the view gives no heading back: the compass takes
+    // the yaw the camera was set up with (north at the screen's top).
+    RenderSaveCamera();
+    g_savedCamera.yaw = 0.0f;
     SkyBackdropDraw();
     if (OctreeGetRoot()) {
         StencilMarkBegin();

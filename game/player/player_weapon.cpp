@@ -205,8 +205,9 @@ void PlayerZoomStep()
     const bool zoomed = Held(ACTION_ZOOM) && PlayerZoomPossible(actor);
     const float fieldOfView = zoomed ? PlayerFiringUnit(PlayerWeaponInHand(actor))->zoom * kDegree : kNormalFieldOfView;
     GameSetFieldOfView(fieldOfView);
+    // Aiming is the sight view; the zoomed view (the marker list, no fog culling, the labels under the
+    // cursor) is the satellite view's and stays as it is.
     g_hudInput.flags.sightView = zoomed ? 1 : 0;
-    g_frameView.zoomView = zoomed;
     if (fieldOfView != s.lastAppliedFieldOfView) {
         ShadowsUpdateDynamic();
         s.lastAppliedFieldOfView = fieldOfView;

@@ -448,9 +448,6 @@ void SatelliteViewUpdate()
         s.panSpeedSet = 1;
     }
     g_hudInput.flags.quickMode = 1;
-    // The frame that opened the view ran the control on foot after its satellite key, and that
-    // control's zoom step cleared the zoomed view the toggle set: the marker list would not show.
-    g_frameView.zoomView = true;
     ReadCursor();
     if (Released(ACTION_SATCAM) && !g_hudInput.flags.commandMenuOpen)
         Leave();

@@ -98,9 +98,8 @@ void ToggleSatelliteView()
     // no view meanwhile.
     g_frameView.freeMouse = g_game.satelliteView != 0;
     // The view from above is the zoomed view the frame reads: the HUD shows the map's marker list
-    // ("LAYER6") over it, and fog culls no map geometry seen from that height. Leaving clears it; the
-    // view's own update sets it again each frame it is open (the control on foot clears it in the
-    // frame that opens the view).
+    // ("LAYER6") over it, and fog culls no map geometry seen from that height. Only this toggle sets
+    // and clears it (the weapon's zoom is the sight view).
     g_frameView.zoomView = g_game.satelliteView != 0;
     g_camera.nearPlane = g_game.satelliteView ? rfsatcamnear.Float() : kCameraDefaultNearPlane;
     GameClearFrameInput();

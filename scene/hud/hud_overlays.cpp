@@ -9,6 +9,7 @@
 #include "ai/envelopes/envelope.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
+#include "core/strings/colour_codes.h"
 #include "core/mission_timers.h"
 #include "game/player/cursor_pick.h"
 #include "gui/screens/gui.h"
@@ -284,6 +285,63 @@ void Text(const Font* font, float x, float y, const char* text, D3DCOLOR colour)
     DrawFontText(font, false, static_cast<int>(x), static_cast<int>(y), kMarkerLabelScale, text, colour, 2);
 }
 
+// Where a line of text drawn centred at x = 0 puts ink, left and right, in pixels: the pen steps as
+// the centred text drawing steps it, and a glyph may reach past its advance.
+struct LineInk {
+    float left = 0.0f, right = 0.0f;
+};
+
+LineInk CentredLineInk(const Font* font, const char* text, float scale)
+{
+    LineInk ink;
+    if (!text)
+        return ink;
+    const int width = static_cast<int>(static_cast<float>(font->GetTextWidth(text)) * scale);
+    int pen = -static_cast<int>(static_cast<u32_t>(width) / 2);
+    bool any = false;
+    for (const u8_t* p = reinterpret_cast<const u8_t*>(text); *p; ++p) {
+        if (*p == static_cast<u8_t>(COLOUR_CODE)) {
+            if (!p[1])
+                break;
+            ++p;
+            continue;
+        }
+        if (!font->HasGlyph(*p))
+            continue;
+        int glyphWidth = 0, advance = 0;
+        font->GetGlyphMetrics(*p, &glyphWidth, &advance);
+        const float left = static_cast<float>(pen);
+        const float right = left + static_cast<float>(glyphWidth) * scale;
+        ink.left = any ? std::fmin(ink.left, left) : left;
+        ink.right = any ? std::fmax(ink.right, right) : right;
+        any = true;
+        pen += static_cast<int>(static_cast<float>(advance) * scale);
+    }
+    return ink;
+}
+
+// A world label (the name, the distance one line lower, both centred on x) moved the least that
+// keeps both lines whole on the screen: a place beside or behind the viewer stands on the edge, and
+// the label drawn centred there would lose its outer half. A label wider or taller than the screen
+// is centred on it.
+void KeepLabelOnScreen(const Font* font, const char* name, const char* metres, float lineHeight, float width,
+                       float height, float* x, float* y)
+{
+    const LineInk first = CentredLineInk(font, name, kMarkerLabelScale);
+    const LineInk second = CentredLineInk(font, metres, kMarkerLabelScale);
+    const float minX = -std::fmin(first.left, second.left);
+    const float maxX = std::floor(width - std::fmax(first.right, second.right));
+    *x = minX > maxX ? (minX + maxX) * 0.5f : std::fmin(std::fmax(*x, minX), maxX);
+    // The glyphs hang below the pen's line by the font's height over its base line.
+    const float charHeight = static_cast<float>(font->GetCharHeight());
+    const float below =
+        static_cast<float>(static_cast<int>((charHeight - static_cast<float>(font->GetBase())) * kMarkerLabelScale));
+    const float minY = std::fmax(0.0f, -below);
+    const float maxY = height - lineHeight - below - charHeight * kMarkerLabelScale;
+    // (A place the projection puts nowhere, a NaN, goes to the top: fmax takes the number.)
+    *y = minY > maxY ? (minY + maxY) * 0.5f : std::fmin(std::fmax(*y, minY), maxY);
+}
+
 // The gallery of the zoomed view: previews side by side from x = 5 along the top.
 struct Gallery {
     s32_t x = 5;
@@ -425,8 +483,8 @@ void HudDrawWorldMarkers()
     const float H = static_cast<float>(g_render.screenHeight);
     const float left = layer->left, top = layer->top;
     const float right = layer->left + layer->width, bottom = layer->top + layer->height;
-    // The main view's camera as the frame saved it: a view drawn into a texture since (the inset)
-    // has set up its own.
+    // The camera of the frame's view (the player's, or the satellite view's from above) as the frame
+    // saved it: a view drawn into a texture since (the inset) has set up its own.
     const float h = HudCompassHeading(g_savedCamera.yaw);
     const float u = h / kTwoPi;
     // A missing picture draws nothing: untextured, the strip would be a white bar (or, with a layer
@@ -474,15 +532,15 @@ void HudDrawWorldMarkers()
                 Text(font, x * W, static_cast<float>(stripBottom + 10), envelope->name.Text(), colour);
                 Text(font, x * W, bottom * H + lineHeight + 10.0f, metres, colour);
             }
-            const D3DXVECTOR3 world(position.x, position.y, position.z);
-            D3DXVECTOR3 screen;
-            D3DXVec3Project(&screen, &world, &g_projectionViewport, &g_savedCamera.projection, &g_savedCamera.view,
-                            &identity);
-            const float where[3] = {position.x, position.y, position.z};
-            const float sx = HudLabelX(where, screen.x, W);
-            const float maxY = H - lineHeight;
-            const float sy = screen.y < 0.0f ? 0.0f : screen.y > maxY ? maxY : screen.y;
             if (font && HudEnvelopeLabelled(envelope->kind, distance * distance)) {
+                const D3DXVECTOR3 world(position.x, position.y, position.z);
+                D3DXVECTOR3 screen;
+                D3DXVec3Project(&screen, &world, &g_projectionViewport, &g_savedCamera.projection, &g_savedCamera.view,
+                                &identity);
+                const float where[3] = {position.x, position.y, position.z};
+                float sx = HudLabelX(where, screen.x, W);
+                float sy = screen.y;
+                KeepLabelOnScreen(font, envelope->name.Text(), metres, lineHeight, W, H, &sx, &sy);
                 Text(font, sx, sy, envelope->name.Text(), colour);
                 Text(font, sx, sy + lineHeight, metres, colour);
             }

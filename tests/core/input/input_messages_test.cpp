@@ -167,13 +167,24 @@ TEST_F(InputMessagesTest, WhileTheDevicesReadTheInputMessagesOnlyHoldTheCursor)
     EXPECT_EQ(g_moves, 0);  // the mouse device reports the movement
     EXPECT_EQ(Cursor().x, centre.x);
 
-    // With a screen open, or the mouse free, the messages feed the states.
-    for (bool* flag : {&g_input.guiMode, &g_frameView.freeMouse}) {
+    // With a screen open the messages feed the states. With the mouse free the devices still read
+    // the keys and buttons, and the messages neither feed them nor hold the cursor.
+    const struct {
+        bool* flag;
+        bool fed, held;
+    } modes[] = {{&g_input.guiMode, true, false}, {&g_frameView.freeMouse, false, false}};
+    for (const auto& mode : modes) {
         CleanStart();
-        *flag = true;
+        *mode.flag = true;
         Send(WM_KEYDOWN, 'W', KeyLParam(DIK_W, false));
-        EXPECT_EQ(g_input.keyStates[DIK_W], 255);
-        *flag = false;
+        Send(WM_LBUTTONDOWN);
+        EXPECT_EQ(g_input.keyStates[DIK_W], mode.fed ? 255 : 0);
+        EXPECT_EQ(g_input.mouseStates[0], mode.fed ? 255 : 0);
+        SetCursorPos(centre.x + 9, centre.y);
+        Send(WM_MOUSEMOVE);
+        EXPECT_EQ(Cursor().x, mode.held ? centre.x : centre.x + 9);
+        EXPECT_EQ(g_moves, 0);
+        *mode.flag = false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/frame_view.h"
 #include "core/input/input.h"
 #include "tests/core/input/input_fixture.h"
 #include "platform/direct_input.h"
@@ -27,7 +28,9 @@ protected:
                "fire MOUSE0\n"
                "fire DIK_SPACE\n"
                "zoomin MOUSE_WHEEL_UP\n"
-               "zoomout MOUSE_WHEEL_DOWN\n";
+               "zoomout MOUSE_WHEEL_DOWN\n"
+               "map DIK_M\n"
+               "satcam DIK_V\n";
     }
 
     void SetUp() override
@@ -174,6 +177,35 @@ TEST_F(InputUpdateTest, ATapInsideOneFrameCountsOncePressed)
         PlatformInjectKey(DIK_W, false);
         Frame();
     }
+}
+
+// The main loop takes one window message a frame, so after a few quick keys the messages run frames
+// behind the devices' records. While the mouse is free (the satellite view's cursor) the devices read
+// the keys as ever: each tap is let go once, not again when its message comes (M, M, V opened the
+// satellite view, and the late message of V closed it).
+TEST_F(InputUpdateTest, WithTheMouseFreeEachTapIsLetGoOnceThoughItsMessagesComeFramesLater)
+{
+    Frame();
+    g_frameView.freeMouse = true;
+    for (int key : {DIK_M, DIK_M, DIK_V}) {
+        PlatformInjectKey(key, true);
+        PlatformInjectKey(key, false);
+    }
+    int releases[2] = {};
+    for (int frame = 0; frame < 12; ++frame) {
+        MSG message;
+        if (PeekMessageA(&message, m_window, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        InputUpdate();
+        releases[0] += g_input.actionReleased[ACTION_MAP] != 0;
+        releases[1] += g_input.actionReleased[ACTION_SATCAM] != 0;
+    }
+    g_frameView.freeMouse = false;
+    // The devices take the two taps of M inside one poll as one.
+    EXPECT_EQ(releases[0], 1) << "map";
+    EXPECT_EQ(releases[1], 1) << "satcam";
 }
 
 TEST_F(InputUpdateTest, LosingTheFocusLetsGoOfHeldKeysAndTheDevicesComeBackWithIt)

@@ -6,8 +6,10 @@
 // and the satellite view stands for the player's control (its first run fixes its pan speed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actors/actor_cvars.h"
@@ -464,6 +466,57 @@ TEST_F(GameFrame, TheSavedCameraIsThePlayersViewAndWalksWithHim)
     GameSetPlayerPos(origin);
     std::fill(g_frameView.viewPos, g_frameView.viewPos + 3, 0.0f);
     g_frameView.yaw = g_frameView.pitch = 0.0f;
+}
+
+// The satellite view's HUD marks are placed and measured from the camera above, not from the
+// player's last view: after a frame of his own view far off, a satellite frame saves the camera 5000
+// over the view's centre, looking straight down with north at the screen's top.
+TEST_F(GameFrame, TheSatelliteFrameSavesTheCameraAboveForTheHudMarks)
+{
+    const float eye[3] = {300.0f, 20.0f, -150.0f};
+    std::copy(eye, eye + 3, g_frameView.viewPos);
+    GameSetPlayerPos(eye);
+    g_frameView.yaw = 1.5f;
+    Frame(20);
+    ASSERT_NEAR(g_savedCamera.position.x, eye[0], 1e-3f) << "the player's view first";
+
+    g_game.satelliteView = 1;
+    SatelliteViewState& view = g_satelliteView;
+    view.minX = view.minZ = -1000.0f;
+    view.maxX = view.maxZ = 1000.0f;
+    view.centreX = -40.0f;
+    view.centreZ = 70.0f;
+    view.panSpeedSet = 1;
+    view.panSpeed = 0.0f;  // held over its centre whatever the cursor
+    Frame(20);
+    EXPECT_NEAR(g_savedCamera.position.x, -40.0f, 1e-3f);
+    EXPECT_NEAR(g_savedCamera.position.y, 5000.0f, 1e-2f);
+    EXPECT_NEAR(g_savedCamera.position.z, 70.0f, 1e-3f);
+    EXPECT_EQ(g_savedCamera.yaw, 0.0f) << "the compass: north up";
+    const D3DXMATRIX viewProjection = g_savedCamera.view * g_savedCamera.projection;
+    const struct {
+        D3DXVECTOR3 ground;
+        float x, y;  // clip space; the sign where not 0
+        const char* what;
+    } places[] = {
+        {{-40.0f, 0.0f, 70.0f}, 0.0f, 0.0f, "below the camera: the middle"},
+        {{-40.0f, 0.0f, 170.0f}, 0.0f, 1.0f, "north: above the middle"},
+        {{60.0f, 0.0f, 70.0f}, 1.0f, 0.0f, "east: right of the middle"},
+    };
+    for (const auto& place : places) {
+        D3DXVECTOR3 clip;
+        D3DXVec3TransformCoord(&clip, &place.ground, &viewProjection);
+        for (const auto& [got, want] : {std::pair{clip.x, place.x}, std::pair{clip.y, place.y}}) {
+            if (want == 0.0f)
+                EXPECT_NEAR(got, 0.0f, 1e-3f) << place.what;
+            else
+                EXPECT_GT(got * want, 0.01f) << place.what;
+        }
+    }
+    const float origin[3] = {};
+    GameSetPlayerPos(origin);
+    std::fill(g_frameView.viewPos, g_frameView.viewPos + 3, 0.0f);
+    g_frameView.yaw = 0.0f;
 }
 
 // The editor's look-at view: the camera looks from the eye at the target, and the visibility pass

@@ -26,6 +26,7 @@
 #include "game/game_test_hooks.h"
 #include "game/commands/mission_commands.h"
 #include "game/view/satellite_view.h"
+#include "game/view/view_keys.h"
 #include "gui/screens/gui.h"
 #include "gui/gui_test_hooks.h"
 #include "map/terrain/map_state.h"
@@ -77,6 +78,7 @@ enum class View { First, Weather, Satellite, Wireframe, ModeChanged };
 View g_view = View::First;
 
 // The satellite view over the map's centre, held there: the pan stands still whatever the cursor.
+// It opens as its key opens it, with the zoomed view that shows the marker list.
 void LookFromTheSatellite()
 {
     const Vector3 low = g_map.bounds[0], high = g_map.bounds[1];
@@ -88,7 +90,7 @@ void LookFromTheSatellite()
     g_satelliteView.centreZ = (low.z + high.z) * 0.5f;
     g_satelliteView.panSpeedSet = 1;
     g_satelliteView.panSpeed = 0.0f;
-    g_game.satelliteView = 1;
+    ToggleSatelliteView();
 }
 
 // The view asked for from the first frame, F12 over frames 2 and 3, then the quitting screen.

@@ -333,12 +333,15 @@ TEST_F(PlayerWeaponFrames, TheViewRollDecaysAndAShotTwitchesItUnlessItsProjectil
     EXPECT_NEAR(g_playerControl.baseRoll, 2.0f * kDegree - 0.1f * kDegree, 1e-6f);
 }
 
+// Aiming narrows the field of view and is the sight view; the zoomed view (the satellite view's: the
+// marker list and "Zoom" on the HUD, no fog culling of the far map, the cursor's label test) stays
+// off, and one the satellite view left on stays on through the zoom step.
 TEST_F(PlayerWeaponFrames, ZoomAndReloadReachTheWeaponInHand)
 {
     m_rifle->zoom = 20.0f;
     Frame({ACTION_ZOOM});
     EXPECT_NEAR(GameGetFieldOfView(), 20.0f * kDegree, 1e-6f);
-    EXPECT_TRUE(g_frameView.zoomView);
+    EXPECT_FALSE(g_frameView.zoomView);
     EXPECT_EQ(g_hudInput.flags.sightView, 1);
     // The look factor follows the field of view of the frame before.
     EXPECT_NEAR(g_game.mouseLookFactorX, kDefaultMouseLookFactor, 1e-7f);
@@ -346,7 +349,13 @@ TEST_F(PlayerWeaponFrames, ZoomAndReloadReachTheWeaponInHand)
     EXPECT_NEAR(g_game.mouseLookFactorY, 20.0f * kDegree * kDefaultMouseLookFactor * 2.0f / 3.14159265f, 1e-7f);
     Frame({});
     EXPECT_EQ(GameGetFieldOfView(), kNormalFieldOfView);
-    EXPECT_FALSE(g_frameView.zoomView);
+    EXPECT_EQ(g_hudInput.flags.sightView, 0);
+    g_frameView.zoomView = true;
+    Frame({ACTION_ZOOM});
+    EXPECT_TRUE(g_frameView.zoomView) << "aiming";
+    Frame({});
+    EXPECT_TRUE(g_frameView.zoomView) << "not aiming";
+    g_frameView.zoomView = false;
     // A weapon that does not zoom keeps the normal view.
     m_rifle->button2Off = true;
     Frame({ACTION_ZOOM});

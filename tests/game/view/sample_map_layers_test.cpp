@@ -205,17 +205,24 @@ TEST_F(SampleMapLayers, TheSatelliteViewShowsTheMarkerListWithTheSuppliesLineAnd
     };
 
     // The frame that opens the view: the satellite key, then the rest of the control on foot with
-    // its zoom step (the zoom button up); the next frame runs the satellite view's control.
+    // its zoom step (the zoom button up); the next frames run the satellite view's control. Each of
+    // them shows the list.
     ToggleSatelliteView();
     ASSERT_EQ(g_game.satelliteView, 1);
-    PlayerZoomStep();
-    SatelliteViewUpdate();
-    HudDrawLayersExternal();
-    // Letters on the dark box, not a light bar across the line.
-    for (int line = 0; line < 3; ++line) {
-        SCOPED_TRACE("line " + std::to_string(line) + ": " + list->ItemText(static_cast<u32_t>(line)));
-        EXPECT_GT(lineInk(line), 20);
-        EXPECT_LT(lineInk(line), lineArea / 4);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "the opening frame" : "a frame of the satellite view's control");
+        if (frame == 0)
+            PlayerZoomStep();
+        else
+            SatelliteViewUpdate();
+        NextFrame();
+        HudDrawLayersExternal();
+        // Letters on the dark box, not a light bar across the line.
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE("line " + std::to_string(line) + ": " + list->ItemText(static_cast<u32_t>(line)));
+            EXPECT_GT(lineInk(line), 20);
+            EXPECT_LT(lineInk(line), lineArea / 4);
+        }
     }
 
     g_input.actionReleased[ACTION_SATCAM] = INPUT_STATE_DOWN;

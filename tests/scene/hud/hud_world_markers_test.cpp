@@ -1,8 +1,10 @@
 // The world-marker overlay: compass heading, bearing and mark place, the 50 m label rule, the sight
-// mark's lifetime, the nav readouts, and the compass strip and a point envelope's mark read back
-// from the offscreen device with a "LAYER1" screen of the test's own.
+// mark's lifetime, the nav readouts, and the compass strip, a point envelope's mark and its labels
+// (kept whole on the screen) read back from the offscreen device with a "LAYER1" screen of the test's
+// own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "gui/controls/gui_primitives.h"
 #include "map/registry/world_registry.h"
 #include "render/camera.h"
+#include "render/draw2d/bitmap_font.h"
 #include "render/draw2d/hud_input.h"
 #include "render/device/render_clock.h"
 #include "render/device/state_cache.h"
@@ -255,33 +258,6 @@ TEST_F(WorldMarkerPixels, TheMarksFollowTheSavedMainCameraNotOneSetUpSince)
     EXPECT_EQ(pixels.At(20, 10), 0xFF000000u);
 }
 
-// Away from the map's origin the mark and the zoomed readout are measured from the saved camera: a
-// point 105 units ahead of a viewer far out on the map stands at the strip's centre, 10 m away, and
-// as he walks back the distance grows while the mark stays ahead.
-TEST_F(WorldMarkerPixels, TheMarkAndTheDistanceFollowAViewerAwayFromTheOrigin)
-{
-    const float yaw = 0.6f;
-    const Vector3 ahead = {std::sin(yaw), 0.0f, std::cos(yaw)};
-    const Vector3 start = {500.0f, 0.0f, -200.0f};
-    m_point.position = {start.x + 105.0f * ahead.x, 0.0f, start.z + 105.0f * ahead.z};
-    g_hudInput.flags.binocularView = 1;
-    GameSetPickedObject(&m_point);
-    const struct {
-        float back;
-        const char* metres;
-    } steps[] = {{0.0f, "10"}, {50.0f, "15"}, {120.0f, "22"}};
-    for (const auto& step : steps) {
-        Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-        RenderSetupCamera(start.x - step.back * ahead.x, 0.0f, start.z - step.back * ahead.z, yaw, 0.0f, 0.0f, 1.5f, 1);
-        RenderSaveCamera();
-        HudDrawWorldMarkers();
-        const Pixels pixels = ReadBackBuffer(Device());
-        EXPECT_STREQ(rs_sightenvdist.String(), step.metres) << step.back;
-        EXPECT_TRUE(ColourNear(pixels.At(31, 10), 0xFF00FF00u, 2)) << step.back << ": the mark straight ahead";
-        EXPECT_EQ(pixels.At(20, 10), 0xFF000000u) << step.back;
-    }
-}
-
 // A label's place across the screen from the saved main camera: a place in view where it projects,
 // one behind at the edge on its side, and one straight beside the viewer (on the view's front face,
 // where the projection gives the screen's centre) at the edge on its side too, not on the crosshair.
@@ -347,15 +323,123 @@ TEST_F(WorldMarkerPixels, NothingWhileTheGuiIsSwitchedOff)
     EXPECT_TRUE(ColourNear(pixels.At(31, 10), 0xFF00FF00u, 2));  // the mark
 }
 
+// The zoomed view reads the picked envelope as measured from the saved camera: at the map's origin,
+// and from a viewer far out on the map who walks back from his start, 105 units short of the point
+// (the distance grows while the mark stays straight ahead under the strip's centre).
 TEST_F(WorldMarkerPixels, TheZoomedViewReadsThePickedEnvelope)
 {
     g_hudInput.flags.binocularView = 1;
     GameSetPickedObject(&m_point);
-    HudDrawWorldMarkers();
-    EXPECT_STREQ(rs_sightenvname.String(), "exfil");
-    EXPECT_STREQ(rs_sightenvdist.String(), "10");  // 100 units are 10 whole metres
-    EXPECT_STREQ(rs_alphanavdist.String(), "--");
-    EXPECT_STREQ(rs_sigmanavperc.String(), "--");
+    const float yaw = 0.6f;
+    const Vector3 ahead = {std::sin(yaw), 0.0f, std::cos(yaw)};
+    const Vector3 start = {500.0f, 0.0f, -200.0f};
+    const Vector3 far = {start.x + 105.0f * ahead.x, 0.0f, start.z + 105.0f * ahead.z};
+    const struct {
+        float back, yaw;
+        Vector3 eye, point;
+        const char* metres;
+    } cases[] = {
+        {0.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 100.0f}, "10"},  // 100 units are 10 whole metres
+        {0.0f, yaw, start, far, "10"},
+        {50.0f, yaw, start, far, "15"},
+        {120.0f, yaw, start, far, "22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << ", " << c.eye.z << ", back " << c.back);
+        Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        RenderSetupCamera(c.eye.x - c.back * std::sin(c.yaw), 0.0f, c.eye.z - c.back * std::cos(c.yaw), c.yaw, 0.0f,
+                          0.0f, 1.5f, 1);
+        RenderSaveCamera();
+        m_point.position = c.point;
+        HudDrawWorldMarkers();
+        EXPECT_STREQ(rs_sightenvname.String(), "exfil");
+        EXPECT_STREQ(rs_sightenvdist.String(), c.metres);
+        EXPECT_STREQ(rs_alphanavdist.String(), "--");
+        EXPECT_STREQ(rs_sigmanavperc.String(), "--");
+        const Pixels pixels = ReadBackBuffer(Device());
+        EXPECT_TRUE(ColourNear(pixels.At(31, 10), 0xFF00FF00u, 2)) << "the mark straight ahead";
+        EXPECT_EQ(pixels.At(20, 10), 0xFF000000u);
+    }
+}
+
+// The world labels of a point envelope ("exfil" over its distance, two lines 8 pixels high in a test
+// font of solid glyphs 4 pixels wide) from a viewer far out on the map: wherever the place stands, in
+// view, beside him, behind him, off the screen's side, above or below the view, the label comes
+// whole onto the screen, every pixel of it there as in the middle, and up against the edge it was
+// pushed to. (The HUD is hidden: no strip and no compass texts, only the labels.)
+TEST_F(WorldMarkerPixels, ALabelStaysWholeOnTheScreenUpAgainstTheEdgeOfItsPlace)
+{
+    IDirect3DTexture8* white = SolidTexture(Device(), 0xFFFFFFFFu);
+    Font font("hud", white, nullptr, 20, 10, '_');
+    for (int c = ' '; c < 127; ++c)
+        font.SetGlyph(static_cast<u8_t>(c), 0.0f, 0.0f, 0.25f, 0.25f, 10, 10);
+    g_hudInput.defaultFont = &font;
+    g_hudInput.flags.hudHidden = 1;
+    RenderSetupCamera(500.0f, 17.0f, -200.0f, 0.0f, 0.0f, 0.0f, 1.5f, 1);  // facing +z
+    RenderSaveCamera();
+
+    struct Ink {
+        int count = 0, left = kWidth, top = kHeight, right = -1, bottom = -1;
+    };
+    auto drawn = [&](Vector3 place) {
+        m_point.position = place;
+        Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        HudDrawWorldMarkers();
+        const Pixels pixels = ReadBackBuffer(Device());
+        Ink ink;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if ((pixels.At(x, y) & 0x00FFFFFFu) == 0)
+                    continue;
+                ++ink.count;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        return ink;
+    };
+    // Every place 200 to 450 units away: a distance of two digits, the same width everywhere.
+    const Ink whole = drawn({500.0f, 17.0f, 100.0f});
+    EXPECT_EQ(whole.count, 20 * 8 + 12 * 8) << "straight ahead: the name and \"30m\" in the middle";
+    enum Edge { Left, Right, Top, Bottom };
+    const struct {
+        Vector3 place;
+        Edge edge;
+        const char* what;
+    } places[] = {
+        {{200.0f, 17.0f, -200.0f}, Left, "beside, on the left"},
+        {{800.0f, 17.0f, -200.0f}, Right, "beside, on the right"},
+        {{700.0f, 17.0f, -500.0f}, Right, "behind, to the right"},
+        {{300.0f, 17.0f, -500.0f}, Left, "behind, to the left"},
+        {{900.0f, 17.0f, 0.0f}, Right, "ahead, off the screen's right side"},
+        {{500.0f, 317.0f, 0.0f}, Top, "ahead, high above the view"},
+        {{500.0f, -283.0f, 0.0f}, Bottom, "ahead, far below the view"},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        const Ink ink = drawn(p.place);
+        EXPECT_EQ(ink.count, whole.count) << "the label whole";
+        EXPECT_EQ(ink.right - ink.left, whole.right - whole.left);
+        EXPECT_EQ(ink.bottom - ink.top, whole.bottom - whole.top);
+        switch (p.edge) {
+            case Left:
+                EXPECT_EQ(ink.left, 0);
+                break;
+            case Right:
+                EXPECT_EQ(ink.right, kWidth - 1);
+                break;
+            case Top:
+                EXPECT_LE(ink.top, 4) << "the glyphs hang 4 pixels below the pen";
+                break;
+            case Bottom:
+                EXPECT_EQ(ink.bottom, kHeight - 1);
+                break;
+        }
+    }
+    g_hudInput.defaultFont = nullptr;
+    RenderSetTexture(0, nullptr);
+    white->Release();
 }
 
 }  // namespace

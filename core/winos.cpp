@@ -483,45 +483,50 @@ void DestroyMainWindow()
 // GUI, the render device after it; accounts, the archives and the definition files come last. The
 // plug-ins, loaded just after the Direct3D object, are unloaded just before the render device, and
 // the window goes once nothing draws into it or reads input from it. Each step is taken only when
-// the start-up stage that needs it was reached.
+// the start-up stage that needs it was reached, and not again when a road of `quit` that ends the
+// program has taken it already (its teardown behind the exit screen): a subsystem stopped twice
+// would log its stop twice.
 struct ShutdownStep {
     Stage startedBy;
     void (*stop)();
+    bool takenByQuit = false;
 };
 
-// The logged-in account is written once on every road out; a quit road that wrote it has freed the
-// accounts already, and this step then finds none.
+// The logged-in account is written once on every road out: by the quit road that ended the program,
+// or here.
 void SaveCurrentAccount()
 {
     AccountsSaveCurrent();
 }
 
+// The steps marked true are those both roads of `quit` that end the program take (game/mission/quit.cpp).
 constexpr ShutdownStep kShutdownOrder[] = {
     {Stage::Everything, HideCursor},
-    {Stage::Everything, SaveCurrentAccount},
+    {Stage::Everything, SaveCurrentAccount, true},
     {Stage::Everything, CampaignChronologyFree},
     {Stage::Everything, ActorListsFree},
     {Stage::Everything, ProjectileTableFree},
-    {Stage::Everything, GameModsFree},
-    {Stage::Everything, SoundShutdown},
-    {Stage::Everything, VideoShutdown},
-    {Stage::Everything, DestroyScriptCache},
-    {Stage::Everything, ConShutdown},
-    {Stage::Devices, InputShutdown},
-    {Stage::Everything, GuiShutdown},
+    {Stage::Everything, GameModsFree, true},
+    {Stage::Everything, SoundShutdown, true},
+    {Stage::Everything, VideoShutdown, true},
+    {Stage::Everything, DestroyScriptCache, true},
+    {Stage::Everything, ConShutdown, true},
+    {Stage::Devices, InputShutdown, true},
+    {Stage::Everything, GuiShutdown, true},
     {Stage::Devices, UnloadPlugins},
-    {Stage::Devices, ShutDownRender},
+    {Stage::Devices, ShutDownRender, true},
     {Stage::Devices, DestroyMainWindow},
-    {Stage::Everything, AccountsShutdown},
-    {Stage::Archives, VFSShutdown},
-    {Stage::Archives, DefFileFreeAll},
+    {Stage::Everything, AccountsShutdown, true},
+    {Stage::Archives, VFSShutdown, true},
+    {Stage::Archives, DefFileFreeAll, true},
 };
 
 // The one road out: every exit of WinMain passes here.
 void Shutdown()
 {
+    const bool quitTookItsSteps = g_program.ending != 0;
     for (const ShutdownStep& step : kShutdownOrder) {
-        if (g_started >= step.startedBy)
+        if (g_started >= step.startedBy && !(quitTookItsSteps && step.takenByQuit))
             step.stop();
     }
     g_started = Stage::Nothing;

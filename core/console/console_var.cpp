@@ -28,10 +28,31 @@ const char* SkipBlanks(const char* text)
     return text;
 }
 
-// A decimal integer by atoi's rules, held to the 32-bit range instead of overflowing.
-s32_t ReadInt(const char* text)
+bool OnlyBlanksLeft(const char* text)
 {
-    const long number = std::strtol(text, nullptr, 10);
+    return *SkipBlanks(text) == '\0';
+}
+
+// What a text gives a variable of its type. The one reader behind both SetFromText and
+// CVarReadsWholeText, so that the value a script line sets and the verdict on that line cannot part.
+struct Reading {
+    ConsoleVar::Value value{};    // the new value of a number, boolean, vector or colour
+    bool changes = true;          // false: the value stays as it was
+    bool nonFinite = false;       // a number that is not finite was refused
+    bool whole = true;            // the whole text (blanks around it allowed) was a value of the type
+    const char* chars = nullptr;  // a string: the characters it takes, and how many
+    u32_t length = 0;
+};
+
+// A decimal integer by atoi's rules, held to the 32-bit range instead of overflowing. Whole when a
+// number in that range was read and only blanks follow it.
+s32_t ReadInt(const char* text, bool& whole)
+{
+    const char* start = SkipBlanks(text);
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    whole = end != start && errno == 0 && number >= INT_MIN && number <= INT_MAX && OnlyBlanksLeft(end);
     if (number > INT_MAX)
         return INT_MAX;
     if (number < INT_MIN)
@@ -39,31 +60,135 @@ s32_t ReadInt(const char* text)
     return static_cast<s32_t>(number);
 }
 
-// A number by atof's rules stored as a float (0 for text without one). False for a number that is
-// not finite as a float: the value is left as it was.
-bool ReadFloat(const char* text, float& value)
+// "true" at the very start sets, any other text is read as a number (so "false" gives 0), and an
+// empty text toggles. Whole for the two words, a number, or nothing.
+u8_t ReadBool(const char* text, u8_t current, bool& whole)
 {
-    const char* end = nullptr;
-    float number = 0.0f;
-    if (ReadFiniteFloat(text, number, &end) || end == text) {
-        value = number;
-        return true;
+    const char* word = SkipBlanks(text);
+    if (*word == '\0') {
+        whole = true;
+        return current ? 0 : 1;
     }
-    return false;
+    if (std::strncmp(word, "true", 4) == 0) {
+        whole = OnlyBlanksLeft(word + 4);
+        return 1;
+    }
+    const u8_t number = ReadInt(word, whole) != 0 ? 1 : 0;
+    if (std::strncmp(word, "false", 5) == 0)
+        whole = OnlyBlanksLeft(word + 5);
+    return number;
 }
 
-// Vectors and colours: every part finite, or the value stays as it was.
-bool ReadFloats(const char* text, float* values, int count, float start)
+// A number by atof's rules (0 for text without one). A number that is not finite as a float leaves
+// the value as it was.
+void ReadFloat(const char* text, Reading& reading)
+{
+    const char* start = SkipBlanks(text);
+    const char* end = nullptr;
+    float number = 0.0f;
+    if (ReadFiniteFloat(start, number, &end) || end == start) {
+        reading.value.asFloat = number;
+        reading.whole = end != start && OnlyBlanksLeft(end);
+        return;
+    }
+    reading.changes = false;
+    reading.nonFinite = true;
+    reading.whole = false;
+}
+
+// Vectors "(x, y, z)" and colours "(r, g, b, a)": blanks may stand around every part, comma and
+// parenthesis. Parts the text does not give keep the start value; a part that is not finite leaves
+// the whole value as it was.
+void ReadParts(const char* text, int count, float start, Reading& reading)
 {
     float read[4] = {start, start, start, start};
-    if (count == 3)
-        std::sscanf(text, "(%f,%f,%f)", &read[0], &read[1], &read[2]);
-    else
-        std::sscanf(text, "(%f,%f,%f,%f)", &read[0], &read[1], &read[2], &read[3]);
-    if (!AllFinite(read, count))
-        return false;
-    std::memcpy(values, read, sizeof(float) * static_cast<size_t>(count));
-    return true;
+    const char* p = SkipBlanks(text);
+    int got = 0;
+    bool nonFinite = false;
+    if (*p == '(') {
+        ++p;
+        while (got < count) {
+            if (got > 0) {
+                p = SkipBlanks(p);
+                if (*p != ',')
+                    break;
+                ++p;
+            }
+            const char* end = nullptr;
+            float part = 0.0f;
+            const bool finite = ReadFiniteFloat(p, part, &end);
+            if (end == p)
+                break;
+            if (finite)
+                read[got] = part;
+            nonFinite = nonFinite || !finite;
+            ++got;
+            p = end;
+        }
+    }
+    p = SkipBlanks(p);
+    reading.whole = got == count && !nonFinite && *p == ')' && OnlyBlanksLeft(p + 1);
+    if (nonFinite) {
+        reading.changes = false;
+        reading.nonFinite = true;
+        return;
+    }
+    std::memcpy(reading.value.raw, read, sizeof(float) * static_cast<size_t>(count));
+}
+
+// No double quote: the whole text. Otherwise what stands between the first and the last quote; no
+// closing quote, or nothing between the quotes, leaves the value as it was.
+void ReadString(const char* text, Reading& reading)
+{
+    const char* firstQuote = std::strchr(text, '"');
+    if (!firstQuote) {
+        reading.chars = text;
+        reading.length = static_cast<u32_t>(std::strlen(text));
+        return;
+    }
+    const char* lastQuote = std::strrchr(text, '"');
+    if (lastQuote - firstQuote < 2) {
+        reading.changes = false;
+        reading.whole = false;
+        return;
+    }
+    reading.chars = firstQuote + 1;
+    reading.length = static_cast<u32_t>(lastQuote - firstQuote - 1);
+}
+
+Reading ReadText(const ConsoleVar& cvar, const char* text)
+{
+    Reading reading;
+    if (!text)
+        text = "";
+    switch (cvar.type) {
+        case CVAR_INT:
+            reading.value.asInt = ReadInt(text, reading.whole);
+            break;
+        case CVAR_BOOL:
+            reading.value.asBool = ReadBool(text, cvar.value.asBool, reading.whole);
+            break;
+        case CVAR_FLOAT:
+            ReadFloat(text, reading);
+            break;
+        case CVAR_STRING:
+            ReadString(text, reading);
+            break;
+        case CVAR_VECTOR:
+            ReadParts(text, 3, 0.0f, reading);
+            break;
+        case CVAR_COLOUR:
+            ReadParts(text, 4, 1.0f, reading);
+            if (reading.changes) {
+                for (float& part : reading.value.asColour)
+                    part *= kColourScale;
+            }
+            break;
+        default:
+            reading.changes = false;
+            break;
+    }
+    return reading;
 }
 
 void RefuseNonFinite(const char* name, const char* text)
@@ -82,21 +207,6 @@ int ColourPartToInt(float part)
     if (scaled <= static_cast<double>(INT_MIN))
         return INT_MIN;
     return static_cast<int>(scaled);
-}
-
-void SetStringFromText(EngineString& value, const char* text)
-{
-    const char* firstQuote = std::strchr(text, '"');
-    if (!firstQuote) {
-        value.Assign(text);
-        return;
-    }
-    const char* lastQuote = std::strrchr(text, '"');
-    if (lastQuote - firstQuote < 2)
-        return;  // no closing quote, or nothing between the quotes: the value stays
-    EngineString quoted;
-    quoted.SetChars(firstQuote + 1, static_cast<u32_t>(lastQuote - firstQuote - 1));
-    value.Assign(quoted);
 }
 
 }  // namespace
@@ -169,47 +279,17 @@ s32_t ConsoleVar::SetFromText(const char* text)
             value.handler(text);
         return 0;
     }
-    if (!text)
-        text = "";
-
-    switch (type) {
-        case CVAR_INT:
-            value.asInt = ReadInt(SkipBlanks(text));
-            break;
-        case CVAR_BOOL: {
-            const char* word = SkipBlanks(text);
-            if (*word == '\0')
-                value.asBool = value.asBool ? 0 : 1;
-            else if (std::strncmp(word, "true", 4) == 0)
-                value.asBool = 1;
-            else
-                value.asBool = ReadInt(word) != 0 ? 1 : 0;
-            break;
-        }
-        case CVAR_FLOAT:
-            if (!ReadFloat(SkipBlanks(text), value.asFloat))
-                RefuseNonFinite(name.Text(), text);
-            break;
-        case CVAR_STRING:
-            SetStringFromText(stringValue, text);
-            break;
-        case CVAR_VECTOR: {
-            if (!ReadFloats(text, value.asVector, 3, 0.0f))
-                RefuseNonFinite(name.Text(), text);
-            break;
-        }
-        case CVAR_COLOUR: {
-            float* c = value.asColour;
-            if (!ReadFloats(text, c, 4, 1.0f)) {
-                RefuseNonFinite(name.Text(), text);
-                break;
-            }
-            for (int i = 0; i < 4; ++i)
-                c[i] *= kColourScale;
-            break;
-        }
-        default:
-            break;
+    const Reading reading = ReadText(*this, text);
+    if (reading.nonFinite)
+        RefuseNonFinite(name.Text(), text ? text : "");
+    if (!reading.changes)
+        return 0;
+    if (type == CVAR_STRING) {
+        EngineString taken;
+        taken.SetChars(reading.chars, reading.length);
+        stringValue.Assign(taken);
+    } else {
+        value = reading.value;
     }
     return 0;
 }
@@ -251,73 +331,9 @@ const char* ConsoleVar::ValueToText() const
     return out;
 }
 
-namespace {
-
-bool OnlyBlanksLeft(const char* text)
-{
-    return *SkipBlanks(text) == '\0';
-}
-
-bool ReadsWholeInt(const char* text)
-{
-    const char* start = SkipBlanks(text);
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(start, &end, 10);
-    return end != start && errno == 0 && number >= INT_MIN && number <= INT_MAX && OnlyBlanksLeft(end);
-}
-
-bool ReadsWholeBool(const char* text)
-{
-    const char* word = SkipBlanks(text);
-    static const char* const kWords[] = {"true", "false"};
-    for (const char* known : kWords) {
-        const size_t length = std::strlen(known);
-        if (std::strncmp(word, known, length) == 0 && OnlyBlanksLeft(word + length))
-            return true;
-    }
-    return *word == '\0' || ReadsWholeInt(word);
-}
-
-// "(a,b,c)" or "(a,b,c,d)": every part read and finite, and nothing but blanks after the parenthesis.
-bool ReadsWholeParts(const char* text, int count)
-{
-    const char* start = SkipBlanks(text);
-    float read[4] = {};
-    int used = -1;
-    int got = 0;
-    if (count == 3)
-        got = std::sscanf(start, "(%f,%f,%f)%n", &read[0], &read[1], &read[2], &used);
-    else
-        got = std::sscanf(start, "(%f,%f,%f,%f)%n", &read[0], &read[1], &read[2], &read[3], &used);
-    return got == count && used >= 0 && AllFinite(read, count) && OnlyBlanksLeft(start + used);
-}
-
-}  // namespace
-
 bool CVarReadsWholeText(const ConsoleVar& cvar, const char* text)
 {
-    if (!text)
-        text = "";
-    float number = 0.0f;
-    switch (cvar.type) {
-        case CVAR_INT:
-            return ReadsWholeInt(text);
-        case CVAR_BOOL:
-            return ReadsWholeBool(text);
-        case CVAR_FLOAT:
-            return ReadWholeFiniteFloat(text, number);
-        case CVAR_STRING: {
-            const char* firstQuote = std::strchr(text, '"');
-            return !firstQuote || std::strrchr(text, '"') - firstQuote >= 2;
-        }
-        case CVAR_VECTOR:
-            return ReadsWholeParts(text, 3);
-        case CVAR_COLOUR:
-            return ReadsWholeParts(text, 4);
-        default:
-            return true;
-    }
+    return ReadText(cvar, text).whole;
 }
 
 ConsoleVar* AddCVarFn(const char* name, ConsoleCommandHandler handler)

@@ -16,6 +16,7 @@
 #include "core/files/vfs.h"
 #include "game/accounts/account_cvars.h"
 #include "game/accounts/account_file.h"
+#include "game/accounts/campaign_chronology.h"
 #include "game/accounts/current_account.h"
 #include "game/mission/game_flow.h"
 #include "game/commands/game_mod_registry.h"
@@ -299,6 +300,9 @@ s32_t AccountLogIn(const char*)
         }
     }
     AccountApplySettings(*account);
+    // The stored mode has just come back into `as_spmod`: it is also the one in force, without the
+    // player accepting it again on the play-mode screen.
+    AccountPutModeInForce();
     LogWithTime("logged in");
     return 0;
 }

@@ -94,6 +94,16 @@ void OfferMission(const ScriptSection& mission, s32_t index, const AccountModePr
     }
 }
 
+// The mode of that name (without regard to case); -1 for none.
+s32_t ModeNamed(const char* name)
+{
+    for (s32_t i = 0; i < static_cast<s32_t>(std::size(kModeNames)); ++i) {
+        if (CompareNoCase(name, kModeNames[i]) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // Plays the first video of that keyword among the current campaign's missions.
 s32_t PlayCutscene(const char* keyword)
 {
@@ -130,13 +140,20 @@ s32_t AccountSetSinglePlayerMode(const char*)
 {
     if (!GetCurrentAccount())
         return -1;
-    for (s32_t i = 0; i < static_cast<s32_t>(std::size(kModeNames)); ++i) {
-        if (CompareNoCase(as_spmod.String(), kModeNames[i]) == 0) {
-            SetSinglePlayerMode(i);
-            break;
-        }
-    }
+    const s32_t mode = ModeNamed(as_spmod.String());
+    if (mode >= 0)
+        SetSinglePlayerMode(mode);
     return 0;
+}
+
+void AccountPutModeInForce()
+{
+    s32_t mode = ModeNamed(as_spmod.String());
+    if (mode < 0) {
+        mode = 0;
+        as_spmod.SetString(kModeNames[0]);
+    }
+    SetSinglePlayerMode(mode);
 }
 
 s32_t AccountDetermineNextMission(const char*)

@@ -7,6 +7,11 @@
 s32_t SinglePlayerMode();
 void SetSinglePlayerMode(s32_t mode);
 
+// Log-in: the mode `as_spmod` names (the account's stored one) is put in force, so that the mode the
+// account shows is the one its progress, savegames and squad follow. A name of no mode gives the
+// first mode, and `as_spmod` then names it.
+void AccountPutModeInForce();
+
 // The console commands (argument text ignored).
 s32_t AccountSetSinglePlayerMode(const char* arguments);
 s32_t AccountDetermineNextMission(const char* arguments);

@@ -94,13 +94,20 @@ GuiScreen* GameLoadingScreen()
     return g_loadingScreen;
 }
 
+void GameForgetLoadingScreen()
+{
+    g_loadingScreen = nullptr;
+}
+
 void GameDrawLoadingScreenAndConsole()
 {
     if (RenderBeginFrame() != 0)
         return;
-    // Looked up afresh: the remembered screen may be one an earlier load drew and the GUI has freed.
-    if (GuiScreen* screen = GuiFindLoadedScreen("LOADSCREEN"))
-        screen->Draw(0.0f, 0.0f, 1.0f, 1.0f);
+    // Looked up afresh: the GUI may have freed the remembered screen since the load drew it.
+    if (g_loadingScreen) {
+        if (GuiScreen* screen = GuiFindLoadedScreen("LOADSCREEN"))
+            screen->Draw(0.0f, 0.0f, 1.0f, 1.0f);
+    }
     ConDraw();
     RenderEndFrame(true);
 }

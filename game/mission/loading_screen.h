@@ -16,6 +16,9 @@ void GameDrawLoadingMessage(const char* text);
 void GameWaitForAnyKey(GuiScreen* screen);
 // The loading screen GameDrawLoadingProgress remembered (null when none).
 GuiScreen* GameLoadingScreen();
-// One frame of the remembered loading screen with the visible console over it: what the player sees
-// while the program halts after a mission that cannot load.
+// Forgets the remembered loading screen: a mission load begins with none of its own.
+void GameForgetLoadingScreen();
+// One frame of the loading screen with the visible console over it: what the player sees while the
+// program halts after a mission that cannot load. The console alone when the load drew no loading
+// screen (a mission that is not there has no briefing to show).
 void GameDrawLoadingScreenAndConsole();

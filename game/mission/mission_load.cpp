@@ -210,6 +210,17 @@ int GameInitMission(const char* mapName)
     g_frameView.frameTime = 0.05f;
     g_textures.totalBytes = 0;
 
+    // A mission that is not there is refused before its loading screen shows: that screen's briefing
+    // and title would tell of a mission that does not exist, and the halt after the failed load would
+    // show them again.
+    GameForgetLoadingScreen();
+    const std::string folder = std::string("mission\\") + name + "\\";
+    const std::string definitionName = folder + "mission.def";
+    if (!DefFileLoad(definitionName.c_str())) {
+        Log("ERROR : Cannot read '%s'\n", definitionName.c_str());
+        return -1;
+    }
+
     MissionStep(MISSION_LOAD, 4);
     GuiScreen* screen = PrepareScreens();
 
@@ -219,8 +230,6 @@ int GameInitMission(const char* mapName)
 
     MissionStep(MISSION_LOAD, 8);
     GameDrawLoadingProgress("Loading land...", screen, 5);
-    const std::string folder = std::string("mission\\") + name + "\\";
-    const std::string definitionName = folder + "mission.def";
     DefFile* definition = DefFileLoad(definitionName.c_str());
     const DefEntry* land = definition ? DefFileFindEntry(definition->first, "land") : nullptr;
     // The reason a mission cannot start goes to the log: the screen shows none.

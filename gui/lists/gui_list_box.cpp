@@ -251,7 +251,7 @@ void GuiListBox::SelectNext()
 {
     if (m_items.empty())
         return;
-    const s32_t last = rowsDrawn - 1;
+    const s32_t last = RowsShown() - 1;
     if (selectedRow == last && firstVisible + selectedRow < static_cast<s32_t>(ItemCount()) - 1)
         ++firstVisible;
     else if (selectedRow < last)
@@ -427,11 +427,21 @@ s32_t GuiListBox::RowsInBox() const
     return (span + step - 1) / step;
 }
 
-// Before the list's first draw (a screen's first entry) the rows it will draw come from its box and
-// font: the selection is in view on the first frame the player sees.
+// The rows the list shows with its items as they are now: as many as the box holds, down to the last
+// item. Not the rows the last draw counted: a list that has grown since (a second soldier made) would
+// scroll its first items away although the box has room for them.
+s32_t GuiListBox::RowsShown() const
+{
+    const s32_t below = static_cast<s32_t>(ItemCount()) - (firstVisible > 0 ? firstVisible : 0);
+    const s32_t rows = RowsInBox();
+    return below < rows ? (below > 0 ? below : 0) : rows;
+}
+
+// Also before the list's first draw (a screen's first entry): the selection is in view on the first
+// frame the player sees.
 void GuiListBox::KeepSelectionInView()
 {
-    const s32_t rows = rowsDrawn > 0 ? rowsDrawn : RowsInBox();
+    const s32_t rows = RowsInBox();
     if (rows > 0 && selectedRow >= rows) {
         firstVisible += selectedRow - (rows - 1);
         selectedRow = rows - 1;

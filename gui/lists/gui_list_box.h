@@ -124,10 +124,12 @@ private:
     void WriteItem(s32_t index);
     void CallSelectionHandler();
     void EmptyItems();
-    // Scrolls so that the selected item's row lies within the rows last drawn.
+    // Scrolls so that the selected item's row lies within the rows the box holds.
     void KeepSelectionInView();
     // The rows the box holds at its font's size.
     s32_t RowsInBox() const;
+    // The rows the items fill from the top row: the box's rows, fewer when the items end first.
+    s32_t RowsShown() const;
     s32_t RowHeight() const;
 
     std::vector<EngineString> m_items;

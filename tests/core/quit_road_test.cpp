@@ -1,9 +1,9 @@
 // The roads of `quit`, taken inside the whole program (WinMain in this process): from the menu and
 // from a mission (a stand-in mission start), each argument form as an ordered log of its steps with
-// the progress each screen drew, the program's end through the one shutdown with exit code 0 and
-// nothing drawn after the end was marked, the account written once on every road out with the
-// settings of the moment, "quit -g" from a mission back at the main menu, and the window's close
-// request in a mission taking the road of "quit".
+// the progress each screen drew, the program's end through the one shutdown with exit code 0, each
+// subsystem's stop logged once, nothing drawn after the end was marked, the account written once on
+// every road out with the settings of the moment, "quit -g" from a mission back at the main menu,
+// and the window's close request in a mission taking the road of "quit".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -342,16 +342,18 @@ TEST_P(QuitRoad, TakesItsStepsInOrderAndEndsThroughTheOneShutdown)
     EXPECT_EQ(g_road.drawsAfterEnd, 0);
     EXPECT_EQ(g_road.menuScreen, c.menuAfter);
 
-    // The shutdown ran after the road, whatever the road had already shut down.
+    // Every subsystem was stopped, and logged its stop, once: by the road or by the shutdown after it.
     const std::string log = ReadFileBytes(g_logPath);
     const size_t from = log.rfind(marker);
     ASSERT_NE(from, std::string::npos);
     const std::string since = log.substr(from);
-    size_t at = 0;
     for (const char* line : {"Destroying sound...", "Destroying video subsystem...", "Destroying input...",
-                             "Destroying device buffers and vegetation...", "Destroying virtual file system..."}) {
-        at = since.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << "\n" << since;
+                             "Destroying GUI...", "Destroying device buffers and vegetation...",
+                             "Destroying accounts...", "Destroying virtual file system..."}) {
+        size_t count = 0;
+        for (size_t at = since.find(line); at != std::string::npos; at = since.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << line << "\n" << since;
     }
 
     // Whichever road ended the program (the command's, or the menu's "Quit" after it), the account was

@@ -150,8 +150,8 @@ TEST_F(MenuWalk, PlayLeaveToTheMenuPlayAgainAndQuitFromTheInGameMenu)
                          "driver: all steps taken",
                      }));
 
-    // The log: the soldier made and logged in, two missions each entered and left, then the one
-    // shutdown.
+    // The log: the soldier made and logged in, two missions each entered and left, the second behind
+    // the exit screen, whose steps stop each subsystem: each stop is logged once.
     const std::string log = ReadFileBytes("zintar.log");
     const std::vector<std::string> expected = {
         "Initializing GUI...done",
@@ -161,15 +161,23 @@ TEST_F(MenuWalk, PlayLeaveToTheMenuPlayAgainAndQuitFromTheInGameMenu)
         "Leaving mission 'map_01'...",
         "Initializing mission 'map_01'...",
         "Entering main loop...",
+        "Destroying video subsystem...",
         "Leaving mission 'map_01'...",
         "Destroying sound...",
-        "Destroying video subsystem...",
+        "Destroying device buffers and vegetation...",
         "Destroying input...",
         "Destroying GUI...done",
-        "Destroying device buffers and vegetation...",
         "Destroying accounts...done",
         "Destroying virtual file system...",
     };
+    for (const std::string& line : expected) {
+        if (line.rfind("Destroying", 0) != 0)
+            continue;
+        std::size_t count = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << line;
+    }
     const std::vector<std::size_t> at = sample_walk::InOrder(log, expected);
     std::string missing;
     for (std::size_t i = 0; i < expected.size(); ++i)

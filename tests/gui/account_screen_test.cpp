@@ -229,4 +229,37 @@ TEST_F(SampleAccountScreen, TheListChoosesTheSoldierThatLogsInAndTheOneRemoved)
     EXPECT_STREQ(list->ItemText(0), "bravo");
 }
 
+// Soldiers made one after another as a player makes them, the account screen drawn each time it
+// shows: the list of soldiers shows every row, the newest chosen, however few rows it drew before.
+TEST_F(SampleAccountScreen, TheListShowsEverySoldierMadeWithTheNewestChosen)
+{
+    // The screen as the player sees it: entered, its list in the font it draws with, then drawn.
+    auto show = [this]() -> GuiListBox* {
+        g_gui.currentScreen = GuiFindScreen("ROVUDAZURARAZU");
+        auto* list = dynamic_cast<GuiListBox*>(GuiFindItem("accounts"));
+        if (!list)
+            return nullptr;
+        list->font = CellFont();
+        g_gui.currentScreen->Activate(g_gui.currentScreen);
+        NextFrame();
+        list->Draw(0.0f, 0.0f, 1.0f, 1.0f);
+        return list;
+    };
+    const char* const names[] = {"alpha", "bravo", "charlie"};
+    for (size_t made = 0; made < std::size(names); ++made) {
+        SCOPED_TRACE(names[made]);
+        ASSERT_NE(show(), nullptr);
+        PlatformTestClockAdvance(3000);
+        Create(names[made]);
+        ASSERT_STREQ(g_gui.lastMessageKey.Text(), "");
+        GuiListBox* list = show();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->ItemCount(), made + 1);
+        EXPECT_EQ(list->firstVisible, 0);
+        EXPECT_EQ(list->rowsDrawn, static_cast<s32_t>(made + 1));
+        EXPECT_STREQ(list->SelectedText(), names[made]);
+        EXPECT_STREQ(as_accname.String(), names[made]);
+    }
+}
+
 }  // namespace

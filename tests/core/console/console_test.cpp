@@ -333,7 +333,7 @@ TEST_F(ConsoleTest, ScriptLinesThatNameNoVariableAreLoggedWithTheirPlace)
 }
 
 // A script value that its variable cannot read is logged with its file and line, and the variable
-// takes what its type's rule makes of the text (a non-finite float is refused and the old value stays);
+// takes what its type's rule makes of the text (a non-finite number is refused and the old value stays);
 // values read whole log nothing.
 TEST_F(ConsoleTest, ScriptValuesTheVariableCannotReadAreLoggedWithTheirPlace)
 {
@@ -370,6 +370,18 @@ TEST_F(ConsoleTest, ScriptValuesTheVariableCannotReadAreLoggedWithTheirPlace)
         {tcconcolour, "(9,9,9,9)", "(255,128,0)", "(255, 128, 0, 1)", true},
         {tcconcolour, "(9,9,9,9)", "red", "(1, 1, 1, 1)", true},
         {tcconcolour, "(9,9,9,9)", "(255, 128, 0, 255)", "(255, 128, 0, 255)", false},
+        // Blanks may stand around every part, comma and parenthesis, before and after the value.
+        {tvconvector, "(1,2,3)", "(4 , 5 , 6)", "(4, 5, 6)", false},
+        {tvconvector, "(1,2,3)", "(4,5,6 )", "(4, 5, 6)", false},
+        {tvconvector, "(1,2,3)", "( 4 ,5,\t6\t)", "(4, 5, 6)", false},
+        {tvconvector, "(1,2,3)", "  (4, 5, 6)  ", "(4, 5, 6)", false},
+        {tvconvector, "(1,2,3)", "(4 , 5 )", "(4, 5, 0)", true},
+        {tvconvector, "(1,2,3)", "(4, 5, 6) 7", "(4, 5, 6)", true},
+        {tvconvector, "(1,2,3)", "(4, nan, 6)", "(1, 2, 3)", true},
+        {tcconcolour, "(9,9,9,9)", "(10, 200, 10, 255 )", "(10, 200, 10, 255)", false},
+        {tcconcolour, "(9,9,9,9)", "(10 ,200 ,10 ,255)", "(10, 200, 10, 255)", false},
+        {tcconcolour, "(9,9,9,9)", "( 10, 200, 10, 255 )  ", "(10, 200, 10, 255)", false},
+        {tcconcolour, "(9,9,9,9)", "(10 , 200 )", "(10, 200, 1, 1)", true},
     };
     ASSERT_TRUE(WriteTestArchive("main.bfs", {{"other.cfg", "riwidth = 320\n"}}));
     ASSERT_TRUE(VFSInit());
@@ -388,6 +400,11 @@ TEST_F(ConsoleTest, ScriptValuesTheVariableCannotReadAreLoggedWithTheirPlace)
             EXPECT_NE(written.find(line), std::string::npos) << written;
         else
             EXPECT_EQ(written, "");
+        // The variable's own reader, without the script line around it, agrees on both counts.
+        c.cvar.SetFromText(c.start);
+        c.cvar.SetFromText(c.value);
+        EXPECT_STREQ(c.cvar.ValueToText(), c.after);
+        EXPECT_EQ(CVarReadsWholeText(c.cvar, c.value), !c.logged);
     }
     tbconflag.SetFromText("false");
     ticonnumber.SetFromText("0");

@@ -101,6 +101,53 @@ TEST_F(AccountTest, LogInAppliesTheAccountAndLogOffWritesIt)
     GameModRegistryFree();
 }
 
+// A new start, as the program makes one: the mode the account was left in is the mode in force once
+// it logs in, without the play-mode screen's "Accept" again, so that the savegames and progress of that
+// mode are the ones found. An account whose stored mode names none plays the first mode and shows it.
+TEST_F(AccountTest, LogInAfterANewStartPutsTheAccountsModeInForce)
+{
+    struct Case {
+        const char* account;
+        const char* stored;  // as_spmod when the account was written
+        s32_t mode;          // in force after the log-in of the new start
+        const char* shown;   // as_spmod then
+    };
+    const Case cases[] = {
+        {"tac", "TACTICAL", 1, "TACTICAL"},
+        {"zez", "zezod", 0, "zezod"},
+        {"odd", "SIDEWAYS", 0, "ZEZOD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        ASSERT_EQ(Create(c.account), 0);
+        as_spmod.SetString(c.stored);
+        ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
+        Savegame savegame;
+        savegame.viewPosition[0] = 5.0f;
+        GetCurrentAccount()->GetMissionSavegames("map_01").AddSavegame(savegame);
+        ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+
+        // The new start: every account read again from its file, the mode and its variable at their
+        // starts; the mode the last run left in force is the other one.
+        AccountsShutdown();
+        SetSinglePlayerMode(c.mode == 0 ? 1 : 0);
+        as_spmod.SetString("ZEZOD");
+        AccountsInit();
+        ASSERT_EQ(LogIn(c.account, "pw"), 0);
+        EXPECT_EQ(SinglePlayerMode(), c.mode);
+        EXPECT_STREQ(as_spmod.String(), c.shown);
+        const PlayerAccount* account = GetCurrentAccount();
+        ASSERT_NE(account, nullptr);
+        ASSERT_EQ(account->modes[c.mode].savegames.size(), 1u);
+        EXPECT_EQ(&GetCurrentAccount()->CurrentMode(), &GetCurrentAccount()->modes[c.mode]);
+        const MissionSavegames& found = GetCurrentAccount()->CurrentMode().savegames.at(0);
+        EXPECT_STREQ(found.mission.Text(), "map_01");
+        ASSERT_EQ(found.savegames.size(), 1u);
+        EXPECT_EQ(found.savegames[0].viewPosition[0], 5.0f);
+        ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+    }
+}
+
 TEST_F(AccountTest, EachAccountKeepsItsOwnGameModeMapsAcrossTurns)
 {
     ASSERT_EQ(Create("bob"), 0);

@@ -61,8 +61,10 @@
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/current_account.h"
 #include "game/accounts/account_cvars.h"
+#include "game/accounts/accounts.h"
 #include "game/view/satellite_view.h"
 #include "game/mission/loading_screen.h"
+#include "game/mission/mission_end.h"
 #include "game/mission/code_signal.h"
 #include "game/commands/game_mod_registry.h"
 #include "game/game_state.h"
@@ -818,8 +820,11 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     const ScriptValue* used = supplies->handler->GetMembers()->Find("used");
     ASSERT_NE(used, nullptr);
     EXPECT_EQ(*static_cast<const s32_t*>(used->data), 1);
-    // The restart's OnInit hides the spare crate again and clears the count.
-    EnvelopeResetAll();
+    // The restart takes the objectives back to the start, and its OnInit hides the spare crate
+    // again and clears the count.
+    EXPECT_TRUE(ObjectiveGet(0));
+    EXPECT_EQ(MissionRestartCommand(nullptr), 0);
+    EXPECT_FALSE(ObjectiveGet(0));
     EXPECT_FALSE(spare->visible);
     EXPECT_FALSE(supplies->disabled);
     EXPECT_EQ(*static_cast<const s32_t*>(used->data), 0);
@@ -1097,6 +1102,44 @@ TEST_F(MissionInit, AGameModeWithItsOwnScreensShowsItsLoadingScreen)
     }
 }
 
+// A mission that is not there is refused before the loading screen shows its title and briefing, and
+// the halt's frame after it shows the console alone, although a mission loaded and left before drew
+// screens of the kind. A mission that is there but cannot load keeps its loading screen under the halt.
+TEST_F(MissionInit, AMissionThatIsNotThereShowsNoLoadingScreen)
+{
+    WriteFileBytes("mission/blank/mission.def", "name blank\n");
+    auto* screen = new NotingScreen("LOADSCREEN");
+    GuiAddScreen(screen);
+    GuiAddScreen(new NotingScreen("LEAVESCREEN"));
+    g_gui.menuScreenCount = GuiScreenCount();
+    ASSERT_EQ(GameInitMission("m1"), 0);
+    GameExitToGui("-g");
+    struct Case {
+        const char* mission;
+        bool shown;
+    };
+    const Case cases[] = {{"nosuchmap", false}, {"blank", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        screen->drawn.clear();
+        screen->entered = 0;
+        const size_t log = engine_log::LogSize();
+        EXPECT_EQ(GameInitMission(c.mission), -1);
+        EXPECT_EQ(screen->entered, c.shown ? 1 : 0);
+        EXPECT_EQ(screen->drawn.empty(), !c.shown);
+        if (!c.shown) {
+            EXPECT_NE(engine_log::LogFrom(log).find("ERROR : Cannot read 'mission\\nosuchmap\\mission.def'\n"),
+                      std::string::npos);
+        }
+        screen->drawn.clear();
+        GameDrawLoadingScreenAndConsole();
+        EXPECT_EQ(screen->drawn.empty(), !c.shown) << "the halt's frame";
+        GameExitToGui("-g");
+    }
+    GuiShutdown();
+    g_gui.menuScreenCount = 0;
+}
+
 // A campaign of index 0 removes every soldier who is a friend of the player (the player stays), but
 // not in the map "tutorial"; a campaign of index 1 keeps them. An enemy always stays. The envelope
 // of a soldier removed so goes without an error; one for an object that never was is reported.
@@ -1135,6 +1178,48 @@ TEST_F(MissionInit, ACampaignOfIndexZeroRemovesTheFriendlySoldiers)
         GameExitToGui("-g");
     }
     SetSinglePlayerMode(campaign);
+}
+
+// The squad follows the mode of the account logged in: after a new start (the accounts read again
+// from their files, the mode at its start) an account left in "TACTICAL" keeps its squad mate as soon
+// as it logs in, one left in "ZEZOD" goes alone.
+TEST_F(MissionInit, TheSquadFollowsTheModeTheAccountLoggedInWasLeftIn)
+{
+    KeepAllVars keptVariables;
+    u8_t keys[sizeof g_input.keyMap];
+    std::memcpy(keys, g_input.keyMap, sizeof keys);
+    const s32_t mode = SinglePlayerMode();
+    WriteFileBytes("mission/m1/mission.def", "land flat\ncreate actor mate\n");
+    struct Case {
+        const char* account;
+        const char* stored;
+        bool mateStays;
+    };
+    const Case cases[] = {{"tactician", "TACTICAL", true}, {"soloist", "ZEZOD", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        as_curaccount.SetString(c.account);
+        as_accpassword.SetString("");
+        as_curpassword.SetString("");
+        ASSERT_EQ(AccountAdd(nullptr), 0);
+        as_spmod.SetString(c.stored);
+        ASSERT_EQ(AccountSetSinglePlayerMode(nullptr), 0);
+        ASSERT_EQ(AccountLogOff(nullptr), 0);
+
+        AccountsShutdown();
+        SetSinglePlayerMode(c.mateStays ? 0 : 1);
+        as_spmod.SetString("ZEZOD");
+        AccountsInit();
+        as_accname.SetString(c.account);
+        as_curpassword.SetString("");
+        ASSERT_EQ(AccountLogIn(nullptr), 0);
+        ASSERT_EQ(GameInitMission("m1"), 0);
+        EXPECT_EQ(DynObjectFind("mate") != nullptr, c.mateStays);
+        GameExitToGui("-g");
+    }
+    AccountsShutdown();
+    SetSinglePlayerMode(mode);
+    std::memcpy(g_input.keyMap, keys, sizeof keys);
 }
 
 // The viewer stands 17 units above the ground at the start position, given in map units of 10; the

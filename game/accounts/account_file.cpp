@@ -12,12 +12,17 @@
 #include "core/files/uff_file.h"
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/player_account.h"
+#include "game/mission/objectives.h"
 #include "platform/file_system.h"
 
 namespace {
 
 constexpr u32_t kStoredModes = 3;
 constexpr u32_t kMaxMissionsPerMode = 255;
+// The block after the options that holds each savegame's objectives: a reader of the older form,
+// which ends with the options, finds it by this mark. A file without savegames that keep
+// objectives is written in the older form, byte for byte.
+constexpr u8_t kObjectivesTag[4] = {'O', 'B', 'J', 'S'};
 
 class VectorWriter : public LittleEndianWrites<VectorWriter> {
 public:
@@ -306,6 +311,90 @@ bool ReadObject(RecordReader& in, SavedObjectState& record)
     return in.Ok();
 }
 
+// The savegames as the record holds them: per mode its first 255 missions, each with its savegames.
+template <typename Visit>
+void ForEachStoredSavegame(const PlayerAccount& account, Visit visit)
+{
+    for (const AccountModeProgress& mode : account.modes) {
+        const size_t count = mode.savegames.size() < kMaxMissionsPerMode ? mode.savegames.size() : kMaxMissionsPerMode;
+        for (size_t i = 0; i < count; ++i) {
+            for (const Savegame& savegame : mode.savegames[i].savegames)
+                visit(savegame);
+        }
+    }
+}
+
+// The tag, the number of savegames the record holds, then for each in the record's order: a byte
+// telling whether it keeps objectives and, when it does, their count and one byte a state.
+void WriteObjectivesBlock(VectorWriter& out, const PlayerAccount& account)
+{
+    u32_t savegames = 0;
+    bool kept = false;
+    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
+        ++savegames;
+        kept = kept || savegame.objectivesKept;
+    });
+    if (!kept)
+        return;
+    out.WriteBytes(kObjectivesTag, sizeof kObjectivesTag);
+    out.WriteU32(savegames);
+    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
+        out.WriteU8(savegame.objectivesKept ? 1 : 0);
+        if (!savegame.objectivesKept)
+            return;
+        const size_t count = savegame.objectives.size() < static_cast<size_t>(OBJECTIVE_NUMBERS)
+                                 ? savegame.objectives.size()
+                                 : static_cast<size_t>(OBJECTIVE_NUMBERS);
+        out.WriteU8(static_cast<u8_t>(count));
+        for (size_t n = 0; n < count; ++n)
+            out.WriteU8(savegame.objectives[n] ? 1 : 0);
+    });
+}
+
+// A savegame read from the record, added to its mission once the whole record has been read.
+struct ReadSavegame {
+    s32_t mode = 0;
+    size_t entry = 0;      // its mission's place in the mode's list
+    EngineString mission;  // as the file names it
+    u32_t number = 0;      // its place in its mission entry of the file, from 1
+    Savegame savegame;
+    bool refused = false;
+};
+
+// The objectives block after the options, when there is one; the reader fails when its bytes do
+// not fit the savegames read. A savegame whose objectives are not states is refused alone.
+void ReadObjectivesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
+{
+    if (in.AtEnd())
+        return;
+    u8_t tag[sizeof kObjectivesTag] = {};
+    in.Bytes(tag, sizeof tag);
+    if (!in.Ok() || std::memcmp(tag, kObjectivesTag, sizeof tag) != 0 || in.U32() != savegames.size()) {
+        in.Fail();
+        return;
+    }
+    for (ReadSavegame& read : savegames) {
+        const u8_t kept = in.U8();
+        if (kept == 0)
+            continue;
+        const u8_t count = in.U8();
+        std::vector<u8_t> states(count);
+        if (count)
+            in.Bytes(states.data(), count);
+        if (!in.Ok())
+            return;
+        bool whole = kept == 1 && count <= OBJECTIVE_NUMBERS;
+        for (u8_t state : states)
+            whole = whole && state <= 1;
+        if (!whole) {
+            read.refused = true;
+            continue;
+        }
+        read.savegame.objectives = std::move(states);
+        read.savegame.objectivesKept = true;
+    }
+}
+
 // Sets the single-player mode for a scope and puts the old one back.
 struct ModeScope {
     s32_t saved = SinglePlayerMode();
@@ -379,6 +468,7 @@ void AccountWriteRecord(PlayerAccount& account, std::vector<u8_t>& bytes)
         out.Text(account.optionNames[i]);
         out.Text(account.optionValues[i]);
     }
+    WriteObjectivesBlock(out, account);
 }
 
 bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
@@ -413,17 +503,24 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
             list.strings.push_back(in.Text());
         account.gameModLists.push_back(std::move(list));
     }
-    // Savegames whose bytes are whole but whose values are not: the mission's name and the number.
-    std::vector<std::pair<EngineString, u32_t>> refused;
+    // The savegames wait for the objectives block after the options before they join their missions.
+    std::vector<ReadSavegame> savegames;
     for (u32_t m = 0; m < modeCount && in.Ok(); ++m) {
         SetSinglePlayerMode(static_cast<s32_t>(m));
         const u8_t missions = in.U8();
         for (u8_t i = 0; i < missions && in.Ok(); ++i) {
             const EngineString name = in.Text();
-            MissionSavegames& entry = account.GetMissionSavegames(name.Text());
+            const MissionSavegames& entry = account.GetMissionSavegames(name.Text());
+            const size_t entryAt = static_cast<size_t>(&entry - account.CurrentMode().savegames.data());
             // A savegame has at least its five header words and its object count.
             for (u32_t n = in.Count(24), s = 0; s < n && in.Ok(); ++s) {
-                Savegame savegame;
+                savegames.emplace_back();
+                ReadSavegame& read = savegames.back();
+                read.mode = static_cast<s32_t>(m);
+                read.entry = entryAt;
+                read.mission = name;
+                read.number = s + 1;
+                Savegame& savegame = read.savegame;
                 in.TakeDamage();
                 ReadSavedFloats(in, savegame.viewPosition);
                 float angles[2] = {in.F32(), in.F32()};
@@ -438,13 +535,9 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
                     ReadObject(in, savegame.records[o]);
                 // A savegame whose bytes are whole but whose values are not is refused alone: the
                 // account and its other savegames stay.
-                if (in.TakeDamage() && in.Ok()) {
-                    refused.push_back({name, s + 1});
-                    continue;
-                }
+                read.refused = in.TakeDamage() && in.Ok();
                 savegame.valid = 1;
                 savegame.areasWhole = false;
-                entry.AddSavegame(std::move(savegame));
             }
         }
     }
@@ -452,13 +545,20 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
         account.optionNames[i] = in.Text();
         account.optionValues[i] = in.Text();
     }
+    if (in.Ok())
+        ReadObjectivesBlock(in, savegames);
     // The record fills its entry: bytes left over mean a count that lied, and what was read after
     // it cannot be trusted.
     if (!in.Ok() || !in.AtEnd())
         return false;
-    for (const auto& [mission, number] : refused)
-        Log("WARNING: savegame %u of mission '%s' in account '%s' refused\n", static_cast<unsigned>(number),
-            mission.Text(), account.name.Text());
+    for (ReadSavegame& read : savegames) {
+        MissionSavegames& entry = account.modes[read.mode].savegames[read.entry];
+        if (read.refused)
+            Log("WARNING: savegame %u of mission '%s' in account '%s' refused\n", static_cast<unsigned>(read.number),
+                read.mission.Text(), account.name.Text());
+        else
+            entry.AddSavegame(std::move(read.savegame));
+    }
     return true;
 }
 

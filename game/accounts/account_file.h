@@ -18,9 +18,12 @@ std::string AccountFileOf(const PlayerAccount& account);
 // replaces the old one only once it is whole. False when nothing was replaced, said on console 0 and
 // in the log.
 bool AccountSave(PlayerAccount& account);
-// The record's bytes (texts cut to 127 bytes, at most 255 missions a mode).
+// The record's bytes (texts cut to 127 bytes, at most 255 missions a mode). When a savegame keeps
+// the mission's objectives, a block after the options holds those of every savegame; without one
+// the record ends with the options, as files written before objectives were kept do.
 void AccountWriteRecord(PlayerAccount& account, std::vector<u8_t>& out);
-// Reads a record; false, leaving the account incomplete, for bytes that do not form one.
+// Reads a record, with or without the objectives block; false, leaving the account incomplete, for
+// bytes that do not form one.
 bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size);
 // Opens the record of an account file and reads it; false when the file is not a whole account.
 bool AccountReadFile(PlayerAccount& account, UffFile& file);

@@ -33,6 +33,10 @@ struct Savegame {
     // The account file keeps an actor's first two words and no vehicle state: a savegame read from
     // it has those areas only in part, and loading must not hand a vehicle an area of zeros.
     bool areasWhole = true;
+    // The objective states when it was made, one a number (1 done). A savegame from a file written
+    // before they were kept has none: its load leaves the objectives as they stand.
+    bool objectivesKept = false;
+    std::vector<u8_t> objectives;
 };
 
 struct MissionSavegames {

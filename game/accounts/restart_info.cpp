@@ -7,6 +7,7 @@
 #include "actors/weapons/weapon.h"
 #include "core/log.h"
 #include "core/strings/text_case.h"
+#include "game/mission/objectives.h"
 #include "game/player/player_control.h"
 #include "game/player/player_foot_control.h"
 #include "game/view/player_view.h"
@@ -25,6 +26,7 @@ void RestartInfoSave()
     std::memcpy(g_restartInfo.viewPosition, view, sizeof g_restartInfo.viewPosition);
     g_restartInfo.viewYaw = GameGetYaw();
     g_restartInfo.viewPitch = GameGetPitch();
+    g_restartInfo.objectives = ObjectivesCapture();
 
     WorldObjects world;
     CollectWorldObjects(world, false);
@@ -94,6 +96,9 @@ int RestartInfoLoad()
     }
     DecalListClear();
     DynObjectsClearDecals();
+    // What was done since the start is undone with the world: the handlers' OnInit after the restart
+    // offers the mission afresh.
+    ObjectivesRestore(g_restartInfo.objectives);
     Log("done\n");
     return 1;
 }
@@ -102,5 +107,6 @@ void RestartInfoFree()
 {
     g_restartInfo.records.clear();
     g_restartInfo.records.shrink_to_fit();
+    g_restartInfo.objectives.clear();
     g_restartInfo.valid = false;
 }

@@ -12,12 +12,15 @@ struct RestartInfo {
     float viewYaw = 0.0f;
     float viewPitch = 0.0f;
     std::vector<SavedObjectState> records;  // actors, then weapons, then vehicles
+    // The objective states as the mission began (ObjectivesCapture): a restart starts the mission's
+    // handlers again, and they show what is done.
+    std::vector<u8_t> objectives;
 };
 extern RestartInfo g_restartInfo;
 
 // Takes the snapshot (a new one replaces the old).
 void RestartInfoSave();
-// Applies the snapshot: 0 when none was taken, else 1. The snapshot stays.
+// Applies the snapshot, the objectives with it: 0 when none was taken, else 1. The snapshot stays.
 int RestartInfoLoad();
 // Leaving the mission: the snapshot goes.
 void RestartInfoFree();

@@ -23,6 +23,7 @@
 #include "game/game_cvars.h"
 #include "game/mission/game_flow.h"
 #include "game/mission/game_messages.h"
+#include "game/mission/objectives.h"
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
 #include "game/accounts/player_account.h"
@@ -161,6 +162,10 @@ void SavegameWrite(Savegame& savegame)
     std::memcpy(savegame.viewPosition, view, sizeof savegame.viewPosition);
     savegame.viewYaw = GameGetYaw();
     savegame.viewPitch = GameGetPitch();
+    // What the player achieved belongs to the snapshot: the mission's handlers read it again when
+    // the savegame is loaded.
+    savegame.objectives = ObjectivesCapture();
+    savegame.objectivesKept = true;
     for (EngineString& item : savegame.itemNames)
         item.Clear();
     if (const Actor* player = PlayerActor()) {
@@ -203,6 +208,10 @@ bool SavegameApply(const Savegame& savegame)
     RemoveAllProjectiles();
     ParticlesReset();
     DynObjectsRestoreReplaced();
+    // The objectives as they stood at the save, before the envelopes start again: their OnInit
+    // shows what is done (a used crate stays used), and the mission's end reads the same states.
+    if (savegame.objectivesKept)
+        ObjectivesRestore(savegame.objectives);
     EnvelopeResetAll();
 
     WorldObjects world;

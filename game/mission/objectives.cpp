@@ -17,7 +17,6 @@ ConsoleVar gi_objectivecnt("gi_objectivecnt", CVAR_INT, "6");
 
 namespace {
 
-constexpr s32_t kResetObjectives = 64;
 constexpr u32_t kPoseStoreIntervalMs = 1500;
 
 bool g_poseStored = false;
@@ -58,9 +57,29 @@ bool ObjectiveGet(s32_t n)
 
 void ObjectivesReset()
 {
-    for (s32_t n = 0; n < kResetObjectives; ++n) {
+    for (s32_t n = 0; n < OBJECTIVE_NUMBERS; ++n) {
         if (ConsoleVar* cvar = ObjectiveVariable(n))
             cvar->SetBool(false);
+    }
+}
+
+std::vector<u8_t> ObjectivesCapture()
+{
+    std::vector<u8_t> states;
+    for (s32_t n = 0; n < OBJECTIVE_NUMBERS; ++n) {
+        if (const ConsoleVar* cvar = ObjectiveVariable(n)) {
+            states.resize(static_cast<size_t>(n) + 1, 0);
+            states[static_cast<size_t>(n)] = cvar->Bool() ? 1 : 0;
+        }
+    }
+    return states;
+}
+
+void ObjectivesRestore(const std::vector<u8_t>& states)
+{
+    for (s32_t n = 0; n < OBJECTIVE_NUMBERS; ++n) {
+        if (ConsoleVar* cvar = ObjectiveVariable(n))
+            cvar->SetBool(static_cast<size_t>(n) < states.size() && states[static_cast<size_t>(n)] != 0);
     }
 }
 

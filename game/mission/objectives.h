@@ -2,6 +2,8 @@
 // name, with gi_objectivecnt telling how many the mission has; and the passes that store, apply and
 // restore the pose of every enveloped world object.
 #pragma once
+#include <vector>
+
 #include "core/types.h"
 
 class ConsoleVar;
@@ -12,6 +14,12 @@ ConsoleVar* ObjectiveComplete(s32_t n);
 bool ObjectiveGet(s32_t n);
 // Every objective variable of a number 0 .. 63 back to false (leaving a mission).
 void ObjectivesReset();
+// The numbers an objective variable may have (those the reset walks).
+constexpr s32_t OBJECTIVE_NUMBERS = 64;
+// One state a number (1 done, 0 not), from 0 up to the last number that has a variable.
+std::vector<u8_t> ObjectivesCapture();
+// Every objective variable takes the state kept for its number; one past the kept ones is not done.
+void ObjectivesRestore(const std::vector<u8_t>& states);
 
 // Over every envelope that is enabled and not destroyed. The store runs at most once per 1500 ms.
 void EnvelopesStorePose();

@@ -1,9 +1,10 @@
 // The sample mission's objectives screen over the packed sample data: the mission's handlers list
 // the two objectives with the map's own texts when the mission starts, and again, not twice, when it
-// is restarted.
+// is restarted. And the supply crate as the objectives stand at each start (a load among them).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/envelopes/envelope.h"
@@ -78,8 +79,7 @@ TEST_F(SampleObjectives, TheStartAndEveryRestartListTheTwoObjectivesWithTheMapsT
     ASSERT_NE(list, nullptr) << "the objectives screen holds the list the mission names";
     EXPECT_EQ(list->ItemCount(), 0u);
     const std::vector<std::string> expected = {
-        "Take the supplies: the crate by the road, on your left at the start (hold the use key and click on "
-        "it).",
+        "Take the supplies: the crate on your left at the start (hold the use key and click on it).",
         "Then reach the outpost's gate."};
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
@@ -89,6 +89,78 @@ TEST_F(SampleObjectives, TheStartAndEveryRestartListTheTwoObjectivesWithTheMapsT
         EXPECT_EQ(list->ItemColour(0), list->textColour);
         EXPECT_EQ(list->ItemColour(1), list->textColour);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The supply crate and the spare crate under the sample's own handlers.
+class SampleSupplies : public HandlerTest {
+protected:
+    void SetUp() override
+    {
+        HandlerTest::SetUp();
+        ConStartup();
+        RegisterGlobalScriptFunctions();
+        for (const auto& [name, handler] : {std::pair{"supplies", "hSupplyCrate"}, std::pair{"spare", "hSpareCrate"}}) {
+            auto* envelope = new DOEnvelope(name);
+            envelope->handlerName.Assign(handler);
+            ASSERT_GE(EnvelopeRegister(envelope), 0);
+        }
+        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
+        ASSERT_FALSE(text.empty());
+        ASSERT_TRUE(CompileMission(text)) << LogText();
+    }
+    void TearDown() override
+    {
+        EnvelopeTableDeleteAll();
+        ObjectivesReset();
+        ConShutdown();
+        HandlerTest::TearDown();
+    }
+    static s32_t SuppliesTaken()
+    {
+        s32_t n = 0;
+        char** lines = ConLines(0);
+        for (int i = 0; lines && i < ConLineCapacity(0); ++i)
+            n += lines[i] && std::string(lines[i]).find("Supplies taken") != std::string::npos ? 1 : 0;
+        return n;
+    }
+};
+
+// Each start (the mission's, a restart's, a load's) shows the crates as objective 0 stands: with the
+// supplies taken the crate is used (no label, nothing to use) and the spare crate is out; the crate
+// gives its supplies once.
+TEST_F(SampleSupplies, EachStartShowsTheCratesAsTheSuppliesObjectiveStands)
+{
+    Envelope* crate = EnvelopeFind("supplies");
+    Envelope* spare = EnvelopeFind("spare");
+    const struct {
+        const char* start;
+        bool taken;
+    } starts[] = {{"the mission's", false}, {"a load after the supplies", true}, {"a load before them", false}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.start);
+        ObjectivesReset();
+        if (start.taken)
+            ObjectiveComplete(0);
+        EnvelopeResetAll();
+        EXPECT_EQ(crate->disabled, start.taken ? 1 : 0);
+        EXPECT_EQ(crate->visible, 1);
+        EXPECT_EQ(spare->visible, start.taken ? 1 : 0);
+        EXPECT_TRUE(ObjectiveGet(0) == start.taken) << "a start leaves the objectives as they are";
+    }
+    // Offered: used once; a second use gives nothing, and neither does a use after a load that
+    // found the supplies taken.
+    crate->Interact();
+    crate->Interact();
+    EXPECT_EQ(SuppliesTaken(), 1);
+    EXPECT_TRUE(ObjectiveGet(0));
+    EXPECT_EQ(spare->visible, 1);
+    EnvelopeResetAll();
+    crate->Interact();
+    EXPECT_EQ(SuppliesTaken(), 1);
 }
 
 }  // namespace

@@ -189,6 +189,158 @@ TEST_F(AccountTest, LimitsOfTextsCountsAndModes)
     EXPECT_TRUE(fromTwo.modes[2].completedMissions.empty());
 }
 
+// Savegames keep the objectives of their mission: per savegame, across modes and merged entries,
+// beside savegames from files written before they were kept.
+TEST_F(AccountTest, SavegamesKeepTheirObjectivesThroughTheFile)
+{
+    PlayerAccount account;
+    account.name.Assign("kept");
+    Savegame done;
+    done.objectivesKept = true;
+    done.objectives = {1, 0, 0, 1, 0, 0};
+    Savegame older;  // read from a file of the older form: no objectives
+    Savegame none;
+    none.objectivesKept = true;
+    none.objectives = {0, 0, 0, 0, 0, 0};
+    account.GetMissionSavegames("map_01").AddSavegame(done);
+    account.GetMissionSavegames("map_01").AddSavegame(older);
+    SetSinglePlayerMode(2);
+    account.GetMissionSavegames("map_02").AddSavegame(none);
+    account.GetMissionSavegames("map_03");
+    account.GetMissionSavegames("Map_02").AddSavegame(done);
+    SetSinglePlayerMode(0);
+    std::vector<u8_t> bytes;
+    AccountWriteRecord(account, bytes);
+
+    PlayerAccount read;
+    ASSERT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
+    const std::vector<Savegame>& first = read.modes[0].savegames.at(0).savegames;
+    const std::vector<Savegame>& third = read.modes[2].savegames.at(0).savegames;
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(third.size(), 2u);
+    const struct {
+        const char* which;
+        const Savegame& savegame;
+        bool kept;
+        std::vector<u8_t> objectives;
+    } expected[] = {
+        {"done, mode 0", first[0], true, {1, 0, 0, 1, 0, 0}},
+        {"older, mode 0", first[1], false, {}},
+        {"none done, mode 2", third[0], true, {0, 0, 0, 0, 0, 0}},
+        {"done, mode 2, second entry of the name", third[1], true, {1, 0, 0, 1, 0, 0}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.which);
+        EXPECT_EQ(e.savegame.objectivesKept, e.kept);
+        EXPECT_EQ(e.savegame.objectives, e.objectives);
+    }
+    std::vector<u8_t> again;
+    AccountWriteRecord(read, again);
+    EXPECT_EQ(again, bytes);
+}
+
+// An account file of the older form, which ends with the options, loads with its savegames; they
+// keep no objectives, and an account whose savegames keep none is written in that form again.
+TEST_F(AccountTest, AnAccountFileOfTheOlderFormLoadsWithItsSavegames)
+{
+    Bytes record;
+    for (const char* text : {"old", "Old Soldier", "pw", "eng"})
+        record.Text(text);
+    record.U32(3);
+    for (int i = 0; i < 6; ++i)
+        record.U32(0);
+    for (int a = 0; a < 255; ++a)
+        record.U8(0);
+    for (int i = 0; i < 12; ++i)
+        record.Text("");
+    record.U32(0);
+    // Mode 0: the mission "map_01" with one savegame: the view, yaw 0.5, no objects.
+    record.U8(1);
+    record.Text("map_01");
+    record.U32(1);
+    for (int i = 0; i < 3; ++i)
+        record.U32(0);
+    record.U32(0x3F000000u);
+    record.U32(0);
+    record.U32(0);
+    record.U8(0), record.U8(0);
+    for (int i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
+        record.Text(kAccountOptionNames[i]);
+        record.Text("");
+    }
+    WriteFileBytes(TempPath() + "/accounts/old.acc", AccountFileBytes("old", record.data));
+    AccountsInit();
+    PlayerAccount* old = AccountFindByName("old");
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->modes[0].savegames.size(), 1u);
+    ASSERT_EQ(old->modes[0].savegames[0].savegames.size(), 1u);
+    const Savegame& savegame = old->modes[0].savegames[0].savegames[0];
+    EXPECT_EQ(savegame.viewYaw, 0.5f);
+    EXPECT_EQ(savegame.valid, 1);
+    EXPECT_FALSE(savegame.objectivesKept);
+    std::vector<u8_t> bytes;
+    AccountWriteRecord(*old, bytes);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), record.data);
+}
+
+// The objectives block refused as a whole when it does not fit the savegames, and a savegame whose
+// objectives are not states refused alone.
+TEST_F(AccountTest, ADamagedObjectivesBlock)
+{
+    PlayerAccount account;
+    account.name.Assign("k");
+    Savegame first;
+    first.objectivesKept = true;
+    first.objectives = {1, 0};
+    Savegame second = first;
+    second.viewYaw = 0.25f;
+    account.GetMissionSavegames("m").AddSavegame(first);
+    account.GetMissionSavegames("m").AddSavegame(second);
+    std::vector<u8_t> good;
+    AccountWriteRecord(account, good);
+    // The block: "OBJS", the count 2, then per savegame the kept byte 1, the count 2 and two states.
+    const std::vector<u8_t> block = {'O', 'B', 'J', 'S', 2, 0, 0, 0, 1, 2, 1, 0, 1, 2, 1, 0};
+    ASSERT_GE(good.size(), block.size());
+    const size_t at = good.size() - block.size();
+    ASSERT_EQ(std::vector<u8_t>(good.begin() + static_cast<std::ptrdiff_t>(at), good.end()), block);
+    const struct {
+        const char* what;
+        size_t offset;  // in the block
+        u8_t value;
+        int kept;  // savegames left, -1 for a refused record
+    } damages[] = {
+        {"another tag", 0, 'X', -1},          {"one savegame counted", 4, 1, -1}, {"three savegames counted", 4, 3, -1},
+        {"the first's kept byte 2", 8, 2, 1}, {"the first's state 2", 10, 2, 1},  {"the second's count 65", 13, 65, -1},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<u8_t> bad = good;
+        bad[at + damage.offset] = damage.value;
+        PlayerAccount read;
+        const bool ok = AccountReadRecord(read, bad.data(), static_cast<u32_t>(bad.size()));
+        ASSERT_EQ(ok, damage.kept >= 0);
+        if (!ok)
+            continue;
+        const std::vector<Savegame>& kept = read.modes[0].savegames.at(0).savegames;
+        ASSERT_EQ(kept.size(), static_cast<size_t>(damage.kept));
+        EXPECT_EQ(kept[0].viewYaw, 0.25f);
+        EXPECT_EQ(kept[0].objectives, (std::vector<u8_t>{1, 0}));
+    }
+    // 65 states with their bytes: more than there are objective numbers.
+    std::vector<u8_t> over = good;
+    over[at + 13] = 65;
+    over.insert(over.end(), 63, 0);
+    PlayerAccount read;
+    ASSERT_TRUE(AccountReadRecord(read, over.data(), static_cast<u32_t>(over.size())));
+    ASSERT_EQ(read.modes[0].savegames.at(0).savegames.size(), 1u);
+    EXPECT_EQ(read.modes[0].savegames[0].savegames[0].viewYaw, 0.0f);
+    // Cut anywhere in the block, the record is refused.
+    for (size_t n = at + 1; n < good.size(); ++n) {
+        PlayerAccount cut;
+        EXPECT_FALSE(AccountReadRecord(cut, good.data(), static_cast<u32_t>(n))) << n;
+    }
+}
+
 TEST_F(AccountTest, AFailedWriteLeavesThePreviousFile)
 {
     ASSERT_EQ(Create("bob"), 0);

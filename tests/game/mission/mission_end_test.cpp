@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 #include "game/accounts/account_fixture.h"
 #include "actors/actor.h"
@@ -293,6 +294,54 @@ TEST_F(MissionEnd, LoadingNeedsASavegameOfThatNumber)
     EXPECT_EQ(GameLoadGameCommand(nullptr), 0);
     EXPECT_EQ(MessageLines(), (std::vector<std::string>{"global: messages._gm_game_loaded\n"}));
     EXPECT_FALSE(g_game.savingRestart);
+    gs_load_slot_request.SetString("");
+}
+
+// The objectives done, by number.
+std::vector<s32_t> DoneObjectives()
+{
+    std::vector<s32_t> done;
+    for (s32_t n = 0; n < 6; ++n) {
+        if (ObjectiveGet(n))
+            done.push_back(n);
+    }
+    return done;
+}
+
+// A savegame brings the objectives back as they stood when it was made, also after the mission was
+// left (which clears them) and the accounts were read again from their files; one from a file of the
+// older form leaves them as they are.
+TEST_F(MissionEnd, ASavegameBringsBackTheObjectivesAsTheyStoodAtTheSave)
+{
+    GetCurrentAccount()->GetMissionSavegames("map_02").maxSavegames = 3;
+    ASSERT_EQ(SavegameSaveCommand(nullptr), 0);  // 0: nothing done
+    ObjectiveComplete(0);
+    ObjectiveComplete(3);
+    ASSERT_EQ(SavegameSaveCommand(nullptr), 0);  // 1: objectives 0 and 3
+    ObjectiveComplete(1);                        // done after the saves
+    ObjectivesReset();                           // the mission left
+    AccountsShutdown();
+    AccountsInit();
+    ASSERT_EQ(LogIn("bob", "pw"), 0);
+    GetCurrentAccount()->GetMissionSavegames("map_02").savegames.emplace_back();  // of the older form
+    const struct {
+        const char* slot;
+        s32_t doneBefore;  // completed before the load (-1: none)
+        std::vector<s32_t> doneAfter;
+    } loads[] = {
+        {"1", -1, {0, 3}},
+        {"0", 5, {}},
+        {"1", 1, {0, 3}},
+        {"2", 2, {0, 2, 3}},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(std::string("savegame ") + load.slot);
+        if (load.doneBefore >= 0)
+            ObjectiveComplete(load.doneBefore);
+        gs_load_slot_request.SetString(load.slot);
+        ASSERT_EQ(GameLoadGameCommand(nullptr), 0);
+        EXPECT_EQ(DoneObjectives(), load.doneAfter);
+    }
     gs_load_slot_request.SetString("");
 }
 

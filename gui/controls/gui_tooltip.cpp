@@ -148,8 +148,10 @@ void GuiToolTip::Draw()
     for (u32_t i = 0; i < shown && i < GUI_TOOLTIP_TEXT_SIZE; ++i)
         glow[i] = FadeDown(glow[i], frameStep);
 
-    // Without a background image there is no panel: a white one would hide the text.
-    if (background) {
+    // Without a background image there is no panel: a white one would hide the text. Nor is there one
+    // without a text: entering a screen clears its box, and an empty panel would stand there until a
+    // tooltip came.
+    if (background && text[0] != '\0') {
         s32_t left, top, right, bottom;
         GetRect(&left, &top, &right, &bottom);
         const u32_t panel = WithAlpha(0xFFFFFFFFu, currentOpacity);

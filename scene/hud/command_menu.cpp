@@ -1,9 +1,11 @@
 #include "scene/hud/command_menu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "render/draw2d/bitmap_font.h"
 #include "render/draw2d/hud_input.h"
+#include "render/draw2d/primitives_2d.h"
 #include "render/device/render_context.h"
 #include "render/device/state_cache.h"
 #include "render/draw2d/text_draw.h"
@@ -30,6 +32,23 @@ struct Column {
     }
 };
 
+// The dark, nearly opaque ground of the menu's lines (the radio replies' ground).
+constexpr D3DCOLOR kGroundColour = 0xF0101410u;
+
+void Ground(int left, int top, int right, int bottom)
+{
+    RenderSetState(D3DRS_ALPHABLENDENABLE, TRUE);
+    RenderSetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    RenderSetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    RenderSetColorOp(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_DIFFUSE);
+    RenderSetAlphaOp(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_DIFFUSE);
+    RenderSetColorOp(1, D3DTOP_DISABLE, ~0u, ~0u);
+    RenderSetAlphaOp(1, D3DTOP_DISABLE, ~0u, ~0u);
+    RenderSetTexture(0, nullptr);
+    Draw2DQuadEx(left, right, top, bottom, kGroundColour, kGroundColour, kGroundColour, kGroundColour, 0.0f, 0.0f, 1.0f,
+                 1.0f);
+}
+
 }  // namespace
 
 void CommandMenuSetLineTracer(CommandMenuLineTracer tracer)
@@ -43,10 +62,6 @@ void CommandMenuDraw(float x, float y, s32_t extra, const CommandMenuEntries* en
     const CommandMenuState& menu = g_hudInput.commandMenu;
     if (!entries || !menu.font)
         return;
-    RenderSetState(D3DRS_TEXTUREFACTOR, colour);
-    RenderSetAlphaOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
-    RenderSetColorOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
-
     const float size = GuiScaleToScreen(menu.textSize);
     Column column = {menu.font,
                      static_cast<int>(static_cast<float>(g_render.screenWidth) * x),
@@ -55,14 +70,35 @@ void CommandMenuDraw(float x, float y, s32_t extra, const CommandMenuEntries* en
                      size,
                      colour,
                      extra};
-    char text[160];
+    char title[160];
     if (showTitle) {
-        const char* title = menu.openItem && menu.openItem->name ? menu.openItem->name : "Global";
-        std::snprintf(text, sizeof text, "- %s -", title);
-        column.Line(text, false);
+        const char* name = menu.openItem && menu.openItem->name ? menu.openItem->name : "Global";
+        std::snprintf(title, sizeof title, "- %s -", name);
     }
-    column.Line("..", selected == 0);
+    char text[160];
+    // The menu's ground first, under every line, so that the pale text reads over a white sky and a
+    // dark land alike.
+    s32_t lines = (showTitle ? 1 : 0) + 2;
+    int widest = menu.font->GetTextWidth(showTitle ? title : "..");
     s32_t k = 0;
+    for (const CommandMenuItem* entry : *entries) {
+        ++k;
+        ++lines;
+        std::snprintf(text, sizeof text, "%d.  %s", k, entry && entry->name ? entry->name : "");
+        widest = std::max(widest, menu.font->GetTextWidth(text));
+    }
+    const int margin = std::max(2, column.lineHeight / 4);
+    Ground(column.x - margin, column.y - margin,
+           column.x + static_cast<int>(static_cast<float>(widest) * size) + margin,
+           column.y + lines * column.lineHeight + margin);
+
+    RenderSetState(D3DRS_TEXTUREFACTOR, colour);
+    RenderSetAlphaOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    RenderSetColorOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    if (showTitle)
+        column.Line(title, false);
+    column.Line("..", selected == 0);
+    k = 0;
     for (const CommandMenuItem* entry : *entries) {
         ++k;
         std::snprintf(text, sizeof text, "%d.  %s", k, entry && entry->name ? entry->name : "");

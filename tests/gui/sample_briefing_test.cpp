@@ -65,7 +65,7 @@ TEST_F(SampleBriefing, TheFormHoldsThreeStagesWithTheMapsObjectivesAndThePhotosH
     const char* objective1 = DefScriptGetText("locale\\eng\\map_01.asc", "objectives.obj1");
     ASSERT_NE(objective0, nullptr);
     ASSERT_NE(objective1, nullptr);
-    EXPECT_NE(std::string(objective0).find("the crate by the road, on your left at the start"), std::string::npos);
+    EXPECT_NE(std::string(objective0).find("the crate on your left at the start"), std::string::npos);
     for (const char* key : {"intro_0", "intro_1", "intro_2"}) {
         const char* text = DefScriptGetText("script\\briefing.frm", key);
         ASSERT_NE(text, nullptr) << key;

@@ -1,8 +1,8 @@
 // The sample's texts as a new player meets them, drawn offscreen on an 800 x 600 display from the
 // sample's own screen scripts, fonts, pictures and texts, and read back: the loading screen's
-// briefing whole within its box, the radio replies readable and clear of the weapon's panel, the
-// message lines clear of the Health box, the objectives within their panel and unhidden, and the
-// weapon named as a player reads it.
+// briefing whole within its box and its words one blank apart, the radio replies readable and clear of
+// the weapon's panel, the command menu readable, the message lines clear of the Health box, the
+// objectives within their panel and unhidden, and the weapon named as a player reads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +16,16 @@
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
 #include "game/accounts/campaign_chronology.h"
+#include "game/player/command_menu.h"
 #include "gui/controls/gui_text_box.h"
 #include "gui/lists/gui_list_box.h"
 #include "gui/screens/gui.h"
 #include "render/device/render_context.h"
 #include "render/draw2d/bitmap_font.h"
+#include "render/draw2d/hud_input.h"
+#include "scene/hud/command_menu.h"
+#include "render/draw2d/text_draw.h"
+#include "render/device/state_cache.h"
 #include "gui/screens/gui_in_game.h"
 #include "gui/screens/mission_screen_lines.h"
 #include "gui/screens/screen_manager.h"
@@ -245,6 +250,69 @@ TEST_F(SampleTexts, TheLoadingScreenDrawsTheWholeBriefingWithinItsBox)
     EXPECT_LT(title.bottom, RectOf(*box).top);
 }
 
+// The widest run of inkless columns between the first and the last inked column: the blank between
+// two words.
+int WidestGap(const render_test::Pixels& pixels, RECT rect, int inkLevel)
+{
+    std::vector<bool> inked;
+    for (int x = std::max<int>(rect.left, 0); x < std::min<int>(rect.right, kViewWidth); ++x) {
+        bool ink = false;
+        for (int y = std::max<int>(rect.top, 0); y < std::min<int>(rect.bottom, kViewHeight) && !ink; ++y)
+            ink = Brightest(pixels.At(UINT(x), UINT(y))) > inkLevel;
+        inked.push_back(ink);
+    }
+    int widest = 0, run = 0;
+    bool begun = false;
+    for (const bool ink : inked) {
+        if (ink) {
+            if (begun)
+                widest = std::max(widest, run);
+            begun = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return widest;
+}
+
+// The loading screen's words stand one blank apart, as the font draws a blank between them: a long
+// word takes no more room in the box than its glyphs are drawn in (no doubled blank after it), and
+// the dash before each objective is followed by its blank.
+TEST_F(SampleTexts, TheLoadingScreensWordsStandOneBlankApart)
+{
+    auto* box = Find<GuiTextBox>("LOADSCREEN", "LOADBRIEFING");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->font, nullptr);
+    const RECT rect = RectOf(*box);
+    const float scale = GuiScaleToScreen(box->textSize);
+    const int lineHeight = int(float(box->font->GetCharHeight()) * scale) + 4;
+    const RECT line = {rect.left, rect.top, rect.right, rect.top + lineHeight};
+    const std::string form = box->SourceText() ? box->SourceText() : "";
+    for (const char* words : {"Outpost at", "riflemen hold", "supplies: the"}) {
+        SCOPED_TRACE(words);
+        box->SetSourceText(words);
+        const render_test::Pixels inBox = Frame(0, [box] { box->Draw(0.0f, 0.0f, 1.0f, 1.0f); });
+        const DWORD colour = box->colour;
+        const Font* font = box->font;
+        const render_test::Pixels drawn = Frame(0, [&] {
+            RenderSetState(D3DRS_TEXTUREFACTOR, colour | 0x00FFFFFFu);
+            DrawFontText(font, false, int(rect.left), int(rect.top), scale, words, colour, 0);
+        });
+        const int blank = WidestGap(drawn, line, 60);
+        ASSERT_GT(blank, 0) << "the font's blank";
+        EXPECT_NEAR(WidestGap(inBox, line, 60), blank, 1) << "the box's blank, the font's " << blank;
+    }
+    // The briefing's objectives: a dash, a blank, the objective (the blank before a tag is dropped).
+    box->SetSourceText(form.c_str());
+    SetSinglePlayerMode(0);
+    GuiSetItemForm("LOADSCREEN", "LOADBRIEFING");
+    ASSERT_NE(box->SourceText(), nullptr);
+    const std::string text = box->SourceText();
+    for (const char* objective : {"- Take the supplies", "- Then reach the outpost's gate."})
+        EXPECT_NE(text.find(objective), std::string::npos) << objective << " in " << text;
+}
+
 // The briefing names the weapon carried as a player reads it, the rifle the mission hands out and the
 // default name leaving a mission gives back alike; no file name shows.
 TEST_F(SampleTexts, TheBriefingNamesTheWeaponCarriedInWords)
@@ -304,6 +372,41 @@ TEST_F(SampleTexts, RadioRepliesAreReadableOverAnyGroundAndClearOfTheWeaponPanel
         EXPECT_FALSE(::Find(pixels, rect, [&grounds](DWORD w) { return Contrast(w, grounds[1]) > 2.0; }).Empty())
             << "no text seen";
     }
+}
+
+// The squad's command menu (its layout from the sample's menu script, as a mission start reads it): its
+// pale lines stand on a ground that sets them off over a white sky, a black night and a blue sky alike.
+TEST_F(SampleTexts, TheCommandMenuIsReadableOverAnyGround)
+{
+    InteractInit();
+    CommandMenuState& menu = g_hudInput.commandMenu;
+    ASSERT_NE(menu.font, nullptr) << "the menu script's font";
+    CommandMenuItem mate;
+    mate.name = "mate";
+    const CommandMenuEntries entries = {&mate};
+    const float size = GuiScaleToScreen(menu.textSize);
+    const int left = int(float(kViewWidth) * menu.x), top = int(float(kViewHeight) * menu.y);
+    const int lineHeight = int(float(menu.font->GetCharHeight()) * size);
+    // Four lines: "- Global -", "..", "1.  mate", "x".
+    const RECT lines = {left, top, left + int(float(menu.font->GetTextWidth("- Global -")) * size),
+                        top + 4 * lineHeight};
+    for (const DWORD under : {0xFFFFFFFFu, 0xFF000000u, 0xFFAEC5DDu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << under);
+        const render_test::Pixels pixels = Frame(under, [&] {
+            // Blended over the view, as the HUD draws its texts.
+            RenderSetState(D3DRS_ALPHABLENDENABLE, TRUE);
+            RenderSetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            RenderSetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            CommandMenuDraw(menu.x, menu.y, 0, &entries, 1, menu.colour, true);
+        });
+        // Glyphs are the few pixels of the lines' box: what most of it shows lies under the text.
+        const DWORD ground = Ground(pixels, lines);
+        EXPECT_GE(Contrast(menu.colour, ground), 4.5) << std::hex << "ground " << ground;
+        EXPECT_FALSE(::Find(pixels, lines, [ground](DWORD w) { return Contrast(w, ground) > 2.0; }).Empty())
+            << "no text seen";
+    }
+    InteractFree();
+    menu = CommandMenuState{};
 }
 
 // The game's message lines (console 4, rising from the bottom of the view) stand clear of the Health

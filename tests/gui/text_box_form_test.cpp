@@ -105,8 +105,7 @@ TEST_F(TextBoxForms, TheSampleLoadingScreenShowsTheBriefingOfTheFirstStage)
         const std::string text = box->SourceText();
         EXPECT_NE(text.find("Outpost at the crossing"), std::string::npos) << text;
         // The objectives come in from the map's locale texts.
-        EXPECT_NE(text.find("Take the supplies: the crate by the road, on your left at the start"), std::string::npos)
-            << text;
+        EXPECT_NE(text.find("Take the supplies: the crate on your left at the start"), std::string::npos) << text;
         EXPECT_NE(text.find("Then reach the outpost's gate."), std::string::npos) << text;
         for (const char* other : {"The outpost again", "Last stand", "Clear the huts"})
             EXPECT_EQ(text.find(other), std::string::npos) << "another stage's text: " << text;

@@ -5,25 +5,25 @@
 # ("name" of locale\<language>\<the weapon's file name>.asc), so the text follows the weapon chosen.
 <intro_0>
 <font color=FFFFD040>Outpost at the crossing</font><br><br>
-Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies by the road on your left, then keep to the middle of the road and walk to the gate. Go no further, and do not fire: a shot brings them all.<br><br>
+Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies on your left, then walk straight ahead to the gate: the road leads to the patrol. Go no further, and do not fire: a shot brings them all.<br><br>
 <font color=FF90D070>Objectives</font><br>
-- <inc source="map_01.objectives.obj0"><br>
-- <inc source="map_01.objectives.obj1"><br><br>
+-<tab offset=1><inc source="map_01.objectives.obj0"><br>
+-<tab offset=1><inc source="map_01.objectives.obj1"><br><br>
 You carry:<tab offset=1><inc source="$gs_curprimaryweapon.name">.
 </intro_0>
 <intro_1>
 <font color=FFFFD040>Outpost at the crossing</font><br><br>
-Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies by the road on your left, then keep to the middle of the road and walk to the gate. Go no further, and do not fire: a shot brings them all.<br><br>
+Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies on your left, then walk straight ahead to the gate: the road leads to the patrol. Go no further, and do not fire: a shot brings them all.<br><br>
 <font color=FF90D070>Objectives</font><br>
-- <inc source="map_01.objectives.obj0"><br>
-- <inc source="map_01.objectives.obj1"><br><br>
+-<tab offset=1><inc source="map_01.objectives.obj0"><br>
+-<tab offset=1><inc source="map_01.objectives.obj1"><br><br>
 You carry:<tab offset=1><inc source="$gs_curprimaryweapon.name">.
 </intro_1>
 <intro_2>
 <font color=FFFFD040>Outpost at the crossing</font><br><br>
-Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies by the road on your left, then keep to the middle of the road and walk to the gate. Go no further, and do not fire: a shot brings them all.<br><br>
+Enemy riflemen hold the outpost: three guards in front of the huts, one patrol at the right end of the fence and one at the right hut; they see 4 metres. Take the supplies on your left, then walk straight ahead to the gate: the road leads to the patrol. Go no further, and do not fire: a shot brings them all.<br><br>
 <font color=FF90D070>Objectives</font><br>
-- <inc source="map_01.objectives.obj0"><br>
-- <inc source="map_01.objectives.obj1"><br><br>
+-<tab offset=1><inc source="map_01.objectives.obj0"><br>
+-<tab offset=1><inc source="map_01.objectives.obj1"><br><br>
 You carry:<tab offset=1><inc source="$gs_curprimaryweapon.name">.
 </intro_2>

@@ -1,6 +1,6 @@
 // The message box on the test clock: typing at most one character a frame, the 2500 ms lock, texts
 // it ignores, the fade of a released text, entry of its screen, and what it draws (read back: the
-// cells of its solid font, exact colours).
+// cells of its solid font, exact colours; its panel only behind a text).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -166,6 +166,39 @@ TEST_F(GuiMessageBox, TypingSoundPlaysWhileTheTextIsTypedOut)
     EXPECT_FALSE(box->typingSound->IsPlaying());
     GuiShutdown();
     SoundShutdown();
+}
+
+// The box's panel stands behind a text: the empty box its screen's entry leaves draws nothing, a
+// message draws the panel, and the panel goes with the text once that has faded out.
+TEST_F(GuiMessageBox, DrawsItsPanelOnlyBehindAText)
+{
+    GuiToolTip box;
+    box.rect[0] = 0.25f;
+    box.rect[1] = 0.5f;
+    box.rect[2] = 0.5f;
+    box.rect[3] = 0.25f;  // 40..119 by 60..89
+    box.background = White();
+    box.font = CellFont();
+    box.textColour = 0xFF00FF00u;
+    box.SetText("", true);  // as its screen's entry leaves it
+    Frame(box, 30);
+    EXPECT_EQ(Read().At(110, 85), kBlack) << "an empty panel";
+
+    NextFrame();
+    box.Unlock(true);
+    box.SetText("tip", false);
+    Frame(box, 30);
+    EXPECT_EQ(Read().At(110, 85), 0xFFFFFFFFu) << "the panel behind the text";
+
+    box.Unlock(false);
+    for (int frame = 0; frame < 5; ++frame) {
+        NextFrame();
+        Frame(box, 100);
+    }
+    EXPECT_STREQ(box.text, "");
+    NextFrame();
+    Frame(box, 30);
+    EXPECT_EQ(Read().At(110, 85), kBlack) << "a panel left after the text faded";
 }
 
 TEST_F(GuiMessageBox, DrawsItsTypedCharactersAndWithoutAFontNothingOfItsText)

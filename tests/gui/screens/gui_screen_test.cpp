@@ -158,6 +158,7 @@ TEST_F(GuiScreens, SubscreenDrawsOverTheScreenAndTheMessageBoxOverBoth)
     box->rect[2] = 0.5f;
     box->rect[3] = 0.25f;  // 40..119 by 0..29
     box->background = White();
+    box->SetText("tip", false);  // its panel stands behind a message
     below->SetMessageBox(box);
     below->SetSubscreen(over);
     below->Draw(0.0f, 0.0f, 1.0f, 1.0f);

@@ -367,19 +367,33 @@ std::string Notes(const std::string& walk)
     return walk.substr(from, walk.find("messages:") - from);
 }
 
+// Runs a progress walk's job on the packed sample and checks that the program ended well and the
+// driver took every step; returns the walk's text (empty when it could not run).
+std::string RunProgressWalk(const char* job, const std::string& folder, std::chrono::seconds limit)
+{
+    std::string error;
+    if (!sample_walk::PrepareSampleFolder(error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    const ProgramResult run = RunChildJob(job, folder, {{"ALSOFT_DRIVERS", "null"}}, limit);
+    if (!run.exited) {
+        ADD_FAILURE() << ReadFileBytes("stderr.txt");
+        return {};
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string walk = ReadFileBytes("walk.txt");
+    EXPECT_EQ(walk.substr(0, walk.find('\n')), "driver: all steps taken") << walk;
+    return walk;
+}
+
 // The supplies taken, saved, the mission left and played again, the savegame loaded: the supplies
 // stay taken (the crate not offered, the spare crate out), and the gate then wins the mission. The
 // account file holds the objectives with the savegame.
 TEST_F(SavegameWalk, ALoadAfterLeavingKeepsTheSuppliesTakenAndTheGateWins)
 {
-    std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    const ProgramResult run =
-        RunChildJob("savegame_keeps_the_supplies", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(240));
-    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string walk = ReadFileBytes("walk.txt");
-    EXPECT_EQ(walk.substr(0, walk.find('\n')), "driver: all steps taken") << walk;
+    const std::string walk = RunProgressWalk("savegame_keeps_the_supplies", TempPath(), std::chrono::seconds(240));
+    ASSERT_FALSE(walk.empty());
     EXPECT_EQ(Notes(walk),
               "crate used\n"
               "objective 0 done, crate disabled, spare shown\n"
@@ -408,13 +422,8 @@ TEST_F(SavegameWalk, ALoadAfterLeavingKeepsTheSuppliesTakenAndTheGateWins)
 // crate offered again.
 TEST_F(SavegameWalk, ALoadOfASaveBeforeTheSuppliesOffersTheCrateAgain)
 {
-    std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    const ProgramResult run = RunChildJob("savegame_undoes_the_supplies", TempPath(), {{"ALSOFT_DRIVERS", "null"}});
-    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string walk = ReadFileBytes("walk.txt");
-    EXPECT_EQ(walk.substr(0, walk.find('\n')), "driver: all steps taken") << walk;
+    const std::string walk = RunProgressWalk("savegame_undoes_the_supplies", TempPath(), std::chrono::seconds(120));
+    ASSERT_FALSE(walk.empty());
     EXPECT_EQ(Notes(walk),
               "crate used\n"
               "objective 0 done, crate disabled, spare shown\n"

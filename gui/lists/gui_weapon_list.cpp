@@ -109,8 +109,11 @@ void GuiWeaponList::Announce()
     const GuiWeaponEntry* entry = Selected();
     if (!entry)
         return;
+    // The variable names the weapon's file, as the preselection reads it back and the mission start
+    // hangs "weapons\" + the value on the player: a weapon whose "weapon" value is not its file's name
+    // would otherwise come back unselected and hang a file that is not there.
     if (selectionVariable)
-        selectionVariable->SetString(entry->weaponName.Text());
+        selectionVariable->SetString(entry->fileName.Text());
     selectionCommand.Run(nullptr, this);
 }
 
@@ -169,11 +172,14 @@ void GuiWeaponList::RefreshData()
         }
         GuiWeaponEntry entry;
         entry.weaponName.Assign(weapon);
-        if (Holds(allowed, weapon)) {
+        const std::string stem = StemOf(file.Text());
+        // The mission's weapon file may name the weapon or its file: its "setprimary" line, which the
+        // mission start reads, names the file.
+        if (Holds(allowed, weapon) || Holds(allowed, stem.c_str())) {
             const char* subweapon = FirstValue(definition, "subweapon");
             if (subweapon && subweapons.size() < GUI_SUBWEAPON_LIMIT)
                 subweapons.emplace_back(subweapon);
-            entry.fileName.Assign(StemOf(file.Text()).c_str());
+            entry.fileName.Assign(stem.c_str());
             const char* info = FirstValue(definition, "guiinfo");
             entry.information.Assign(info ? info : "");
             if (const char* image = FirstValue(definition, "guiimage"))

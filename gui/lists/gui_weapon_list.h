@@ -1,6 +1,7 @@
 // A weapon picker: shows the picture of one weapon of one category (primary, secondary, explosive)
-// and steps through the weapons of that category the current mission allows ("mission.wpn"), writing
-// the chosen weapon's name into a console variable and running a command with the list after each step.
+// and steps through the weapons of that category the current mission allows ("mission.wpn", by weapon
+// or file name), writing the chosen weapon's file name into a console variable and running a command
+// with the list after each step.
 #pragma once
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     ConsoleVar* informationVariable = nullptr;  // kept from the script; the list writes nothing to it
 
 protected:
-    // The selected name into the variable, then the command with the list.
+    // The selected file name into the variable, then the command with the list.
     void Announce();
     void Step(bool forward);
 };

@@ -1,6 +1,7 @@
 // Weapon and net actor lists over small fixtures of definition files in the working folder: which
 // weapons the mission's weapon file offers, subweapons hidden, stepping, the current weapon
-// preselected, gx_updateweaponinfo run with the list, and the net actor list's classes.
+// preselected and its file named in the variable, gx_updateweaponinfo run with the list, and the net
+// actor list's classes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -140,7 +141,7 @@ TEST_F(WeaponLists, CurrentWeaponPreselectsAndSteppingWrapsBothWays)
     list->OnActivate(g_gui.currentScreen);
     ASSERT_EQ(list->Count(), 2u);
     EXPECT_EQ(list->selected, 1u);
-    EXPECT_STREQ(g_weaponChoice.String(), "smg") << "the weapon's name, not its file's";
+    EXPECT_STREQ(g_weaponChoice.String(), "smg_file") << "the file's name, which the preselection reads back";
     EXPECT_EQ(InfoText("smg_info"), "smg") << "gx_updateweaponinfo ran with the list";
     list->Draw(0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(Read().At(80, 60), 0xFF0000FFu);

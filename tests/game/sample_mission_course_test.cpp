@@ -27,15 +27,10 @@ protected:
         RegisterGlobalScriptFunctions();
         m_map = GameCurrentMapName().Text();
         GameCurrentMapName().Assign("map_01");
-        for (const auto& [name, handler] : {std::pair{"supplies", "hSupplyCrate"}, std::pair{"spare", "hSpareCrate"},
-                                            std::pair{"mission_watch", "hMission"}, std::pair{"codered", "hCodeRed"}}) {
-            auto* envelope = new DOEnvelope(name);
-            envelope->handlerName.Assign(handler);
-            ASSERT_GE(EnvelopeRegister(envelope), 0);
-        }
-        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
-        ASSERT_FALSE(text.empty());
-        ASSERT_TRUE(CompileMission(text)) << LogText();
+        ASSERT_TRUE(CompileSampleMission({{"supplies", "hSupplyCrate"},
+                                          {"spare", "hSpareCrate"},
+                                          {"mission_watch", "hMission"},
+                                          {"codered", "hCodeRed"}}));
         EnvelopeResetAll();
     }
     void TearDown() override

@@ -42,12 +42,7 @@ protected:
         CVarListFind("language")->SetString("eng");
         DefScriptsInit();  // the markup texts the GUI's start-up makes ready
         GuiLoadGameScreens();
-        auto* envelope = new DOEnvelope("mission_watch");
-        envelope->handlerName.Assign("hMission");
-        ASSERT_GE(EnvelopeRegister(envelope), 0);
-        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
-        ASSERT_FALSE(text.empty());
-        ASSERT_TRUE(CompileMission(text)) << LogText();
+        ASSERT_TRUE(CompileSampleMission({{"mission_watch", "hMission"}}));
     }
     void TearDown() override
     {
@@ -103,14 +98,7 @@ protected:
         HandlerTest::SetUp();
         ConStartup();
         RegisterGlobalScriptFunctions();
-        for (const auto& [name, handler] : {std::pair{"supplies", "hSupplyCrate"}, std::pair{"spare", "hSpareCrate"}}) {
-            auto* envelope = new DOEnvelope(name);
-            envelope->handlerName.Assign(handler);
-            ASSERT_GE(EnvelopeRegister(envelope), 0);
-        }
-        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
-        ASSERT_FALSE(text.empty());
-        ASSERT_TRUE(CompileMission(text)) << LogText();
+        ASSERT_TRUE(CompileSampleMission({{"supplies", "hSupplyCrate"}, {"spare", "hSpareCrate"}}));
     }
     void TearDown() override
     {

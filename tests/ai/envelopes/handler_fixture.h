@@ -1,13 +1,20 @@
 // Handler tests: "mission.hnd" written into the mission folder of a fresh working folder and compiled
 // as the mission start does, with the rule-script fixture's recording global functions.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include <gtest/gtest.h>
+
+#include "ai/envelopes/envelope.h"
+#include "ai/envelopes/envelope_table.h"
 #include "ai/envelopes/event_handlers.h"
 #include "ai/envelopes/handler_compiler.h"
 #include "ai/rules/script_events.h"
 #include "ai/script/source_files.h"
 #include "ai/rules/rule_script_fixture.h"
+#include "support/files.h"
 
 class HandlerTest : public RuleScriptTest {
 protected:
@@ -22,6 +29,23 @@ protected:
     {
         WriteFileBytes(TempPath() + "/mission/mission.hnd", text);
         return HandlerCompileMission("mission");
+    }
+    // Registers an envelope of each name bound to its handler, then compiles the sample mission's own
+    // handler file (data/sample/mission/map_01/mission.hnd) as the mission start does.
+    testing::AssertionResult CompileSampleMission(std::initializer_list<std::pair<const char*, const char*>> envelopes)
+    {
+        for (const auto& [name, handler] : envelopes) {
+            auto* envelope = new DOEnvelope(name);
+            envelope->handlerName.Assign(handler);
+            if (EnvelopeRegister(envelope) < 0)
+                return testing::AssertionFailure() << "the envelope " << name << " was not registered";
+        }
+        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
+        if (text.empty())
+            return testing::AssertionFailure() << "the sample's mission.hnd is missing";
+        if (!CompileMission(text))
+            return testing::AssertionFailure() << LogText();
+        return testing::AssertionSuccess();
     }
     // Fires the handler's event of the index; false when the slot is empty.
     static bool Fire(EventHandler* handler, s32_t index, ScriptObject* sender = nullptr)

@@ -33,23 +33,6 @@ void TextStates(u32_t colour)
     RenderSetState(D3DRS_TEXTUREFACTOR, colour | 0x00FFFFFFu);
 }
 
-// A word's width as DrawFontText moves its pen: each glyph's advance at the scale, cut to whole
-// pixels. Measured unrounded, a word took up to a pixel a letter more room than it is drawn in, and
-// the gap after a long word read as a second blank.
-float DrawnWidth(const Font& font, const std::string& word, float scale)
-{
-    int width = 0;
-    for (const char c : word) {
-        const u8_t code = static_cast<u8_t>(c);
-        if (!font.HasGlyph(code))
-            continue;
-        int glyphWidth = 0, advance = 0;
-        font.GetGlyphMetrics(code, &glyphWidth, &advance);
-        width += static_cast<int>(static_cast<float>(advance) * scale);
-    }
-    return static_cast<float>(width);
-}
-
 }  // namespace
 
 GuiTextBox::~GuiTextBox()
@@ -221,7 +204,9 @@ void GuiTextBox::Layout(const Box& box, float scaleX, float scaleY, bool draw)
     auto flush = [&]() {
         if (m_word.empty())
             return;
-        const float wordWidth = DrawnWidth(*font, m_word, textScale * scaleX);
+        // Measured as the drawing moves its pen (whole pixels a glyph): measured unrounded, a long word
+        // took more room than it is drawn in, and the gap after it read as a second blank.
+        const float wordWidth = static_cast<float>(MeasureFontText(font, textScale * scaleX, m_word.c_str()).penEnd);
         if (lineUsed && penX + wordWidth > static_cast<float>(box.right))
             newLine();
         if (draw) {

@@ -1,5 +1,7 @@
 #include "render/draw2d/text_draw.h"
 
+#include <cmath>
+
 #include "core/strings/colour_codes.h"
 #include "render/draw2d/bitmap_font.h"
 #include "render/device/dynamic_buffers.h"
@@ -192,6 +194,33 @@ int DrawFontText(const Font* font, bool glow, int x, int y, float scale, const c
         penX += static_cast<int>(static_cast<float>(advance) * scale);
     }
     return penX - x;
+}
+
+FontTextExtent MeasureFontText(const Font* font, float scale, const char* text)
+{
+    FontTextExtent extent;
+    if (!font || !text)
+        return extent;
+    bool inked = false;
+    for (const u8_t* p = reinterpret_cast<const u8_t*>(text); *p; ++p) {
+        if (IsColourCode(*p)) {
+            D3DCOLOR unused = 0;
+            if (!ApplyColourCode(p, 0, unused))
+                break;
+            continue;
+        }
+        if (!font->HasGlyph(*p))
+            continue;
+        int glyphWidth = 0, advance = 0;
+        font->GetGlyphMetrics(*p, &glyphWidth, &advance);
+        const float left = static_cast<float>(extent.penEnd);
+        const float right = left + static_cast<float>(glyphWidth) * scale;
+        extent.inkLeft = inked ? std::fmin(extent.inkLeft, left) : left;
+        extent.inkRight = inked ? std::fmax(extent.inkRight, right) : right;
+        inked = true;
+        extent.penEnd += static_cast<int>(static_cast<float>(advance) * scale);
+    }
+    return extent;
 }
 
 void DrawFontGlyph(const Font* font, bool glow, int x, int y, float scale, u8_t character, D3DCOLOR colour)

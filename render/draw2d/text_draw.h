@@ -30,6 +30,14 @@ void SetGridTextStates();
 // Returns the final x minus the x given; 0 when nothing could be drawn.
 int DrawFontText(const Font* font, bool glow, int x, int y, float scale, const char* text, D3DCOLOR colour,
                  int alignment);
+// Where DrawFontText's pen and ink go for one line drawn from x = 0 at the scale, colour codes skipped
+// as it skips them: the pen's end, and the glyphs' leftmost and rightmost ink (0 and 0 without one).
+// Layout that must agree with the drawing to the pixel measures with this.
+struct FontTextExtent {
+    int penEnd = 0;
+    float inkLeft = 0.0f, inkRight = 0.0f;
+};
+FontTextExtent MeasureFontText(const Font* font, float scale, const char* text);
 // One character placed as DrawFontText places it, in a batch of its own.
 void DrawFontGlyph(const Font* font, bool glow, int x, int y, float scale, u8_t character, D3DCOLOR colour);
 

@@ -9,7 +9,6 @@
 #include "ai/envelopes/envelope.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
-#include "core/strings/colour_codes.h"
 #include "core/mission_timers.h"
 #include "game/player/cursor_pick.h"
 #include "gui/screens/gui.h"
@@ -285,37 +284,16 @@ void Text(const Font* font, float x, float y, const char* text, D3DCOLOR colour)
     DrawFontText(font, false, static_cast<int>(x), static_cast<int>(y), kMarkerLabelScale, text, colour, 2);
 }
 
-// Where a line of text drawn centred at x = 0 puts ink, left and right, in pixels: the pen steps as
-// the centred text drawing steps it, and a glyph may reach past its advance.
-struct LineInk {
-    float left = 0.0f, right = 0.0f;
-};
-
-LineInk CentredLineInk(const Font* font, const char* text, float scale)
+// Where a line of text drawn centred at x = 0 puts ink, left and right, in pixels (the centred
+// drawing starts its pen half the text's width to the left).
+FontTextExtent CentredLineInk(const Font* font, const char* text, float scale)
 {
-    LineInk ink;
-    if (!text)
-        return ink;
-    const int width = static_cast<int>(static_cast<float>(font->GetTextWidth(text)) * scale);
-    int pen = -static_cast<int>(static_cast<u32_t>(width) / 2);
-    bool any = false;
-    for (const u8_t* p = reinterpret_cast<const u8_t*>(text); *p; ++p) {
-        if (*p == static_cast<u8_t>(COLOUR_CODE)) {
-            if (!p[1])
-                break;
-            ++p;
-            continue;
-        }
-        if (!font->HasGlyph(*p))
-            continue;
-        int glyphWidth = 0, advance = 0;
-        font->GetGlyphMetrics(*p, &glyphWidth, &advance);
-        const float left = static_cast<float>(pen);
-        const float right = left + static_cast<float>(glyphWidth) * scale;
-        ink.left = any ? std::fmin(ink.left, left) : left;
-        ink.right = any ? std::fmax(ink.right, right) : right;
-        any = true;
-        pen += static_cast<int>(static_cast<float>(advance) * scale);
+    FontTextExtent ink = MeasureFontText(font, scale, text);
+    if (text) {
+        const int width = static_cast<int>(static_cast<float>(font->GetTextWidth(text)) * scale);
+        const float shift = static_cast<float>(-static_cast<int>(static_cast<u32_t>(width) / 2));
+        ink.inkLeft += shift;
+        ink.inkRight += shift;
     }
     return ink;
 }
@@ -327,10 +305,10 @@ LineInk CentredLineInk(const Font* font, const char* text, float scale)
 void KeepLabelOnScreen(const Font* font, const char* name, const char* metres, float lineHeight, float width,
                        float height, float* x, float* y)
 {
-    const LineInk first = CentredLineInk(font, name, kMarkerLabelScale);
-    const LineInk second = CentredLineInk(font, metres, kMarkerLabelScale);
-    const float minX = -std::fmin(first.left, second.left);
-    const float maxX = std::floor(width - std::fmax(first.right, second.right));
+    const FontTextExtent first = CentredLineInk(font, name, kMarkerLabelScale);
+    const FontTextExtent second = CentredLineInk(font, metres, kMarkerLabelScale);
+    const float minX = -std::fmin(first.inkLeft, second.inkLeft);
+    const float maxX = std::floor(width - std::fmax(first.inkRight, second.inkRight));
     *x = minX > maxX ? (minX + maxX) * 0.5f : std::fmin(std::fmax(*x, minX), maxX);
     // The glyphs hang below the pen's line by the font's height over its base line.
     const float charHeight = static_cast<float>(font->GetCharHeight());

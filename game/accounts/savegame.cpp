@@ -36,6 +36,7 @@
 #include "map/registry/world_registry.h"
 #include "platform/win32.h"
 #include "render/render_cvars.h"
+#include "scene/plugin_bridges/particle_effects.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "scene/hud/screen_fade.h"
 
@@ -207,6 +208,8 @@ bool SavegameApply(const Savegame& savegame)
     Log("Loading game...");
     RemoveAllProjectiles();
     ParticlesReset();
+    // The mission's own effects stood at the save as they stand now: they rise again.
+    ParticleEffectObjectsRearm();
     DynObjectsRestoreReplaced();
     // The objectives as they stood at the save, before the envelopes start again: their OnInit
     // shows what is done (a used crate stays used), and the mission's end reads the same states.

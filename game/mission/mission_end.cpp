@@ -31,6 +31,7 @@
 #include "render/camera.h"
 #include "render/draw2d/hud_input.h"
 #include "render/render_cvars.h"
+#include "scene/plugin_bridges/particle_effects.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "scene/hud/screen_fade.h"
 
@@ -136,6 +137,8 @@ s32_t MissionRestartCommand(const char*)
     MSALStartAll();
     AIRestartAll();
     ParticlesReset();
+    // The mission's own effects (the smoke of its start) belong to its start state: they rise again.
+    ParticleEffectObjectsRearm();
     GameClearVehicleAuxFlags();
     EnvelopeResetAll();
 

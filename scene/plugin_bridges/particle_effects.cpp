@@ -6,6 +6,7 @@
 
 #include "core/strings/finite_number.h"
 #include "core/plugins/plugin_host.h"
+#include "map/registry/world_registry.h"
 #include "render/render_cvars.h"
 #include "scene/scene_state.h"
 
@@ -68,4 +69,15 @@ void ParticleEffectObject::SpawnOnce()
         return;
     ParticleSpawnEffect(effectName.Text(), GetPosition(), spawnDirection);
     spawned = 1;
+}
+
+void ParticleEffectObjectsRearm()
+{
+    DynamicObject** all = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&all, &count);
+    for (s32_t i = 0; i < count; ++i) {
+        if (auto* effect = dynamic_cast<ParticleEffectObject*>(all[i]))
+            effect->Rearm();
+    }
 }

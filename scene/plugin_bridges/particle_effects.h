@@ -28,6 +28,10 @@ void ParticleSpawnEffect(const char* name, const Vector3& position, const Vector
 // or null. No operation adds an entry to the table, so the answer is null.
 ParticleEffect* ParticleEffectFind(s32_t kind, const char* name);
 
+// Every particle-effect object of the world asks for its effect again on its next update: a reset
+// of the particles (a mission restart, a savegame loaded) stopped the effects they had started.
+void ParticleEffectObjectsRearm();
+
 // A world object that starts one particle effect at its place on its first update (class
 // "particle"). The effect then lives in the plug-in: destroying the object does not stop it.
 class ParticleEffectObject : public GraphObj {
@@ -43,6 +47,8 @@ public:
 
     void SpawnOnce();
     bool Spawned() const { return spawned != 0; }
+    // The particles were reset: the next update asks for the effect again.
+    void Rearm() { spawned = 0; }
     const EngineString& EffectName() const { return effectName; }
 
 private:

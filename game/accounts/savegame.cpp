@@ -11,6 +11,7 @@
 #include "actors/weapons/weapon.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/envelopes/envelope_table.h"
+#include "ai/soldier/ai_runtime.h"
 #include "core/console/console.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
@@ -256,6 +257,11 @@ bool SavegameApply(const Savegame& savegame)
                 player->TakeItem(object);
         }
     }
+    // The soldiers' rules start again from their profiles, as on a restart: the rules that an alert
+    // after the save enabled (a search, a fight) would otherwise go on with the restored soldiers,
+    // and the profile's rules set again what the account file does not keep of a soldier (on patrol
+    // or not, moving, pose).
+    AIRestartAll();
     // The vehicles' first update after loading places them afresh.
     GameClearVehicleAuxFlags();
     Log("done\n");

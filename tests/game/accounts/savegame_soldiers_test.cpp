@@ -4,7 +4,10 @@
 // stands still, whether the load follows a new start of the program (a soldier of the "TACTICAL" mode,
 // with his squadmate) or shots that brought the outpost running in the same play (the first mode).
 // Each run notes in "watch.txt" what it saw, frame by frame after the load: the first frame in which
-// any soldier turned alert, lost health or died, with his name.
+// any soldier turned alert, lost health or died, with his name; and which soldiers walk their patrol
+// paths a second after the load (a savegame read from the account file keeps no more of a soldier than
+// his health and his weapon in hand: the rest of him must not come back as a soldier taken off his
+// path, who then wanders round the outpost towards the player and his mate).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,13 +64,14 @@ struct Watch {
     int missions = 0;      // loading-screen waits
     int loadedFrame = -1;  // the frame in which "Game loaded" was first seen
     int savedFrame = -1;
-    int shotsFrom = -1;     // the first frame of the player's shots
+    int shotsFrom = -1;  // the first frame of the player's shots
     bool alertedBeforeLoad = false;
     bool quitTyped = false;
     SoldierState atLoad[std::size(kSoldiers)];
     std::vector<std::string> changes;
     std::vector<std::string> messages;
     std::vector<std::string> console;  // console 0's lines after the load (the soldiers' target locks)
+    std::string onPatrol;              // the soldiers walking their patrol paths a second after the load
 };
 Watch g_watch;
 const gui_test::GuiDriver* g_driver = nullptr;
@@ -110,6 +114,14 @@ void WatchAfterTheLoad(int frame)
     if (g_watch.loadedFrame < 0)
         return;
     const int after = frame - g_watch.loadedFrame;
+    if (after == 10) {
+        for (const char* name : kSoldiers) {
+            auto* actor = static_cast<Actor*>(DynObjectFind(name));
+            const AIEntity* entity = actor ? actor->GetAIEntity() : nullptr;
+            if (entity && entity->patrolAllowed && entity->currentPatrolPath)
+                g_watch.onPatrol += std::string(g_watch.onPatrol.empty() ? "" : " ") + name;
+        }
+    }
     char** lines = ConLines(0);
     const char* line = lines ? lines[ConLineCapacity(0) - 1] : nullptr;
     if (line && *line && (g_watch.console.empty() || g_watch.console.back() != line))
@@ -156,6 +168,7 @@ std::string Report(const gui_test::GuiDriver& driver)
             present += std::string(present.empty() ? "" : " ") + kSoldiers[i];
     }
     text += "at the load: " + present + "\n";
+    text += "on patrol: " + g_watch.onPatrol + "\n";
     text += std::string("watched: ") + (g_watch.quitTyped ? "yes" : "no") + "\n";
     text += "changes:\n";
     for (const std::string& change : g_watch.changes)
@@ -297,8 +310,7 @@ protected:
     // Runs the job in the test's folder; its notes.
     std::string Run(const char* job, const char* notes)
     {
-        const ProgramResult run =
-            RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
         EXPECT_TRUE(run.exited) << job << "\n" << ReadFileBytes("stderr.txt");
         EXPECT_EQ(run.exitCode, 0) << job;
         return ReadFileBytes(notes);
@@ -314,8 +326,9 @@ std::string Between(const std::string& notes, const std::string& key, const std:
     return notes.substr(at, notes.find(next, at) - at);
 }
 
-// A "TACTICAL" soldier's savegame of a calm outpost, loaded after the program started again: a
-// minute of standing still after the load, and no soldier turns alert, is hit or dies.
+// A "TACTICAL" soldier's savegame of a calm outpost, loaded after the program started again: the
+// patrols walk their paths, and a minute of standing still after the load, no soldier turns alert,
+// is hit or dies.
 TEST_F(SavegameSoldiers, ATacticalSaveLoadedAfterANewStartLeavesTheOutpostCalm)
 {
     const std::string saved = Run("tactical_calm_save", "save.txt");
@@ -327,11 +340,14 @@ TEST_F(SavegameSoldiers, ATacticalSaveLoadedAfterANewStartLeavesTheOutpostCalm)
     EXPECT_EQ(watch.substr(0, watch.find('\n')), "driver: all steps taken") << watch;
     ASSERT_NE(watch.find("at the load: guard guard_w guard_e patrol_a patrol_b mate\n"), std::string::npos) << watch;
     ASSERT_NE(watch.find("watched: yes"), std::string::npos) << watch;
+    // The patrols walk their paths as they did at the save, not at random round the outpost.
+    EXPECT_NE(watch.find("on patrol: patrol_a patrol_b\n"), std::string::npos) << watch;
     EXPECT_EQ(Between(watch, "changes:", "console:"), "changes:\n") << watch;
 }
 
-// One play of the first mode: saved while calm, shots that alert the outpost, then the load: a minute
-// of standing still after it, and no soldier turns alert, is hit or dies.
+// One play of the first mode: saved while calm, shots that alert the outpost, then the load: the
+// patrols walk their paths again, and a minute of standing still after it, no soldier turns alert,
+// is hit or dies.
 TEST_F(SavegameSoldiers, ALoadAfterShotsAlertedTheOutpostLeavesItCalm)
 {
     const std::string watch = Run("shots_then_load_and_stand", "watch.txt");
@@ -339,6 +355,8 @@ TEST_F(SavegameSoldiers, ALoadAfterShotsAlertedTheOutpostLeavesItCalm)
     ASSERT_NE(watch.find("alerted before the load: yes"), std::string::npos) << watch;
     ASSERT_NE(watch.find("at the load: guard guard_w guard_e patrol_a patrol_b\n"), std::string::npos) << watch;
     ASSERT_NE(watch.find("watched: yes"), std::string::npos) << watch;
+    // The patrols walk their paths as they did at the save, not at random round the outpost.
+    EXPECT_NE(watch.find("on patrol: patrol_a patrol_b\n"), std::string::npos) << watch;
     EXPECT_EQ(Between(watch, "changes:", "console:"), "changes:\n") << watch;
 }
 

@@ -254,9 +254,10 @@ const bool g_tacticalLoadJob = RegisterChildJob("tactical_load_and_stand", LoadA
 // One play in the first mode: saved at frame 3 with the outpost calm; from frame 20 the player fires
 // into the ground before him until the outpost is alert; some seconds later the savegame is loaded.
 constexpr int kShotsFrom = 20;
-constexpr int kShots = 6;
-constexpr int kShotEvery = 8;
-constexpr int kLoadAfterTheShots = 100;
+constexpr int kShots = 4;
+constexpr int kShotEvery = 6;
+// Soon enough that the alerted outpost has not yet found the player.
+constexpr int kLoadAfterTheShots = 40;
 
 void OnShotsFrame(bool present)
 {
@@ -275,8 +276,12 @@ void OnShotsFrame(bool present)
             PlatformInjectMouseButton(0, false);
     }
     const int loadAt = kShotsFrom + kLoadAfterTheShots;
-    if (frame == loadAt - 1)
+    if (frame == loadAt - 1) {
         g_watch.alertedBeforeLoad = AnyOutpostSoldierAlert();
+        // The notes so far, should the load not come.
+        if (g_driver)
+            WriteFileBytes("watch.txt", Report(*g_driver));
+    }
     Tap(kKeyEscape, frame, loadAt);
     WatchAfterTheLoad(frame);
 }

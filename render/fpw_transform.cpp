@@ -19,6 +19,12 @@ void FPWSetTransform(const float* matrix, AnimMesh* mesh)
     g_weaponObject = mesh;
 }
 
+void FPWForget()
+{
+    D3DXMatrixIdentity(&g_weaponMatrix);
+    g_weaponObject = nullptr;
+}
+
 void FPWGetTransform(float* matrixOut)
 {
     std::memcpy(matrixOut, &g_weaponMatrix.m[0][0], sizeof(float) * 16);

@@ -6,6 +6,9 @@ class AnimMesh;
 
 // Records the weapon matrix (16 floats, row-vector convention) and the animated mesh drawn with it.
 void FPWSetTransform(const float* matrix, AnimMesh* mesh);
+// The weapon drawn no more (none in hand, a map loaded, a mission left, its meshes freed): the
+// matrix is the identity again and no mesh is named.
+void FPWForget();
 // Copies the 16 floats of the weapon matrix.
 void FPWGetTransform(float* matrixOut);
 // The animated mesh the first-person view drew last, or null; particle pins on the weapon look their

@@ -172,11 +172,21 @@ void TraceSun(Actor* player, const float* viewer)
     s.sunHidden = MapTrace(viewer, end, &info);
 }
 
+// The view shows no weapon: nothing keeps naming the mesh it drew last, which may go with a
+// dropped weapon's mission or with the mission itself.
+void ForgetDrawnWeapon()
+{
+    g_firstPersonView.currentAnimation = nullptr;
+    g_scene.firstPersonMesh = nullptr;
+    FPWForget();
+}
+
 }  // namespace
 
 void FirstPersonViewResetFrameState()
 {
     FirstPersonViewState& s = g_firstPersonView;
+    ForgetDrawnWeapon();
     s.lastChosen = nullptr;
     s.variant = 0;
     s.idleTick = 0;
@@ -215,8 +225,10 @@ void RenderFirstPersonView()
     Actor* player = PlayerActor();
     Weapon* held = player ? player->WeaponInHand() : nullptr;
     Weapon* w = held ? held->currentWeapon : nullptr;
-    if (!w)
+    if (!w) {
+        ForgetDrawnWeapon();
         return;
+    }
     const u32_t mode = w->currentWeapon ? w->currentWeapon->fireMode : w->fireMode;
     const float frameTime = g_frameView.frameTime;
     const u32_t now = GetTickCount();

@@ -51,7 +51,7 @@ extern FirstPersonControl g_firstPersonControl;
 // The view's state between frames. FirstPersonViewResetFrameState clears the fields marked *.
 struct FirstPersonViewState {
     float animTime = 0.0f;                 // frames
-    AnimMesh* currentAnimation = nullptr;  // the animation drawn last
+    AnimMesh* currentAnimation = nullptr;  // * the animation drawn last (also when no weapon is held)
     AnimMesh* lastChosen = nullptr;        // *
     u32_t variant = 0;                     // *
     u32_t idleTick = 0;                    // *

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/video/video.h"
 #include "platform/d3d8.h"
 #include "platform/d3d8_test_hooks.h"
 #include "platform/d3dx8_math.h"
@@ -169,6 +170,9 @@ protected:
     void TearDown() override
     {
         D3D8TestFailDepthFormats(nullptr, 0);
+        // The GUI's video players hold textures of this device: they close before it goes, as at the
+        // program's end, and open again on the next test's device when a screen plays them.
+        VideoShutdown();
         // The whole device set-up goes, the vegetation included: the next test starts as a new program.
         RenderShutdown(true);
     }

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/files/vfs.h"
 #include "platform/d3dx8_math.h"
+#include "render/fpw_transform.h"
 #include "scene/meshes/gpu_anim_buffers.h"
 #include "world/animation/anim_mesh.h"
 
@@ -305,6 +306,9 @@ void AnimCacheFreeAll()
 {
     // Queued uploads would name destroyed meshes, and their buffers go with them.
     GpuAnimRelease();
+    // The first-person weapon's record may name one of these meshes (the particle pins on the
+    // weapon look names up in it): it names none until the weapon is drawn again.
+    FPWForget();
     for (u32_t i = 0; i < animations_c; ++i) {
         delete g_animations[i];
         g_animations[i] = nullptr;

@@ -26,6 +26,7 @@
 #include "scene/views/first_person_view.h"
 #include "scene/passes/frame_state.h"
 #include "scene/passes/scene_passes.h"
+#include "scene/scene_state.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "render/camera.h"
@@ -70,6 +71,8 @@ protected:
         g_frameView.player = nullptr;
         g_frameView.frameTime = 0.001f;
         g_frameView.screenOpen = false;
+        // The weapon record names a mesh of this test, freed with it.
+        FirstPersonViewResetFrameState();
         g_firstPersonView = FirstPersonViewState();
         g_firstPersonControl = FirstPersonControl();
         ClearInput();
@@ -424,6 +427,37 @@ TEST_F(FirstPersonView, TheResetClearsTheMarkedStateAndKeepsTheRest)
     EXPECT_EQ(g_firstPersonView.lastChosen, nullptr);
     EXPECT_TRUE(g_firstPersonView.drawnEmpty);
     EXPECT_EQ(g_firstPersonView.lastSoundSlot, 4u);
+}
+
+// The weapon record that particle pins read names the mesh the view draws, and none once the player
+// holds no weapon or the frame state starts afresh (a map loaded, a mission left): the meshes of a
+// mission go with it, and a pin must not look its name up in a freed mesh.
+TEST_F(FirstPersonView, TheWeaponRecordNamesNoMeshOnceTheWeaponIsDroppedOrTheFrameStateStartsAfresh)
+{
+    const struct {
+        const char* name;
+        void (*leave)(Actor& player);
+    } cases[] = {
+        {"weapon dropped",
+         [](Actor& player) {
+             player.weapons[0] = nullptr;
+             RenderFirstPersonView();
+         }},
+        {"frame state reset", [](Actor&) { RenderResetFrameState(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_player.weapons[0] = m_a.get();
+        g_firstPersonView = FirstPersonViewState();
+        Ready();
+        AnimMesh* aim = m_a->fpAnims[FP_SLOT_AIM].animations[0];
+        ASSERT_EQ(FPWGetCurrentObject(), aim);
+        ASSERT_EQ(g_scene.firstPersonMesh, aim);
+        c.leave(m_player);
+        EXPECT_EQ(FPWGetCurrentObject(), nullptr);
+        EXPECT_EQ(g_firstPersonView.currentAnimation, nullptr);
+        EXPECT_EQ(g_scene.firstPersonMesh, nullptr);
+    }
 }
 
 // The weapon is drawn with depth range 0..0: in front of world geometry nearer than itself.

@@ -1,5 +1,5 @@
-// Damaged account files and chronology scripts: each file loads or is skipped; nothing reads past
-// its bytes.
+// Damaged account files (the savegames' objectives block among them) and chronology scripts: each
+// file loads or is skipped; nothing reads past its bytes.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -156,7 +156,7 @@ TEST_F(AccountTest, AModePickedWithoutAcceptIsNotInForceAfterTheNextLogIn)
 {
     struct Case {
         const char* account;
-        const char* accepted;  // picked, then "Accept"
+        const char* accepted;   // picked, then "Accept"
         const char* backedOut;  // picked later, then "Back"
         bool logOff;            // else the program quits logged in
         s32_t mode;             // in force after the next log-in

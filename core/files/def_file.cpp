@@ -13,6 +13,8 @@ struct DefFileCache {
 };
 
 DefFileCache g_defFileCache;
+// The parsed files not yet freed, cached or not.
+int g_liveDefFiles = 0;
 
 // A blank is any byte that is at most 32 as a signed 8-bit value: the space, control characters
 // (line ends included) and every byte from 128 to 255.
@@ -139,6 +141,7 @@ void FreeDefFile(DefFile* file)
         entry = next;
     }
     delete file;
+    --g_liveDefFiles;
 }
 
 DefFile* DefFileLookup(const char* name)
@@ -166,6 +169,7 @@ void DefFileRegister(DefFile* file)
 DefFile* DefFileParse(const char* name, const char* text, u32_t size)
 {
     DefFile* file = new DefFile;
+    ++g_liveDefFiles;
     file->name.Assign(name);
     if (!text)
         return file;
@@ -239,4 +243,9 @@ void DefFileFreeAll()
 int DefFileCacheCount()
 {
     return g_defFileCache.count;
+}
+
+int DefFileLiveCount()
+{
+    return g_liveDefFiles;
 }

@@ -38,6 +38,9 @@ DefEntry* DefFileFindEntry(DefEntry* entry, const char* key);
 // Frees every cached file; the cache is then empty.
 void DefFileFreeAll();
 int DefFileCacheCount();
+// The parsed files not yet freed, those the cache holds among them: a file read past a full cache
+// and never released stays counted.
+int DefFileLiveCount();
 
 // Parses text held in memory into a file that the cache does not hold (free it with DefFileRelease).
 DefFile* DefFileParse(const char* name, const char* text, u32_t size);

@@ -10,6 +10,7 @@
 #include "core/strings/finite_number.h"
 #include "core/log.h"
 #include "core/files/uff_file.h"
+#include "game/accounts/account_cvars.h"
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/player_account.h"
 #include "game/mission/objectives.h"
@@ -596,7 +597,10 @@ bool ReportUnwritten(const std::string& path)
 bool AccountSave(PlayerAccount& account)
 {
     for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
-        if (const ConsoleVar* cvar = FindCVar(account.optionNames[i].Text()))
+        const ConsoleVar* cvar = FindCVar(account.optionNames[i].Text());
+        if (cvar == &as_spmod)
+            account.optionValues[i].Assign(AccountModeNameToKeep());
+        else if (cvar)
             account.optionValues[i].Assign(cvar->ValueToText());
     }
     const std::string path = AccountFileOf(account);

@@ -146,6 +146,14 @@ s32_t AccountSetSinglePlayerMode(const char*)
     return 0;
 }
 
+const char* AccountModeNameToKeep()
+{
+    const s32_t mode = SinglePlayerMode();
+    if (mode < 0 || mode >= static_cast<s32_t>(std::size(kModeNames)) || ModeNamed(as_spmod.String()) == mode)
+        return as_spmod.String();
+    return kModeNames[mode];
+}
+
 void AccountPutModeInForce()
 {
     s32_t mode = ModeNamed(as_spmod.String());

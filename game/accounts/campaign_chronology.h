@@ -12,6 +12,11 @@ void SetSinglePlayerMode(s32_t mode);
 // first mode, and `as_spmod` then names it.
 void AccountPutModeInForce();
 
+// The mode name an account keeps: the mode in force's (the one last accepted, or put in force at the
+// log-in), spelt as `as_spmod` spells it while that names the same mode. The play-mode list writes
+// `as_spmod` on every line picked, before any "Accept": a pick backed out of is not kept.
+const char* AccountModeNameToKeep();
+
 // The console commands (argument text ignored).
 s32_t AccountSetSinglePlayerMode(const char* arguments);
 s32_t AccountDetermineNextMission(const char* arguments);

@@ -8,6 +8,7 @@
 #include "core/console/console.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
+#include "core/log.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_sets.h"
 #include "core/strings/text_case.h"
@@ -23,6 +24,7 @@
 #include "game/player/player_foot_control.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
+#include "game/view/view_keys.h"
 #include "game/accounts/restart_info.h"
 #include "game/player/vehicle_control.h"
 #include "gui/screens/gui.h"
@@ -106,7 +108,12 @@ s32_t MissionRestartCommand(const char*)
     g_frameView.sound.playerDead = false;
     gbthirdperson.SetBool(false);
     g_frameView.cursorMode = false;
-    g_frameView.zoomView = false;
+    // The zoomed view is the view from above's own: the restart closes that view, as the mission
+    // start and the leave do, rather than leave it open without its marker list and far ground.
+    if (g_game.satelliteView) {
+        ToggleSatelliteView();
+        SetCursorVisible(false);
+    }
     g_hudInput.flags.sightView = 0;
     g_hudInput.flags.binocularView = 0;
     g_hudInput.flags.commandMenuOpen = 0;

@@ -216,10 +216,14 @@ int GameInitMission(const char* mapName)
     GameForgetLoadingScreen();
     const std::string folder = std::string("mission\\") + name + "\\";
     const std::string definitionName = folder + "mission.def";
-    if (!DefFileLoad(definitionName.c_str())) {
+    // Only whether it is there: the land step reads it again. A read the full cache does not hold
+    // is freed here.
+    DefFile* early = DefFileLoad(definitionName.c_str());
+    if (!early) {
         Log("ERROR : Cannot read '%s'\n", definitionName.c_str());
         return -1;
     }
+    DefFileRelease(early);
 
     MissionStep(MISSION_LOAD, 4);
     GuiScreen* screen = PrepareScreens();

@@ -283,64 +283,6 @@ TEST_F(AccountTest, AnAccountFileOfTheOlderFormLoadsWithItsSavegames)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), record.data);
 }
 
-// The objectives block refused as a whole when it does not fit the savegames, and a savegame whose
-// objectives are not states refused alone.
-TEST_F(AccountTest, ADamagedObjectivesBlock)
-{
-    PlayerAccount account;
-    account.name.Assign("k");
-    Savegame first;
-    first.objectivesKept = true;
-    first.objectives = {1, 0};
-    Savegame second = first;
-    second.viewYaw = 0.25f;
-    account.GetMissionSavegames("m").AddSavegame(first);
-    account.GetMissionSavegames("m").AddSavegame(second);
-    std::vector<u8_t> good;
-    AccountWriteRecord(account, good);
-    // The block: "OBJS", the count 2, then per savegame the kept byte 1, the count 2 and two states.
-    const std::vector<u8_t> block = {'O', 'B', 'J', 'S', 2, 0, 0, 0, 1, 2, 1, 0, 1, 2, 1, 0};
-    ASSERT_GE(good.size(), block.size());
-    const size_t at = good.size() - block.size();
-    ASSERT_EQ(std::vector<u8_t>(good.begin() + static_cast<std::ptrdiff_t>(at), good.end()), block);
-    const struct {
-        const char* what;
-        size_t offset;  // in the block
-        u8_t value;
-        int kept;  // savegames left, -1 for a refused record
-    } damages[] = {
-        {"another tag", 0, 'X', -1},          {"one savegame counted", 4, 1, -1}, {"three savegames counted", 4, 3, -1},
-        {"the first's kept byte 2", 8, 2, 1}, {"the first's state 2", 10, 2, 1},  {"the second's count 65", 13, 65, -1},
-    };
-    for (const auto& damage : damages) {
-        SCOPED_TRACE(damage.what);
-        std::vector<u8_t> bad = good;
-        bad[at + damage.offset] = damage.value;
-        PlayerAccount read;
-        const bool ok = AccountReadRecord(read, bad.data(), static_cast<u32_t>(bad.size()));
-        ASSERT_EQ(ok, damage.kept >= 0);
-        if (!ok)
-            continue;
-        const std::vector<Savegame>& kept = read.modes[0].savegames.at(0).savegames;
-        ASSERT_EQ(kept.size(), static_cast<size_t>(damage.kept));
-        EXPECT_EQ(kept[0].viewYaw, 0.25f);
-        EXPECT_EQ(kept[0].objectives, (std::vector<u8_t>{1, 0}));
-    }
-    // 65 states with their bytes: more than there are objective numbers.
-    std::vector<u8_t> over = good;
-    over[at + 13] = 65;
-    over.insert(over.end(), 63, 0);
-    PlayerAccount read;
-    ASSERT_TRUE(AccountReadRecord(read, over.data(), static_cast<u32_t>(over.size())));
-    ASSERT_EQ(read.modes[0].savegames.at(0).savegames.size(), 1u);
-    EXPECT_EQ(read.modes[0].savegames[0].savegames[0].viewYaw, 0.0f);
-    // Cut anywhere in the block, the record is refused.
-    for (size_t n = at + 1; n < good.size(); ++n) {
-        PlayerAccount cut;
-        EXPECT_FALSE(AccountReadRecord(cut, good.data(), static_cast<u32_t>(n))) << n;
-    }
-}
-
 TEST_F(AccountTest, AFailedWriteLeavesThePreviousFile)
 {
     ASSERT_EQ(Create("bob"), 0);

@@ -148,6 +148,46 @@ TEST_F(AccountTest, LogInAfterANewStartPutsTheAccountsModeInForce)
     }
 }
 
+// The play-mode list writes `as_spmod` on every line picked; only "Accept" puts the mode in force. A
+// mode picked and backed out of is not the account's: read again after a new start and logged in,
+// the account plays the mode last accepted, whether the account was written at the log-off or at
+// the quit.
+TEST_F(AccountTest, AModePickedWithoutAcceptIsNotInForceAfterTheNextLogIn)
+{
+    struct Case {
+        const char* account;
+        const char* accepted;   // picked, then "Accept"
+        const char* backedOut;  // picked later, then "Back"
+        bool logOff;            // else the program quits logged in
+        s32_t mode;             // in force after the next log-in
+    };
+    const Case cases[] = {
+        {"tac", "TACTICAL", "ZEZOD", true, 1},
+        {"zez", "ZEZOD", "TACTICAL", true, 0},
+        {"quit", "TACTICAL", "ZEZOD", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        ASSERT_EQ(Create(c.account), 0);
+        as_spmod.SetString(c.accepted);
+        ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
+        as_spmod.SetString(c.backedOut);
+        if (c.logOff)
+            ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+        else
+            ASSERT_TRUE(AccountsSaveCurrent());
+
+        AccountsShutdown();
+        SetSinglePlayerMode(c.mode == 0 ? 1 : 0);
+        as_spmod.SetString(c.backedOut);
+        AccountsInit();
+        ASSERT_EQ(LogIn(c.account, "pw"), 0);
+        EXPECT_EQ(SinglePlayerMode(), c.mode);
+        EXPECT_STREQ(as_spmod.String(), c.accepted);
+        ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+    }
+}
+
 TEST_F(AccountTest, EachAccountKeepsItsOwnGameModeMapsAcrossTurns)
 {
     ASSERT_EQ(Create("bob"), 0);

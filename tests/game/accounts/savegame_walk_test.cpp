@@ -16,10 +16,12 @@
 #include "ai/envelopes/shape_envelopes.h"
 #include "core/strings/text_case.h"
 #include "core/files/uff_file.h"
+#include "core/frame_view.h"
 #include "core/winos.h"
 #include "game/accounts/account_file.h"
 #include "game/game_test_hooks.h"
 #include "game/accounts/player_account.h"
+#include "game/game_state.h"
 #include "game/mission/objectives.h"
 #include "game/view/player_view.h"
 #include "gui/screens/gui.h"
@@ -429,6 +431,85 @@ TEST_F(SavegameWalk, ALoadOfASaveBeforeTheSuppliesOffersTheCrateAgain)
               "objective 0 done, crate disabled, spare shown\n"
               "objective 0 open, crate offered, spare hidden\n"
               "crate used\n")
+        << walk;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kKeyV = 0x2F;  // the new soldier's "satcam"
+
+// The view from above opened with V, then Escape, "Savegames", "Restart"; Escape again and "Quit".
+// Noted: the view from above and its zoomed view before the menu and in the first frame after the
+// restart.
+struct SatelliteRestartWalk {
+    int frames = 0;
+    bool restarted = false;
+    std::vector<std::string> notes;
+    std::vector<std::string> messages;
+};
+SatelliteRestartWalk g_satellite;
+
+std::string SatelliteState()
+{
+    return std::string("view from above ") + (g_game.satelliteView ? "open" : "closed") + ", zoomed view " +
+           (g_frameView.zoomView ? "on" : "off");
+}
+
+void OnSatelliteFrame(bool present)
+{
+    if (!present)
+        return;
+    SatelliteRestartWalk& walk = g_satellite;
+    const int frame = ++walk.frames;
+    sample_walk::KeepNewestMessage(walk.messages);
+    if (!walk.restarted && !walk.messages.empty() &&
+        walk.messages.back().find("Mission restarted") != std::string::npos) {
+        walk.restarted = true;
+        walk.notes.push_back("after the restart: " + SatelliteState());
+    }
+    const struct {
+        int down;
+        int key;
+    } presses[] = {{1, kKeyV}, {6, kKeyEscape}, {16, kKeyEscape}};
+    for (const auto& press : presses) {
+        if (frame == press.down)
+            PlatformInjectKey(press.key, true);
+        else if (frame == press.down + 1)
+            PlatformInjectKey(press.key, false);
+    }
+    if (frame == 5)
+        walk.notes.push_back("before the menu: " + SatelliteState());
+}
+
+int WalkTheRestartFromAbove()
+{
+    gui_test::GuiDriver driver;
+    sample_walk::MakeAndLogInRecruit(driver);
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "restart");
+    driver.ClickWhen("_MAINMENU", "quit");
+    const int exitCode = sample_walk::RunTheProgram(OnSatelliteFrame, OnStep);
+    std::string text = sample_walk::DriverLine(driver) + "\n";
+    for (const std::string& note : g_satellite.notes)
+        text += note + "\n";
+    WriteFileBytes("walk.txt", text);
+    return exitCode;
+}
+
+const bool g_satelliteRestartJob = RegisterChildJob("restart_from_above", WalkTheRestartFromAbove);
+
+// A restart taken in the view from above (Escape, "Savegames", "Restart") closes it, as the mission
+// start does: no view from above is left without its zoomed view (its marker list, its far ground).
+TEST_F(SavegameWalk, ARestartFromTheViewAboveClosesItWithItsZoom)
+{
+    const std::string walk = RunProgressWalk("restart_from_above", TempPath(), std::chrono::seconds(120));
+    ASSERT_FALSE(walk.empty());
+    EXPECT_EQ(Notes(walk),
+              "before the menu: view from above open, zoomed view on\n"
+              "after the restart: view from above closed, zoomed view off\n")
         << walk;
 }
 

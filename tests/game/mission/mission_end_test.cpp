@@ -24,10 +24,12 @@
 #include "game/player/player_foot_control.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
+#include "game/view/view_keys.h"
 #include "game/accounts/restart_info.h"
 #include "game/accounts/savegame.h"
 #include "gui/screens/gui_live_values.h"
 #include "platform/file_system.h"
+#include "render/camera.h"
 #include "support/engine_log.h"
 #include "world/objects/graph_obj.h"
 
@@ -164,6 +166,27 @@ TEST_F(MissionEnd, ARestartWithoutSnapshotSaysSoAndResetsTheSaveCount)
     EXPECT_EQ(bob->CurrentMode().savegameMark, 2u);
     EXPECT_EQ(saves.maxSavegames, 4);
     gi_maxsaves.SetInt(3);
+}
+
+// The view from above is the zoomed view: its marker list and its far ground. A restart taken in it
+// (the in-game menu's "Restart") closes it, as the mission start does, and the next toggle opens it
+// whole again.
+TEST_F(MissionEnd, ARestartClosesTheSatelliteViewWithItsZoom)
+{
+    ASSERT_EQ(g_game.satelliteView, 0);
+    ToggleSatelliteView();
+    ASSERT_EQ(g_game.satelliteView, 1);
+    ASSERT_TRUE(g_frameView.zoomView);
+    EXPECT_EQ(MissionRestartCommand(nullptr), 0);
+    EXPECT_EQ(g_game.satelliteView, 0) << "no view from above after a restart";
+    EXPECT_FALSE(g_frameView.zoomView);
+    EXPECT_FALSE(g_frameView.freeMouse) << "the mouse turns the view again";
+    EXPECT_EQ(g_camera.nearPlane, kCameraDefaultNearPlane);
+    ToggleSatelliteView();
+    EXPECT_EQ(g_game.satelliteView, 1);
+    EXPECT_TRUE(g_frameView.zoomView) << "opened again, the view from above is zoomed";
+    if (g_game.satelliteView)
+        ToggleSatelliteView();
 }
 
 TEST_F(MissionEnd, AMissionStartedWithoutASavegameResetsTheSaveCount)

@@ -1102,6 +1102,31 @@ TEST_F(MissionInit, AGameModeWithItsOwnScreensShowsItsLoadingScreen)
     }
 }
 
+// With the definition cache full, each read of the mission's definition is a file of its own: every
+// one is freed again, whether the mission loads or is refused for want of a land, so that a mission
+// load keeps none of them.
+TEST_F(MissionInit, AFullDefinitionCacheKeepsNoReadOfTheMissionsDefinition)
+{
+    WriteFileBytes("mission/nokey/mission.def", "name flat\n");
+    for (int i = DefFileCacheCount(); i < DEF_FILE_CACHE_SIZE; ++i) {
+        const std::string name = "fill" + std::to_string(i) + ".def";
+        ASSERT_TRUE(WriteFileBytes(name, "k 1\n"));
+        ASSERT_NE(DefFileLoad(name.c_str()), nullptr);
+    }
+    ASSERT_EQ(DefFileCacheCount(), DEF_FILE_CACHE_SIZE);
+    const struct {
+        const char* mission;
+        int result;
+    } cases[] = {{"nokey", -1}, {"m1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        const int live = DefFileLiveCount();
+        EXPECT_EQ(GameInitMission(c.mission), c.result);
+        GameExitToGui("-g");
+        EXPECT_EQ(DefFileLiveCount(), live);
+    }
+}
+
 // A mission that is not there is refused before the loading screen shows its title and briefing, and
 // the halt's frame after it shows the console alone, although a mission loaded and left before drew
 // screens of the kind. A mission that is there but cannot load keeps its loading screen under the halt.

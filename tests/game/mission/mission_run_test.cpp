@@ -38,11 +38,13 @@
 #include "game/mission/game_flow.h"
 #include "game/game_test_hooks.h"
 #include "game/player/player_control.h"
+#include "game/view/game_view.h"
 #include "game/view/player_view.h"
 #include "gui/screens/gui.h"
 #include "gui/gui_test_hooks.h"
 #include "map/terrain/roads.h"
 #include "platform/test_input.h"
+#include "render/draw2d/hud_input.h"
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/screenshot_bmp.h"
@@ -150,6 +152,36 @@ void ShootWithAndWithoutVegetation(bool)
     else if (frame == 7)
         FindCVar("rbvegetation")->SetBool(false);
     else if (frame >= 15)
+        g_gui.screenRequested = true;
+}
+
+// The right button held over 20 frames of 100 ms once the rifle is in hand, then let go: the
+// narrowest field of view and the frames with the scope's sight view while it was held, and the field
+// of view after.
+struct ZoomSeen {
+    float narrowest = kNormalFieldOfView;
+    int sightFrames = 0;
+    float after = 0.0f;
+};
+ZoomSeen g_zoom;
+constexpr int kZoomFrom = 20;
+constexpr int kZoomTo = 40;
+
+void HoldTheRightButton(bool)
+{
+    const int frame = g_frames++;
+    PlatformTestClockAdvance(100);
+    if (frame == kZoomFrom)
+        PlatformInjectMouseButton(1, true);
+    if (frame > kZoomFrom && frame <= kZoomTo) {
+        g_zoom.narrowest = std::min(g_zoom.narrowest, GameGetFieldOfView());
+        g_zoom.sightFrames += g_hudInput.flags.sightView ? 1 : 0;
+    }
+    if (frame == kZoomTo)
+        PlatformInjectMouseButton(1, false);
+    if (frame == kZoomTo + 5)
+        g_zoom.after = GameGetFieldOfView();
+    if (frame > kZoomTo + 5)
         g_gui.screenRequested = true;
 }
 
@@ -269,6 +301,22 @@ TEST_F(SampleMissionRun, TheScreenshotKeyWritesTheDrawnFrame)
         mountains += c[0] > 70 && c[0] < 150 && c[2] > c[0] + 20;
     }
     EXPECT_GT(mountains, width / 5);
+}
+
+// The sample's rifle zooms, as the README's key table has it: the right button held narrows the view
+// to the rifle's zoom angle ("zoom 2", degrees) through its scope; let go, the view is normal again.
+TEST_F(SampleMissionRun, TheRightButtonZoomsTheSampleRifle)
+{
+    std::string error;
+    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    g_zoom = ZoomSeen();
+    PlatformTestClockStart(1000);
+    Run(HoldTheRightButton);
+    PlatformTestClockStop();
+    ASSERT_GT(g_frames, kZoomTo + 5);
+    EXPECT_NEAR(g_zoom.narrowest, 2.0f * 3.14159265f / 180.0f, 1e-5f);
+    EXPECT_GT(g_zoom.sightFrames, 0);
+    EXPECT_EQ(g_zoom.after, kNormalFieldOfView);
 }
 
 // The pass lists draw the sample land's grass: the same view with and without the vegetation differs

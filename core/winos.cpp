@@ -245,7 +245,7 @@ void ForgetPressesAtTheScreensEdge()
     std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
     std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
     std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
-    std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+    ClearMouseButtons();
     g_gui.leftHeld = false;
     g_gui.rightHeld = false;
 }
@@ -619,6 +619,15 @@ int KeyMessageScanCode(LPARAM lParam)
     return scanCode;
 }
 
+int KeyMessageTypings(WPARAM character, LPARAM lParam)
+{
+    constexpr WPARAM kBackspace = 8;
+    if (character < 0x20 && character != kBackspace)
+        return 1;
+    const int count = static_cast<int>(lParam & 0xFFFF);
+    return count > 1 ? count : 1;
+}
+
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     InputWindowMessage(window, message, wParam, lParam);
@@ -640,8 +649,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_CHAR:
-            if (!g_input.guiMode && KeyMessageScanCode(lParam) != 0x29)
-                ConKeyInput(static_cast<int>(wParam));
+            if (!g_input.guiMode && KeyMessageScanCode(lParam) != 0x29) {
+                for (int typed = KeyMessageTypings(wParam, lParam); typed > 0; --typed)
+                    ConKeyInput(static_cast<int>(wParam));
+            }
             break;
         default:
             break;

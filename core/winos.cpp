@@ -275,6 +275,10 @@ void OpenScreen(bool byEscape)
     }
     g_gui.screenRequested = false;
     ForgetPressesAtTheScreensEdge();
+    // The game's keys and clicks came from the devices; their window messages, still queued, are not
+    // the screen's.
+    if (InputUsesDirectInput())
+        InputForgetQueuedMessages();
     SoundStopAll();
 }
 

@@ -200,6 +200,22 @@ void InputForgetMouseMotion()
     InputCenterCursor();
 }
 
+void InputForgetPresses()
+{
+    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
+    DWORD count = 0;
+    if (g_input.keyboard)
+        ReadDevice(g_input.keyboard, records, &count);
+    if (g_input.mouse)
+        ReadDevice(g_input.mouse, records, &count);
+    ClearKeyStates();
+    ClearMouseButtons();
+    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
+    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
+    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    InputForgetQueuedMessages();
+}
+
 bool InputUsesDirectInput()
 {
     return g_input.useDirectInput;

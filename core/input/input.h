@@ -102,6 +102,16 @@ void InputCenterCursor();
 // messages measure the next move.
 void InputForgetMouseMotion();
 bool InputUsesDirectInput();
+// Drops the key, character, button and wheel messages waiting in the window's queue (the mouse's moves
+// and the quit request stay). While the devices read the input those messages are late copies of what
+// the devices have handed on already: a screen that took them after it opened would act on them again
+// (the Escape that opened the in-game menu closed it seconds later; a click meant for the rifle pressed
+// a button).
+void InputForgetQueuedMessages();
+// Everything pressed up to now is forgotten: the devices' waiting records, the key and button states
+// with their held releases, the action tables and the queued input messages. Nothing pressed before
+// (on the loading screen, say) acts afterwards, neither its press nor its release.
+void InputForgetPresses();
 
 // The events both roads produce. Codes outside the tables are ignored.
 void KeyDown(int code);

@@ -1,6 +1,5 @@
 #include "game/mission/loading_screen.h"
 
-
 #include "core/console/console.h"
 #include "core/core_cvars.h"
 #include "core/frame_view.h"

@@ -201,8 +201,12 @@ TEST_F(ScreenManagerInput, AFoldedRepeatTypesItsCharacterAsOftenAsItsCount)
         LPARAM lParam;
         std::size_t delivered;
     } const cases[] = {
-        {'d', (1 << 30) | (0x20 << 16) | 7, 7}, {8, (1 << 30) | (0x0E << 16) | 5, 5}, {'d', (0x20 << 16) | 1, 1},
-        {'d', 0, 1},                            {13, (1 << 30) | (0x1C << 16) | 9, 1}, {9, (1 << 30) | (0x0F << 16) | 4, 1},
+        {'d', (1 << 30) | (0x20 << 16) | 7, 7},
+        {8, (1 << 30) | (0x0E << 16) | 5, 5},
+        {'d', (0x20 << 16) | 1, 1},
+        {'d', 0, 1},
+        {13, (1 << 30) | (0x1C << 16) | 9, 1},
+        {9, (1 << 30) | (0x0F << 16) | 4, 1},
     };
     for (const auto& c : cases) {
         g_notes.clear();

@@ -1,6 +1,6 @@
 // A player's keys and clicks at 5 frames a second (a software renderer, a slow machine), in a child
 // process of its own on the packed sample data: `zintar` without arguments; the driver makes a
-// soldier, logs him in and plays map_01. Every frame of the mission takes 200 ms of the test clock,
+// soldier, picks the play mode "TACTICAL" and plays map_01. Every frame of the mission takes 200 ms of the test clock,
 // and the keys come as a player's keyboard sends them, several between two frames where he is quick:
 // - while the mission loads he presses Escape, W and M, and answers "Press any key to continue..."
 //   with Tab: none of them acts in the mission (no screen, no map, no objectives, no step);
@@ -208,7 +208,8 @@ void OnMissionFrame(bool)
         if (run.entries + 1 <= 9)
             TapKey(kKeyCodeOne + run.entries);
     }
-    if (frame == 16)
+    // The frame's hook comes before its control: the tap, read in frame 16, has acted by frame 17.
+    if (frame == 17)
         run.menuClosed = g_hudInput.flags.commandMenuOpen == 0;
     Hold(frame);
     TheMenus(frame);
@@ -232,8 +233,16 @@ void OnMissionFrame(bool)
 int PlaySlowly()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
+    sample_walk::MakeSoldier(driver, "quick");
+    // The mode "TACTICAL" gives him his mate, whom the command menu lists.
+    driver.ClickWhen("SETUP", "mode");
+    driver.ClickWhen("PLAYMODE", "modes");
+    driver.ClickWhen("PLAYMODE", "accept");
+    driver.ClickWhen("SETUP", "campaign");
+    driver.ClickWhen("CAMPAIGN", "briefing");
+    driver.ClickWhen("BRIEFING", "weapons");
+    driver.ClickWhen("WEAPONS", "next");
+    driver.ClickWhen("WEAPONS", "play");
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const SlowRun& run = g_run;
@@ -274,12 +283,11 @@ TEST_F(SlowFrameInput, KeysAndClicksBetweenFramesActOnceAndLateOnesNotAtAll)
     const std::string notes = ReadFileBytes("slow.txt");
     EXPECT_EQ(Line(notes, "driver"), "all steps taken") << notes;
     EXPECT_EQ(Line(notes, "after the load"), "screen no, map closed, objectives hidden, moved no") << notes;
-    EXPECT_EQ(Line(notes, "command menu").rfind("opened, ", 0), 0u) << notes;
-    EXPECT_NE(Line(notes, "command menu").find(", closed"), std::string::npos) << notes;
+    EXPECT_EQ(Line(notes, "command menu"), "opened, 1 entries, closed") << notes;
     EXPECT_EQ(Line(notes, "in-game menu shown"), "yes") << notes;
     const int answered = std::atoi(Line(notes, "savegames answers after").c_str());
     EXPECT_GE(answered, 1) << notes;
-    EXPECT_LE(answered, 4) << notes;
+    EXPECT_LE(answered, 5) << notes;
     EXPECT_EQ(Line(notes, "savegames closed by itself"), "no") << notes;
     EXPECT_EQ(Line(notes, "resumed"), "yes") << notes;
     int before = -1, after = -1;

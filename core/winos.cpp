@@ -178,6 +178,10 @@ bool MissionStart(int& exitCode, bool& closeRequested)
     GameUpdateFrame(false);
     MSALStartAll();
     AIRestartAll();
+    // The loading screen stays on the window until the first frame of the mission is drawn: keys
+    // pressed while it shows (after its question was answered, while the buffers were prepared) are
+    // the loading screen's, not the mission's.
+    InputForgetPresses();
     return true;
 }
 

@@ -120,6 +120,19 @@ void PollMouse()
     }
 }
 
+// Reads the device until it has no more records (a long load leaves more than one read takes); what
+// is read goes nowhere.
+void DropWaitingRecords(IDirectInputDevice8A* device)
+{
+    if (!device)
+        return;
+    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
+    DWORD count = 0;
+    bool more = true;
+    while (more)
+        more = ReadDevice(device, records, &count) && count == INPUT_BUFFER_RECORDS;
+}
+
 void ReleaseDevice(IDirectInputDevice8A*& device)
 {
     if (!device)
@@ -202,12 +215,8 @@ void InputForgetMouseMotion()
 
 void InputForgetPresses()
 {
-    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
-    DWORD count = 0;
-    if (g_input.keyboard)
-        ReadDevice(g_input.keyboard, records, &count);
-    if (g_input.mouse)
-        ReadDevice(g_input.mouse, records, &count);
+    DropWaitingRecords(g_input.keyboard);
+    DropWaitingRecords(g_input.mouse);
     ClearKeyStates();
     ClearMouseButtons();
     std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);

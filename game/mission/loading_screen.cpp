@@ -68,6 +68,10 @@ void GameDrawLoadingMessage(const char* text)
 
 void GameWaitForAnyKey(GuiScreen* screen)
 {
+    // Only a press made once the question shows answers it: keys pressed while the mission loaded wait
+    // in the devices' buffers and the window's queue, and the first poll would take the first of them
+    // as the answer (the player's own answer, and the keys after it, then act in the mission).
+    InputForgetPresses();
     for (;;) {
         const float yaw = g_frameView.yaw, pitch = g_frameView.pitch;
         InputUpdate();

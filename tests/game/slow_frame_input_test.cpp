@@ -2,8 +2,10 @@
 // process of its own on the packed sample data: `zintar` without arguments; the driver makes a
 // soldier, picks the play mode "TACTICAL" and plays map_01. Every frame of the mission takes 200 ms of the test clock,
 // and the keys come as a player's keyboard sends them, several between two frames where he is quick:
-// - while the mission loads he presses Escape, W and M, and answers "Press any key to continue..."
-//   with Tab: none of them acts in the mission (no screen, no map, no objectives, no step);
+// - while the mission loads he presses Escape, W and M, answers "Press any key to continue..." with
+//   Tab once it shows, and presses W, M and Tab again while the loading screen is still up: the keys
+//   of the load do not answer the question, and none of them acts in the mission (no screen, no map,
+//   no objectives, no step);
 // - C opens the command menu and its closing line's number, pressed and let go between two frames,
 //   closes it;
 // - he holds an unbound key for 6 s (the key's auto-repeat, 25 a second, with its characters), lets
@@ -23,6 +25,7 @@
 #include "actors/weapons/weapon.h"
 #include "core/console/console.h"
 #include "core/frame_view.h"
+#include "core/input/input_modes.h"
 #include "core/strings/text_case.h"
 #include "game/game_test_hooks.h"
 #include "game/player/command_keys.h"
@@ -63,6 +66,7 @@ struct SlowRun {
     int backAt = -1, resumedAt = -1, resumed = -1, firedAt = -1;
     int roundsBefore = -1, roundsAfter = -1;
     bool typed = false;
+    int waitPolls = 0;
 };
 SlowRun g_run;
 
@@ -101,8 +105,26 @@ int RoundsInHand()
     return weapon ? weapon->roundsInGun : -1;
 }
 
-// Escape, W and M pressed and let go while the mission loads; Tab answers the loading screen's wait
-// and is let go after it. The test clock from the load on.
+// The loading screen's keys as a quick player sends them at a low frame rate: some while the mission
+// loads, one to answer "Press any key to continue..." once it shows, and some more after the answer
+// while the loading screen is still on the window (the first frame of the mission takes a while).
+// The wait's polls are seen through an input mode, which the poll runs once the keys are read.
+class WaitWatcher final : public InputMode {
+public:
+    bool HandleKeys(InputMode*) override
+    {
+        // Tab, the objectives key, answers at the wait's first poll and is read by the next one.
+        if (++polls == 1)
+            TapKey(kKeyTab);
+        return false;
+    }
+    int polls = 0;
+};
+WaitWatcher g_waitWatcher;
+
+// Escape, W and M pressed and let go while the mission loads; Tab answers the wait; W, M and Tab
+// again pressed once the wait is over, before the first frame of the mission. The test clock from the
+// load on.
 void OnMissionStep(MissionRoad road, int step)
 {
     if (road != MISSION_LOAD)
@@ -122,8 +144,15 @@ void OnMissionStep(MissionRoad road, int step)
             PlatformInjectKey(step == 6 ? kKeyEscape : step == 11 ? kKeyW : kKeyM, false);
             break;
         case 27:
+            InputModeSwitchTo(&g_waitWatcher);
+            break;
         case 28:
-            PlatformInjectKey(kKeyTab, step == 27);
+            InputModeSwitchTo(nullptr);
+            g_run.waitPolls = g_waitWatcher.polls;
+            PlatformInjectKey(kKeyW, true);
+            TapKey(kKeyM);
+            TapKey(kKeyTab);
+            PlatformInjectKey(kKeyW, false);
             break;
         default:
             break;
@@ -247,6 +276,7 @@ int PlaySlowly()
     PlatformTestClockStop();
     const SlowRun& run = g_run;
     std::string text = sample_walk::DriverLine(driver) + "\n";
+    text += "polls of the wait: " + std::to_string(run.waitPolls) + "\n";
     text += "after the load: " + run.afterLoad + "\n";
     text += std::string("command menu: ") + (run.menuOpened ? "opened" : "not opened") + ", " +
             std::to_string(run.entries) + " entries, " + (run.menuClosed ? "closed" : "still open") + "\n";
@@ -282,6 +312,9 @@ TEST_F(SlowFrameInput, KeysAndClicksBetweenFramesActOnceAndLateOnesNotAtAll)
     EXPECT_EQ(run.exitCode, 0);
     const std::string notes = ReadFileBytes("slow.txt");
     EXPECT_EQ(Line(notes, "driver"), "all steps taken") << notes;
+    // The keys of the load do not answer the wait: the answer comes at its first poll and its second
+    // poll reads it.
+    EXPECT_EQ(Line(notes, "polls of the wait"), "2") << notes;
     EXPECT_EQ(Line(notes, "after the load"), "screen no, map closed, objectives hidden, moved no") << notes;
     EXPECT_EQ(Line(notes, "command menu"), "opened, 1 entries, closed") << notes;
     EXPECT_EQ(Line(notes, "in-game menu shown"), "yes") << notes;

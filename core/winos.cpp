@@ -178,6 +178,10 @@ bool MissionStart(int& exitCode, bool& closeRequested)
     GameUpdateFrame(false);
     MSALStartAll();
     AIRestartAll();
+    // The loading screen stays on the window until the first frame of the mission is drawn: keys
+    // pressed while it shows (after its question was answered, while the buffers were prepared) are
+    // the loading screen's, not the mission's.
+    InputForgetPresses();
     return true;
 }
 
@@ -245,7 +249,7 @@ void ForgetPressesAtTheScreensEdge()
     std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
     std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
     std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
-    std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+    ClearMouseButtons();
     g_gui.leftHeld = false;
     g_gui.rightHeld = false;
 }
@@ -275,6 +279,10 @@ void OpenScreen(bool byEscape)
     }
     g_gui.screenRequested = false;
     ForgetPressesAtTheScreensEdge();
+    // The game's keys and clicks came from the devices; their window messages, still queued, are not
+    // the screen's.
+    if (InputUsesDirectInput())
+        InputForgetQueuedMessages();
     SoundStopAll();
 }
 
@@ -619,6 +627,15 @@ int KeyMessageScanCode(LPARAM lParam)
     return scanCode;
 }
 
+int KeyMessageTypings(WPARAM character, LPARAM lParam)
+{
+    constexpr WPARAM kBackspace = 8;
+    if (character < 0x20 && character != kBackspace)
+        return 1;
+    const int count = static_cast<int>(lParam & 0xFFFF);
+    return count > 1 ? count : 1;
+}
+
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     InputWindowMessage(window, message, wParam, lParam);
@@ -640,8 +657,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_CHAR:
-            if (!g_input.guiMode && KeyMessageScanCode(lParam) != 0x29)
-                ConKeyInput(static_cast<int>(wParam));
+            if (!g_input.guiMode && KeyMessageScanCode(lParam) != 0x29) {
+                for (int typed = KeyMessageTypings(wParam, lParam); typed > 0; --typed)
+                    ConKeyInput(static_cast<int>(wParam));
+            }
             break;
         default:
             break;

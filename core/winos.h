@@ -61,4 +61,8 @@ bool ApplyCommandLineOptions(StartOptions& options);
 
 // The key's scan code of a key message: bits 16-23 of lParam, plus 0x80 for an extended key.
 int KeyMessageScanCode(LPARAM lParam);
+// How many times a character message types its character. The window's queue folds a held key's
+// waiting repeats into one message with their count (the low word of lParam): a typed character or a
+// Backspace then counts that many times, as each repeat would have; Enter, Escape and Tab act once.
+int KeyMessageTypings(WPARAM character, LPARAM lParam);
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -91,7 +91,7 @@ void PollMouse()
     if (g_input.guiMode)
         return;
     if (!read)
-        std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+        ClearMouseButtons();
     for (DWORD i = 0; i < count; ++i) {
         const DIDEVICEOBJECTDATA& record = records[i];
         const auto value = static_cast<s32_t>(record.dwData);
@@ -120,6 +120,19 @@ void PollMouse()
     }
 }
 
+// Reads the device until it has no more records (a long load leaves more than one read takes); what
+// is read goes nowhere.
+void DropWaitingRecords(IDirectInputDevice8A* device)
+{
+    if (!device)
+        return;
+    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
+    DWORD count = 0;
+    bool more = true;
+    while (more)
+        more = ReadDevice(device, records, &count) && count == INPUT_BUFFER_RECORDS;
+}
+
 void ReleaseDevice(IDirectInputDevice8A*& device)
 {
     if (!device)
@@ -137,7 +150,7 @@ int InputInit(HWND window, bool useDirectInput)
     g_input.window = window;
     g_input.useDirectInput = useDirectInput;
     ClearKeyStates();
-    std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+    ClearMouseButtons();
 
     if (useDirectInput) {
         void* created = nullptr;
@@ -175,6 +188,7 @@ void InputShutdown()
 
 void InputUpdate()
 {
+    HeldReleasesTakeEffect();
     if (g_input.keyboard)
         PollKeyboard();
     if (g_input.mouse)
@@ -197,6 +211,18 @@ void InputForgetMouseMotion()
         ReadDevice(g_input.mouse, records, &count);
     }
     InputCenterCursor();
+}
+
+void InputForgetPresses()
+{
+    DropWaitingRecords(g_input.keyboard);
+    DropWaitingRecords(g_input.mouse);
+    ClearKeyStates();
+    ClearMouseButtons();
+    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
+    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
+    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    InputForgetQueuedMessages();
 }
 
 bool InputUsesDirectInput()
@@ -223,21 +249,34 @@ void KeyUp(int code)
     if (code < 0 || code >= 256)
         return;
     // A press that no poll has seen stays down for the next poll, which then sees the release.
-    if (g_input.keyPressUnread[code])
+    if (g_input.keyPressUnread[code]) {
         g_input.keyReleaseHeld[code] = true;
-    else
+    } else {
         g_input.keyStates[code] = 0;
+        g_input.keyReleaseHeld[code] = false;
+    }
 }
 
 void MouseButtonDown(int button)
 {
-    if (button >= 0 && button < MOUSE_STATE_COUNT)
-        g_input.mouseStates[button] = INPUT_STATE_DOWN;
+    if (button < 0 || button >= MOUSE_STATE_COUNT)
+        return;
+    g_input.mouseStates[button] = INPUT_STATE_DOWN;
+    if (button < MOUSE_BUTTON_COUNT) {
+        g_input.buttonPressUnread[button] = true;
+        g_input.buttonReleaseHeld[button] = false;
+    }
 }
 
 void MouseButtonUp(int button)
 {
-    if (button >= 0 && button < MOUSE_STATE_COUNT)
+    if (button < 0 || button >= MOUSE_STATE_COUNT)
+        return;
+    // As for the keys: a click that no poll has seen stays down for the next poll (a touchpad's tap
+    // sends its press and release together).
+    if (button < MOUSE_BUTTON_COUNT && g_input.buttonPressUnread[button])
+        g_input.buttonReleaseHeld[button] = true;
+    else
         g_input.mouseStates[button] = 0;
 }
 
@@ -257,11 +296,22 @@ void MouseMove(s32_t dx, s32_t dy)
 
 void KeyPressesRead()
 {
+    std::memset(g_input.keyPressUnread, 0, sizeof g_input.keyPressUnread);
+    std::memset(g_input.buttonPressUnread, 0, sizeof g_input.buttonPressUnread);
+}
+
+void HeldReleasesTakeEffect()
+{
     for (int code = 0; code < 256; ++code) {
-        g_input.keyPressUnread[code] = false;
-        if (g_input.keyReleaseHeld[code]) {
+        if (g_input.keyReleaseHeld[code] && !g_input.keyPressUnread[code]) {
             g_input.keyReleaseHeld[code] = false;
             g_input.keyStates[code] = 0;
+        }
+    }
+    for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) {
+        if (g_input.buttonReleaseHeld[button] && !g_input.buttonPressUnread[button]) {
+            g_input.buttonReleaseHeld[button] = false;
+            g_input.mouseStates[button] = 0;
         }
     }
 }
@@ -271,6 +321,13 @@ void ClearKeyStates()
     std::memset(g_input.keyStates, 0, sizeof g_input.keyStates);
     std::memset(g_input.keyPressUnread, 0, sizeof g_input.keyPressUnread);
     std::memset(g_input.keyReleaseHeld, 0, sizeof g_input.keyReleaseHeld);
+}
+
+void ClearMouseButtons()
+{
+    std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+    std::memset(g_input.buttonPressUnread, 0, sizeof g_input.buttonPressUnread);
+    std::memset(g_input.buttonReleaseHeld, 0, sizeof g_input.buttonReleaseHeld);
 }
 
 void ClearWheel()

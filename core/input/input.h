@@ -27,6 +27,7 @@ constexpr u8_t KEY_ESCAPE = 0x01;
 constexpr int MOUSE_WHEEL_UP = 3;
 constexpr int MOUSE_WHEEL_DOWN = 4;
 constexpr int MOUSE_STATE_COUNT = 5;
+constexpr int MOUSE_BUTTON_COUNT = 3;
 
 constexpr u8_t INPUT_STATE_DOWN = 255;
 
@@ -46,11 +47,16 @@ struct InputState {
     // Per keyboard code: 255 while the key is down, 0 while it is up.
     u8_t keyStates[256] = {};
     // A press is kept until one poll has read it: a key pressed since the last poll, and a release of
-    // such a key held back to the next poll, so that a tap shorter than a frame still counts once.
+    // such a key held back to the next poll, so that a tap shorter than a frame still counts once. The
+    // held release takes effect when the next poll begins: the frame that the poll serves still sees
+    // the key down (the command menu reads the number keys' states).
     bool keyPressUnread[256] = {};
     bool keyReleaseHeld[256] = {};
     // Buttons 0..2, wheel up, wheel down: 255 while active.
     u8_t mouseStates[MOUSE_STATE_COUNT] = {};
+    // The same guard for the three buttons: a click pressed and let go between two polls counts once.
+    bool buttonPressUnread[MOUSE_BUTTON_COUNT] = {};
+    bool buttonReleaseHeld[MOUSE_BUTTON_COUNT] = {};
     // Set while a screen is open over the game: no device records are applied and the window messages
     // feed the key and button states.
     bool guiMode = false;
@@ -96,6 +102,16 @@ void InputCenterCursor();
 // messages measure the next move.
 void InputForgetMouseMotion();
 bool InputUsesDirectInput();
+// Drops the key, character, button and wheel messages waiting in the window's queue (the mouse's moves
+// and the quit request stay). While the devices read the input those messages are late copies of what
+// the devices have handed on already: a screen that took them after it opened would act on them again
+// (the Escape that opened the in-game menu closed it seconds later; a click meant for the rifle pressed
+// a button).
+void InputForgetQueuedMessages();
+// Everything pressed up to now is forgotten: the devices' waiting records, the key and button states
+// with their held releases, the action tables and the queued input messages. Nothing pressed before
+// (on the loading screen, say) acts afterwards, neither its press nor its release.
+void InputForgetPresses();
 
 // The events both roads produce. Codes outside the tables are ignored.
 void KeyDown(int code);
@@ -106,11 +122,15 @@ void MouseButtonUp(int button);
 void MouseWheel(int delta);
 void MouseMove(s32_t dx, s32_t dy);
 void ClearWheel();
-// The key states have been read (by the action update): presses are no longer unread, and the
-// releases held back for them take effect for the next read.
+// The key and button states have been read (by the action update): presses are no longer unread.
+// The releases held back for them take effect when the next poll begins (InputUpdate).
 void KeyPressesRead();
+// The releases held back for presses that a poll has read take effect.
+void HeldReleasesTakeEffect();
 // Every key up, with no press or release waiting for the next poll.
 void ClearKeyStates();
+// Every button and the wheel at rest, with no click waiting for the next poll.
+void ClearMouseButtons();
 
 // The key code of a key name ("DIK_W", "MOUSE0"; exact comparison), 0 when unknown.
 u8_t KeyCodeFromName(const char* name);

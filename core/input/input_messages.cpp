@@ -47,6 +47,22 @@ void InputCenterCursor()
         SetCursorPos(centre.x, centre.y);
 }
 
+void InputForgetQueuedMessages()
+{
+    const UINT ranges[][2] = {{WM_KEYDOWN, WM_SYSKEYUP}, {WM_LBUTTONDOWN, WM_MOUSEWHEEL}};
+    MSG message;
+    for (const auto& range : ranges) {
+        while (PeekMessageA(&message, g_input.window, range[0], range[1], PM_REMOVE)) {
+            // The quit request answers any filter once nothing else waits: it is no input, and the
+            // loops still have to see it.
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+        }
+    }
+}
+
 LRESULT InputWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The devices read the mouse and keys: the messages only keep the cursor at the centre, and not

@@ -1,7 +1,5 @@
 #include "game/mission/loading_screen.h"
 
-#include <cstring>
-
 #include "core/console/console.h"
 #include "core/core_cvars.h"
 #include "core/frame_view.h"
@@ -70,6 +68,10 @@ void GameDrawLoadingMessage(const char* text)
 
 void GameWaitForAnyKey(GuiScreen* screen)
 {
+    // Only a press made once the question shows answers it: keys pressed while the mission loaded wait
+    // in the devices' buffers and the window's queue, and the first poll would take the first of them
+    // as the answer (the player's own answer, and the keys after it, then act in the mission).
+    InputForgetPresses();
     for (;;) {
         const float yaw = g_frameView.yaw, pitch = g_frameView.pitch;
         InputUpdate();
@@ -79,14 +81,10 @@ void GameWaitForAnyKey(GuiScreen* screen)
         if (AnyKeyOrButtonDown())
             break;
     }
-    std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
-    std::memset(g_input.keyStates, 0, sizeof g_input.keyStates);
-    // A press or release still waiting for its poll would bring the key back in the first frame.
-    std::memset(g_input.keyPressUnread, 0, sizeof g_input.keyPressUnread);
-    std::memset(g_input.keyReleaseHeld, 0, sizeof g_input.keyReleaseHeld);
-    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
-    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
-    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    // The key that answered and every key pressed while the mission loaded stay on the loading screen:
+    // their states, a release still held for a poll, and their window messages, which a screen opened
+    // in the mission (its title, the in-game menu) would otherwise take as fresh presses.
+    InputForgetPresses();
 }
 
 GuiScreen* GameLoadingScreen()

@@ -438,7 +438,7 @@ GuiControl* GuiCurrentControlAtPoint(s32_t x, s32_t y)
     return GuiControlAtPoint(g_gui.currentScreen, x, y);
 }
 
-bool GuiInputStep(s32_t x, s32_t y, UINT message, LPARAM, WPARAM wParam, s32_t* stateWord)
+bool GuiInputStep(s32_t x, s32_t y, UINT message, LPARAM lParam, WPARAM wParam, s32_t* stateWord)
 {
     // A closed window ends the program from any screen; with no screen to show, a released Escape is
     // the only way out as well.
@@ -450,8 +450,10 @@ bool GuiInputStep(s32_t x, s32_t y, UINT message, LPARAM, WPARAM wParam, s32_t* 
     }
     GuiControl* hit = GuiCurrentControlAtPoint(x, y);
     u32_t button = GUI_MOUSE_NONE;
-    if (message == WM_CHAR)
-        DeliverCharacter(wParam);
+    if (message == WM_CHAR) {
+        for (int typed = KeyMessageTypings(wParam, lParam); typed > 0; --typed)
+            DeliverCharacter(wParam);
+    }
 
     if (g_input.mouseStates[0]) {
         button = GUI_MOUSE_LEFT;

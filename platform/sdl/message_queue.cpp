@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sdl/keyboard_codes.h"
 #include "platform/raw_input.h"
@@ -48,6 +49,65 @@ LPARAM PackedPointer()
     return PackPoint(g_windowSystem.pointer.x, g_windowSystem.pointer.y);
 }
 
+constexpr DWORD kRepeatCountMask = 0xFFFF;
+constexpr DWORD kKeyIdentityMask = 0x01FF0000;  // the scan code and the extended-key bit
+constexpr DWORD kPreviousStateBit = 1u << 30;
+constexpr DWORD kTransitionBit = 1u << 31;
+
+bool IsKeyRepeat(const MSG& record)
+{
+    const auto bits = static_cast<DWORD>(record.lParam);
+    return (bits & kPreviousStateBit) != 0 && (bits & kTransitionBit) == 0;
+}
+
+bool SameKey(LPARAM a, LPARAM b)
+{
+    return ((static_cast<DWORD>(a) ^ static_cast<DWORD>(b)) & kKeyIdentityMask) == 0;
+}
+
+// The newest waiting record of the window at or before `from` that is not a mouse move (a moving mouse
+// does not part a held key's repeats); queue.rend() for none.
+std::deque<MSG>::reverse_iterator NewestBesideMoves(std::deque<MSG>& queue, std::deque<MSG>::reverse_iterator from,
+                                                    HWND window)
+{
+    for (auto it = from; it != queue.rend(); ++it) {
+        if (it->hwnd == window && it->message != WM_MOUSEMOVE) {
+            return it;
+        }
+    }
+    return queue.rend();
+}
+
+// As Windows does for a program that does not keep up with a held key: an auto-repeat that finds the
+// key's previous repeat still waiting (its character after it, if it has one) adds its count to that
+// record's repeat count instead of queueing another; a repeat's character adds to the waiting
+// character of that repeat. The press itself keeps a record of its own, so a hold is a press, one
+// repeat record (with its character) and the release, however slowly the program reads.
+bool FoldRepeat(std::deque<MSG>& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto added = static_cast<DWORD>(lParam) & kRepeatCountMask;
+    const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if ((!keyDown && message != WM_CHAR) || added == 0) {
+        return false;
+    }
+    const MSG probe{window, message, wParam, lParam, 0, {}};
+    if (!IsKeyRepeat(probe)) {
+        return false;
+    }
+    auto it = NewestBesideMoves(queue, queue.rbegin(), window);
+    if (keyDown && it != queue.rend() && it->message == WM_CHAR && IsKeyRepeat(*it) && SameKey(it->lParam, lParam)) {
+        it = NewestBesideMoves(queue, std::next(it), window);
+    }
+    if (it == queue.rend() || it->message != message || it->wParam != wParam || !IsKeyRepeat(*it) ||
+        !SameKey(it->lParam, lParam)) {
+        return false;
+    }
+    const auto bits = static_cast<DWORD>(it->lParam);
+    const DWORD count = std::min<DWORD>((bits & kRepeatCountMask) + added, kRepeatCountMask);
+    it->lParam = static_cast<LPARAM>((bits & ~kRepeatCountMask) | count);
+    return true;
+}
+
 void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG record{window, message, wParam, lParam, GetTickCount(), g_windowSystem.pointer};
@@ -57,6 +117,9 @@ void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_MOUSEMOVE && !queue.empty() && queue.back().message == WM_MOUSEMOVE &&
         queue.back().hwnd == window) {
         queue.back() = record;
+        return;
+    }
+    if (FoldRepeat(queue, window, message, wParam, lParam)) {
         return;
     }
     if (queue.size() < kMaxQueuedMessages) {

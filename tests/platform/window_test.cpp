@@ -179,6 +179,115 @@ TEST_F(WindowTest, HeldKeysRepeatWithThePreviousStateBit)
     EXPECT_EQ(DrainRaw().size(), 2u);
 }
 
+// A program that reads one message a frame at a few frames a second falls behind a held key's
+// auto-repeat (about 25 a second). Repeats that find the key's previous repeat still waiting add to
+// its repeat count (the low word of lParam), and a repeat's character to that repeat's character:
+// the press keeps its own record, and what follows the hold is not queued behind hundreds of repeats.
+TEST_F(WindowTest, WaitingRepeatsOfAHeldKeyFoldIntoOneRecordWithTheirCount)
+{
+    struct Expected {
+        UINT message;
+        WPARAM wParam;
+        int count;
+        bool repeat;
+    };
+    struct Case {
+        const char* name;
+        void (*press)();
+        std::vector<Expected> messages;
+    };
+    constexpr int kW = 0x11, kA = 0x1E, kD = 0x20, kBack = 0x0E, kShift = 0x2A;
+    const Case cases[] = {
+        {"a key without a character",
+         [] {
+             for (int i = 0; i < 11; ++i) {
+                 PlatformInjectKey(kW, true);
+             }
+             PlatformInjectKey(kW, false);
+         },
+         {{WM_KEYDOWN, 'W', 1, false}, {WM_KEYDOWN, 'W', 10, true}, {WM_KEYUP, 'W', 1, true}}},
+        {"backspace and its character",
+         [] {
+             for (int i = 0; i < 6; ++i) {
+                 PlatformInjectKey(kBack, true);
+             }
+             PlatformInjectKey(kBack, false);
+         },
+         {{WM_KEYDOWN, VK_BACK, 1, false},
+          {WM_CHAR, 8, 1, false},
+          {WM_KEYDOWN, VK_BACK, 5, true},
+          {WM_CHAR, 8, 5, true},
+          {WM_KEYUP, VK_BACK, 1, true}}},
+        {"typed text, the mouse moving meanwhile",
+         [] {
+             for (int i = 0; i < 4; ++i) {
+                 PlatformInjectKey(kD, true);
+                 PlatformInjectText("d");
+                 PlatformInjectMouseMotion(1, 0);
+             }
+             PlatformInjectKey(kD, false);
+         },
+         {{WM_KEYDOWN, 'D', 1, false},
+          {WM_CHAR, 'd', 1, false},
+          {WM_KEYDOWN, 'D', 3, true},
+          {WM_CHAR, 'd', 3, true},
+          {WM_KEYUP, 'D', 1, true}}},
+        // Another key's message between them parts two repeats; so does the release.
+        {"another key between",
+         [] {
+             PlatformInjectKey(kShift, true);
+             PlatformInjectKey(kW, true);
+             PlatformInjectKey(kW, true);
+             PlatformInjectKey(kShift, true);
+             PlatformInjectKey(kW, true);
+             PlatformInjectKey(kW, true);
+             PlatformInjectKey(kW, false);
+             PlatformInjectKey(kShift, false);
+             PlatformInjectKey(kW, true);
+             PlatformInjectKey(kA, true);
+             PlatformInjectKey(kA, false);
+             PlatformInjectKey(kW, false);
+         },
+         {{WM_KEYDOWN, VK_SHIFT, 1, false},
+          {WM_KEYDOWN, 'W', 1, false},
+          {WM_KEYDOWN, 'W', 1, true},
+          {WM_KEYDOWN, VK_SHIFT, 1, true},
+          {WM_KEYDOWN, 'W', 2, true},
+          {WM_KEYUP, 'W', 1, true},
+          {WM_KEYUP, VK_SHIFT, 1, true},
+          {WM_KEYDOWN, 'W', 1, false},
+          {WM_KEYDOWN, 'A', 1, false},
+          {WM_KEYUP, 'A', 1, true},
+          {WM_KEYUP, 'W', 1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.press();
+        const std::vector<MSG> messages = Only(Drain(), {WM_KEYDOWN, WM_KEYUP, WM_CHAR});
+        ASSERT_EQ(messages.size(), c.messages.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            SCOPED_TRACE("message " + std::to_string(i));
+            EXPECT_EQ(messages[i].message, c.messages[i].message);
+            EXPECT_EQ(messages[i].wParam, c.messages[i].wParam);
+            EXPECT_EQ(messages[i].lParam & 0xFFFF, c.messages[i].count);
+            EXPECT_EQ((messages[i].lParam & (1 << 30)) != 0, c.messages[i].repeat);
+        }
+        DrainRaw();
+    }
+
+    // A repeat that the program has read is not added to: the next one waits in a record of its own.
+    PlatformInjectKey(kW, true);
+    PlatformInjectKey(kW, true);
+    EXPECT_EQ(Only(Drain(), {WM_KEYDOWN}).size(), 2u);
+    PlatformInjectKey(kW, true);
+    PlatformInjectKey(kW, true);
+    const std::vector<MSG> later = Only(Drain(), {WM_KEYDOWN});
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].lParam & 0xFFFF, 2);
+    PlatformInjectKey(kW, false);
+    Drain();
+}
+
 TEST_F(WindowTest, AltMakesSystemKeyMessages)
 {
     PlatformInjectKey(0x38, true);  // left Alt

@@ -125,22 +125,31 @@ TEST_F(InputUpdateTest, AShownConsolePageKeepsTheActionTables)
     PlatformInjectKey(DIK_W, false);
 }
 
-// A key pressed and released between two polls (a short tap at a low frame rate) still counts once:
-// down in the first frame, released in the next, on both roads.
+// A key or a click pressed and released between two polls (a short tap at a low frame rate, a
+// touchpad's tap) still counts once: down in the first frame, released in the next, on both roads.
+// The key's or button's own state is down for the whole first frame too: the command menu reads the
+// number keys' states after the poll.
 TEST_F(InputUpdateTest, ATapInsideOneFrameCountsOncePressed)
 {
     struct Case {
         const char* name;
         bool directInput;
         std::function<void()> inject;
+        u8_t action;
+        const u8_t* state;  // the key's or button's own state
         // Per frame from the tap on: down, released.
         bool down[3];
         bool released[3];
     };
+    const u8_t* keyW = &g_input.keyStates[DIK_W];
+    const u8_t* leftButton = &g_input.mouseStates[0];
+    const auto click = [] { PlatformInjectMouseButton(0, true), PlatformInjectMouseButton(0, false); };
     const Case cases[] = {
         {"tap",
          true,
          [] { PlatformInjectKey(DIK_W, true), PlatformInjectKey(DIK_W, false); },
+         ACTION_MOVE_FORWARD,
+         keyW,
          {true, false, false},
          {false, true, false}},
         {"two taps",
@@ -149,18 +158,40 @@ TEST_F(InputUpdateTest, ATapInsideOneFrameCountsOncePressed)
              PlatformInjectKey(DIK_W, true), PlatformInjectKey(DIK_W, false);
              PlatformInjectKey(DIK_W, true), PlatformInjectKey(DIK_W, false);
          },
+         ACTION_MOVE_FORWARD,
+         keyW,
          {true, false, false},
          {false, true, false}},
         {"tap then hold",
          true,
          [] { PlatformInjectKey(DIK_W, true), PlatformInjectKey(DIK_W, false), PlatformInjectKey(DIK_W, true); },
+         ACTION_MOVE_FORWARD,
+         keyW,
          {true, true, true},
          {false, false, false}},
         {"tap on the messages",
          false,
          [] { PlatformInjectKey(DIK_W, true), PlatformInjectKey(DIK_W, false); },
+         ACTION_MOVE_FORWARD,
+         keyW,
          {true, false, false},
          {false, true, false}},
+        {"click", true, click, ACTION_FIRE, leftButton, {true, false, false}, {false, true, false}},
+        {"two clicks",
+         true,
+         [click] { click(), click(); },
+         ACTION_FIRE,
+         leftButton,
+         {true, false, false},
+         {false, true, false}},
+        {"click then hold",
+         true,
+         [click] { click(), PlatformInjectMouseButton(0, true); },
+         ACTION_FIRE,
+         leftButton,
+         {true, true, true},
+         {false, false, false}},
+        {"click on the messages", false, click, ACTION_FIRE, leftButton, {true, false, false}, {false, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,10 +202,12 @@ TEST_F(InputUpdateTest, ATapInsideOneFrameCountsOncePressed)
         for (int frame = 0; frame < 3; ++frame) {
             Frame();
             SCOPED_TRACE("frame " + std::to_string(frame));
-            EXPECT_EQ(g_input.actionDown[ACTION_MOVE_FORWARD], c.down[frame] ? 255 : 0);
-            EXPECT_EQ(g_input.actionReleased[ACTION_MOVE_FORWARD], c.released[frame] ? 255 : 0);
+            EXPECT_EQ(g_input.actionDown[c.action], c.down[frame] ? 255 : 0);
+            EXPECT_EQ(g_input.actionReleased[c.action], c.released[frame] ? 255 : 0);
+            EXPECT_EQ(*c.state, c.down[frame] ? 255 : 0);
         }
         PlatformInjectKey(DIK_W, false);
+        PlatformInjectMouseButton(0, false);
         Frame();
     }
 }

@@ -186,6 +186,35 @@ TEST_F(ScreenManagerInput, EveryCharacterMessageIsDeliveredOnceDoubleLettersAtAn
     }
 }
 
+// A held key's repeats that waited in the window's queue come as one character message with their
+// count: a typed character and Backspace count that many times, as the repeats would have one by one;
+// Enter, Tab and Escape act once.
+TEST_F(ScreenManagerInput, AFoldedRepeatTypesItsCharacterAsOftenAsItsCount)
+{
+    GuiScreen* screen = AddScreen("S");
+    auto* field = new ProbeControl("field", RECT{0, 0, 10, 10}, 1);
+    screen->AddControl(field);
+    g_gui.currentScreen = screen;
+    field->SetFocus(true);
+    struct {
+        WPARAM character;
+        LPARAM lParam;
+        std::size_t delivered;
+    } const cases[] = {
+        {'d', (1 << 30) | (0x20 << 16) | 7, 7},
+        {8, (1 << 30) | (0x0E << 16) | 5, 5},
+        {'d', (0x20 << 16) | 1, 1},
+        {'d', 0, 1},
+        {13, (1 << 30) | (0x1C << 16) | 9, 1},
+        {9, (1 << 30) | (0x0F << 16) | 4, 1},
+    };
+    for (const auto& c : cases) {
+        g_notes.clear();
+        GuiInputStep(50, 50, WM_CHAR, c.lParam, c.character, &m_state);
+        EXPECT_EQ(g_notes.size(), c.delivered) << "character " << c.character;
+    }
+}
+
 TEST_F(ScreenManagerInput, EscapeClosesOverAMissionExceptOnTheResultScreens)
 {
     struct {

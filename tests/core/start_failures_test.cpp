@@ -4,18 +4,17 @@
 // its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "core/winos.h"
 #include "platform/test_input.h"
 #include "support/archive_builder.h"
 #include "support/files.h"
+#include "support/key_presser.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tools/map_author/map_author.h"
@@ -34,20 +33,8 @@ int RunProgramWithKeys()
 {
     const char* variable = std::getenv(kCommandLineVariable);
     std::string commandLine = variable ? variable : "";
-    // The events subsystem starts on this thread before the presser pushes anything.
-    PlatformInjectKey(kEscapeKey, false);
-    std::atomic<bool> stop{false};
-    std::thread presser([&stop] {
-        while (!stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            PlatformInjectKey(kEscapeKey, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            PlatformInjectKey(kEscapeKey, false);
-        }
-    });
+    KeyPresser presser(kEscapeKey, std::chrono::milliseconds(30), std::chrono::milliseconds(20));
     const int exitCode = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
-    stop = true;
-    presser.join();
     return exitCode;
 }
 

@@ -1,13 +1,11 @@
 // The program's whole road: start-up in order, the menu loop, and the one shutdown that every road
 // out takes, with the plug-ins unloaded on the way.
 #include <gtest/gtest.h>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include "core/console/console_var.h"
@@ -20,6 +18,7 @@
 #include "platform/test_input.h"
 #include "render/render_cvars.h"
 #include "support/archive_builder.h"
+#include "support/key_presser.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -32,31 +31,6 @@ const std::string g_logPath = [] {
 }();
 
 constexpr int kEscapeKey = 0x01;
-
-// Presses Escape every 100 ms and holds it 30 ms until stopped, so that the key arrives whenever the
-// program's loop is ready for it, and a loop that polls the key's state finds it down.
-class EscapePresser {
-public:
-    EscapePresser()
-        : m_thread([this] {
-              while (!m_stop) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(70));
-                  PlatformInjectKey(kEscapeKey, true);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                  PlatformInjectKey(kEscapeKey, false);
-              }
-          })
-    {}
-    ~EscapePresser()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The log text written after the marker.
 std::string LogSince(const std::string& marker)
@@ -206,7 +180,9 @@ TEST_P(ProgramRoad, EndsThroughTheOneShutdownAndUnloadsThePlugins)
 
     int exitCode = -99;
     {
-        EscapePresser presser;
+        // Escape every 100 ms, held 30 ms, so that it arrives whenever the program's loop is ready for
+        // it, and a loop that polls the key's state finds it down.
+        KeyPresser presser(kEscapeKey, std::chrono::milliseconds(70), std::chrono::milliseconds(30));
         std::string commandLine = road.commandLine;
         exitCode = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
     }

@@ -25,6 +25,7 @@
 #include "game/game_state.h"
 #include "platform/test_input.h"
 #include "support/archive_builder.h"
+#include "support/key_presser.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
 
@@ -417,18 +418,9 @@ TEST_F(PluginHostTest, UnloadAskedDuringThePluginsOwnCallWaitsUntilTheCallReturn
 // start-up events, then the frame event on every pass of the menu loop until Escape quits.
 int RunProgramWithPlugins()
 {
-    std::atomic<bool> stop{false};
-    std::thread escape([&stop] {
-        for (int pass = 0; !stop && pass < 600; ++pass) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            PlatformInjectKey(0x01, true);
-            PlatformInjectKey(0x01, false);
-        }
-    });
+    KeyPresser presser(0x01, std::chrono::milliseconds(100), std::chrono::milliseconds(0));
     char commandLine[] = "";
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    stop = true;
-    escape.join();
     return exitCode;
 }
 

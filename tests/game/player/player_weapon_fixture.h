@@ -27,6 +27,7 @@
 #include "scene/views/first_person_view.h"
 #include "support/def_apply.h"
 #include "support/keep_var.h"
+#include "support/keep_view.h"
 #include "tests/actors/weapons/weapon_test_support.h"
 
 namespace player_weapon_test {
@@ -136,6 +137,7 @@ protected:
     bool m_fireAfterGate = false;
     int m_roundsLeft = 0;  // rounds that left the magazine in the last frame
     KeepVar m_thirdPerson{gbthirdperson};
+    KeepPlayerView m_view;  // recoil turns the view, and the lean and the steps roll it
 };
 
 }  // namespace player_weapon_test

@@ -14,6 +14,7 @@
 #include "game/view/screen_grab.h"
 #include "platform/test_clock.h"
 #include "render/render_cvars.h"
+#include "support/keep_view.h"
 #include "support/render_test_support.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +72,7 @@ protected:
 
     TempDir m_folder;
     bool m_windowed = true;
+    KeepPlayerView m_view;  // the grab flies the view along the path
 };
 
 TEST_F(ScreenGrab, APathOfThreePointsGrabsNothing)

@@ -39,6 +39,7 @@ protected:
         ConStartup();
         m_savedNear = g_camera.nearPlane;
         m_savedWidth = g_render.screenWidth;
+        m_savedFieldOfView = g_game.satelliteFieldOfView;
         ResetViewModes();
     }
     void TearDown() override
@@ -58,6 +59,9 @@ protected:
         g_camera.nearPlane = m_savedNear;
         g_render.screenWidth = m_savedWidth;
         ResetViewModes();
+        // The cases start from no field of view, to see what sets it; the frames of later cases draw
+        // the view from above with the one the game had.
+        g_game.satelliteFieldOfView = m_savedFieldOfView;
         ConShutdown();
         PlayerWeaponFrames::TearDown();
     }
@@ -108,6 +112,7 @@ protected:
     std::unique_ptr<ScriptEventList> m_events;
     float m_savedNear = 0.0f;
     int m_savedWidth = 0;
+    float m_savedFieldOfView = 0.0f;
     KeepVar m_nightAllowed{mb_nightvision};
     KeepVar m_satEnable{gb_satcamenable};
     KeepVar m_satScan{gb_satcamscan};

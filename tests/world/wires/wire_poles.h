@@ -1,8 +1,11 @@
 // Placed poles for the wire tests: graphic objects in the world registry whose first
-// child carries an animated mesh (written as a real ".aff" file) with named dummy boxes.
+// child carries an animated mesh (written as a real ".aff" file) with named dummy boxes. The cases
+// look at the poles from cameras of their own; the camera and the game's view point are put back
+// after each, as the tests after them expect to find them.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,8 +16,10 @@
 #include "ai/script/script_functions.h"
 #include "core/console/console.h"
 #include "core/files/def_file.h"
+#include "game/view/player_view.h"
 #include "map/octree/octree.h"
 #include "map/registry/world_registry.h"
+#include "render/camera.h"
 #include "support/vfs_fixture.h"
 #include "tests/world/aff_writer.h"
 #include "tests/world/node_tree.h"
@@ -33,6 +38,8 @@ protected:
     {
         VfsTest::SetUp();
         ConStartup();
+        m_camera = g_camera;
+        std::copy_n(GameGetViewPos(), 3, m_viewPos);
     }
 
     void TearDown() override
@@ -46,6 +53,8 @@ protected:
         ScriptFunctionTable::Clear();
         OctreeDestroy();
         ConShutdown();
+        g_camera = m_camera;
+        std::copy_n(m_viewPos, 3, GameGetViewPos());
         VfsTest::TearDown();
     }
 
@@ -109,6 +118,8 @@ protected:
 
 private:
     std::vector<std::unique_ptr<GraphObj>> m_poles;
+    CameraState m_camera;
+    float m_viewPos[3] = {};
 };
 
 }  // namespace wire_test

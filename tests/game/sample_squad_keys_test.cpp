@@ -130,16 +130,7 @@ void OnMissionFrame(bool present)
 int LeadTheSquad()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeSoldier(driver, "leader");
-    // Made and logged in: the mode screen's list, its second line "TACTICAL" under its middle.
-    driver.ClickWhen("SETUP", "mode");
-    driver.ClickWhen("PLAYMODE", "modes");
-    driver.ClickWhen("PLAYMODE", "accept");
-    driver.ClickWhen("SETUP", "campaign");
-    driver.ClickWhen("CAMPAIGN", "briefing");
-    driver.ClickWhen("BRIEFING", "weapons");
-    driver.ClickWhen("WEAPONS", "next");
-    driver.ClickWhen("WEAPONS", "play");
+    sample_walk::MakeSoldierAndPlayTactical(driver, "leader");
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const SquadRun& run = g_run;

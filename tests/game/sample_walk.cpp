@@ -33,6 +33,20 @@ void MakeSoldier(gui_test::GuiDriver& driver, const char* name)
     driver.ClickWhen("ROVUDAZURARAZU", "create");
 }
 
+void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name)
+{
+    MakeSoldier(driver, name);
+    // The mode screen's list, its second line "TACTICAL" under its middle.
+    driver.ClickWhen("SETUP", "mode");
+    driver.ClickWhen("PLAYMODE", "modes");
+    driver.ClickWhen("PLAYMODE", "accept");
+    driver.ClickWhen("SETUP", "campaign");
+    driver.ClickWhen("CAMPAIGN", "briefing");
+    driver.ClickWhen("BRIEFING", "weapons");
+    driver.ClickWhen("WEAPONS", "next");
+    driver.ClickWhen("WEAPONS", "play");
+}
+
 void MakeAndLogInRecruit(gui_test::GuiDriver& driver)
 {
     MakeSoldier(driver, "recruit");

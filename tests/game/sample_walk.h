@@ -21,6 +21,10 @@ bool PrepareSampleFolder(std::string& error);
 // the account screen; made, he is logged in and the walk goes on at the setup screen.
 void MakeSoldier(gui_test::GuiDriver& driver, const char* name);
 
+// A soldier of this name made, the play mode "TACTICAL" (his mate with him) accepted, and the
+// mission started through the campaign, the briefing and its weapons screen.
+void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name);
+
 // The soldier "recruit" made, then logged in from the accounts' list; the walk goes on at the main
 // menu with "Play".
 void MakeAndLogInRecruit(gui_test::GuiDriver& driver);

@@ -262,16 +262,8 @@ void OnMissionFrame(bool)
 int PlaySlowly()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeSoldier(driver, "quick");
     // The mode "TACTICAL" gives him his mate, whom the command menu lists.
-    driver.ClickWhen("SETUP", "mode");
-    driver.ClickWhen("PLAYMODE", "modes");
-    driver.ClickWhen("PLAYMODE", "accept");
-    driver.ClickWhen("SETUP", "campaign");
-    driver.ClickWhen("CAMPAIGN", "briefing");
-    driver.ClickWhen("BRIEFING", "weapons");
-    driver.ClickWhen("WEAPONS", "next");
-    driver.ClickWhen("WEAPONS", "play");
+    sample_walk::MakeSoldierAndPlayTactical(driver, "quick");
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const SlowRun& run = g_run;

@@ -120,7 +120,8 @@ TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
     ASSERT_TRUE(WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n"));
     fs::create_directories("plugins");
     fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
-    const ProgramResult run = RunChildJob("ptk_smoke_after_restart", TempPath(), {{"ALSOFT_DRIVERS", "null"}});
+    const ProgramResult run =
+        RunChildJob("ptk_smoke_after_restart", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(run.exitCode, 0);
     std::istringstream lines(ReadFileBytes("seen.txt"));

@@ -96,7 +96,7 @@ TEST_F(WeaponDefinition, SampleRifleSetsEveryFieldItsKeysName)
     EXPECT_FLOAT_EQ(rifle->scatter[3][2], 1.2f);
     EXPECT_FALSE(rifle->silent);
     EXPECT_FALSE(rifle->fixed);
-    EXPECT_TRUE(rifle->button2Off);
+    EXPECT_FALSE(rifle->button2Off);  // the right button zooms through its scope
     EXPECT_STREQ(rifle->pinInactive.Text(), "pin");
     EXPECT_EQ(rifle->aiNear, 50.0f);
     EXPECT_EQ(rifle->aiFar, 400.0f);

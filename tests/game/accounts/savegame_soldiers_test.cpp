@@ -197,15 +197,7 @@ void OnSaveFrame(bool present)
 int SaveInTheTacticalMode()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeSoldier(driver, "leader");
-    driver.ClickWhen("SETUP", "mode");
-    driver.ClickWhen("PLAYMODE", "modes");
-    driver.ClickWhen("PLAYMODE", "accept");
-    driver.ClickWhen("SETUP", "campaign");
-    driver.ClickWhen("CAMPAIGN", "briefing");
-    driver.ClickWhen("BRIEFING", "weapons");
-    driver.ClickWhen("WEAPONS", "next");
-    driver.ClickWhen("WEAPONS", "play");
+    sample_walk::MakeSoldierAndPlayTactical(driver, "leader");
     driver.ClickWhen("_MAINMENU", "savegames");
     driver.ClickWhen("SAVEGAMES", "save");
     driver.ClickWhen("_MAINMENU", "quit");

@@ -41,6 +41,7 @@
 #include "render/land/map_render_setup.h"
 #include "scene/views/first_person_view.h"
 #include "render/textures/texture_reports.h"
+#include "scene/hud/screen_fade.h"
 #include "scene/plugin_bridges/indoor_link.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "scene/sky/rain.h"
@@ -61,6 +62,8 @@ void GameLeaveMission()
     // table now, before the map's unload deletes what is left in the registry.
     MissionStep(MISSION_LEAVE, 3);
     GameResetViewAngles();
+    // A fade the mission began (its start, a script's camera, a hit) is not the next mission's.
+    ScreenFadeReset();
     ProjectileTableDestroyAll();
     ProjectileTableClear();
     ClearMessageSounds();

@@ -78,6 +78,7 @@
 #include "map/terrain/map_caches.h"
 #include "map/terrain/map_load.h"
 #include "scene/passes/frame_state.h"
+#include "scene/hud/screen_fade.h"
 #include "map/meshes/map_mesh.h"
 #include "map/terrain/map_state.h"
 #include "map/trace/map_trace.h"
@@ -196,8 +197,8 @@ TEST_F(MissionInit, TheMissionsLandIsLoadedAndLeavingFreesIt)
 }
 
 // The mission start reads the mission's wires ("mission.cog"); leaving frees them with the map's
-// decals and the vegetation set-up, and clears the force-actor flag, so that nothing of one mission
-// reaches the next.
+// decals and the vegetation set-up, and clears the force-actor flag and a screen fade still running,
+// so that nothing of one mission reaches the next.
 TEST_F(MissionInit, TheWiresAreReadAtTheStartAndTheRendersMissionStateFreedOnLeaving)
 {
     WriteFileBytes("mission/m1/mission.cog", "group g1 CROSS 0.5 0.2 wire 3.0 4\n");
@@ -208,7 +209,10 @@ TEST_F(MissionInit, TheWiresAreReadAtTheStartAndTheRendersMissionStateFreedOnLea
     DecalListAdd(new Decal, false);
     EXPECT_EQ(DecalListCount(), 1);
     ForceActorCreation(true);
+    ScreenFadeStart(1000, 0);  // as the mission start and a script's camera begin
+    ASSERT_EQ(ScreenFadeAlphaAt(GetTickCount()), 255u);
     GameExitToGui("-g");
+    EXPECT_EQ(ScreenFadeAlphaAt(GetTickCount()), 0u) << "the fade left with the mission";
     EXPECT_FALSE(GameActorCreationForced());
     EXPECT_EQ(WireGroupCount(), 0);
     EXPECT_EQ(DecalListCount(), 0);

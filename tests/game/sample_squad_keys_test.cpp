@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kKeySpace = 0x39;
 // A new account's key of the command menu ("cmd_menu_sel").
 constexpr int kKeyMenu = 0x2E;  // C
 constexpr int kMostFrames = 500;
@@ -88,10 +87,8 @@ void OnMissionStep(MissionRoad road, int step)
     } else if (road == MISSION_LOAD && step == 27) {
         g_run.mode = SinglePlayerMode();
         g_run.mateAtStart = DynObjectFind("mate") != nullptr;
-        PlatformInjectKey(kKeySpace, true);
-    } else if (road == MISSION_LOAD && step == 28) {
-        PlatformInjectKey(kKeySpace, false);
     }
+    sample_walk::PressAtTheLoadWait(road, step);
 }
 
 void OnMissionFrame(bool present)

@@ -5,13 +5,13 @@
 #include "game/game_test_hooks.h"
 #include "platform/test_input.h"
 #include "support/files.h"
+#include "support/load_wait_answer.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace sample_walk {
 
 namespace {
 constexpr int kKeyEscape = 0x01;
-constexpr int kKeySpace = 0x39;
 }  // namespace
 
 bool PrepareSampleFolder(std::string& error)
@@ -59,10 +59,7 @@ void MakeAndLogInRecruit(gui_test::GuiDriver& driver)
 
 bool PressAtTheLoadWait(MissionRoad road, int step)
 {
-    if (road != MISSION_LOAD || (step != 27 && step != 28))
-        return false;
-    PlatformInjectKey(kKeySpace, step == 27);
-    return true;
+    return test_support::g_loadWaitAnswer.OnStep(road, step);
 }
 
 void EscapeEveryTenFrames(int frame)

@@ -19,6 +19,7 @@
 #include "scene/plugin_bridges/particle_host.h"
 #include "support/files.h"
 #include "support/gui_driver.h"
+#include "support/load_wait_answer.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKeyEscape = 0x01;
-constexpr int kKeySpace = 0x39;
 // The column's place (mission.def: "pos -2.5 2.6 9", tenths of world units) and its puffs' grey.
 constexpr float kColumnX = -25.0f;
 constexpr float kColumnZ = 90.0f;
@@ -58,8 +58,8 @@ void OnStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1)
         PlatformTestClockStart(GetTickCount());
-    else if (road == MISSION_LOAD && (step == 27 || step == 28))
-        PlatformInjectKey(kKeySpace, step == 27);
+    else
+        test_support::g_loadWaitAnswer.OnStep(road, step);
 }
 
 void OnFrame(bool present)

@@ -225,6 +225,24 @@ void InputForgetPresses()
     InputForgetQueuedMessages();
 }
 
+void InputForgetLetGoPresses()
+{
+    for (int code = 0; code < 256; ++code) {
+        if (g_input.keyReleaseHeld[code]) {
+            g_input.keyReleaseHeld[code] = false;
+            g_input.keyPressUnread[code] = false;
+            g_input.keyStates[code] = 0;
+        }
+    }
+    for (int button = 0; button < MOUSE_BUTTON_COUNT; ++button) {
+        if (g_input.buttonReleaseHeld[button]) {
+            g_input.buttonReleaseHeld[button] = false;
+            g_input.buttonPressUnread[button] = false;
+            g_input.mouseStates[button] = 0;
+        }
+    }
+}
+
 bool InputUsesDirectInput()
 {
     return g_input.useDirectInput;

@@ -112,6 +112,9 @@ void InputForgetQueuedMessages();
 // with their held releases, the action tables and the queued input messages. Nothing pressed before
 // (on the loading screen, say) acts afterwards, neither its press nor its release.
 void InputForgetPresses();
+// The keys and buttons pressed and let go before the last poll, whose states the poll keeps down until
+// the next one, are let go now; those still held stay down.
+void InputForgetLetGoPresses();
 
 // The events both roads produce. Codes outside the tables are ignored.
 void KeyDown(int code);

@@ -68,15 +68,19 @@ void GameDrawLoadingMessage(const char* text)
 
 void GameWaitForAnyKey(GuiScreen* screen)
 {
-    // Only a press made once the question shows answers it: keys pressed while the mission loaded wait
-    // in the devices' buffers and the window's queue, and the first poll would take the first of them
-    // as the answer (the player's own answer, and the keys after it, then act in the mission).
-    InputForgetPresses();
+    bool firstPoll = true;
     for (;;) {
         const float yaw = g_frameView.yaw, pitch = g_frameView.pitch;
         InputUpdate();
         g_frameView.yaw = yaw;
         g_frameView.pitch = pitch;
+        // The first poll reads the keys pressed while the mission loaded. One still held down answers
+        // at once; one already let go again does not: the player answers the question himself, and a
+        // key he tapped during the load is not taken for his answer.
+        if (firstPoll) {
+            InputForgetLetGoPresses();
+            firstPoll = false;
+        }
         DrawScreenFrame(screen);
         if (AnyKeyOrButtonDown())
             break;

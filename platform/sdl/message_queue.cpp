@@ -232,6 +232,10 @@ void TranslateKeyEvent(const SDL_KeyboardEvent& event)
     const WPARAM virtualKey = VirtualKeyFromKeyCode(code);
     if (down && !system) {
         g_windowSystem.lastKeyDownLParam = static_cast<LPARAM>(lParam);
+    } else if (!down) {
+        // Text that comes after a release (typed by a tool, an input method) is no repeat: it must not
+        // fold into a held key's waiting character.
+        g_windowSystem.lastKeyDownLParam &= ~static_cast<LPARAM>(kPreviousStateBit);
     }
     if (window != nullptr) {
         Enqueue(window, message, virtualKey, static_cast<LPARAM>(lParam));

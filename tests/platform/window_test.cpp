@@ -259,6 +259,22 @@ TEST_F(WindowTest, WaitingRepeatsOfAHeldKeyFoldIntoOneRecordWithTheirCount)
           {WM_KEYDOWN, 'A', 1, false},
           {WM_KEYUP, 'A', 1, true},
           {WM_KEYUP, 'W', 1, true}}},
+        // Text that comes after the release without a key of its own (a tool or an input method types
+        // it) is no repeat: each character keeps its message.
+        {"text after a held key's release",
+         [] {
+             PlatformInjectKey(kD, true);
+             PlatformInjectKey(kD, true);
+             PlatformInjectText("d");
+             PlatformInjectKey(kD, false);
+             PlatformInjectText("dd");
+         },
+         {{WM_KEYDOWN, 'D', 1, false},
+          {WM_KEYDOWN, 'D', 1, true},
+          {WM_CHAR, 'd', 1, true},
+          {WM_KEYUP, 'D', 1, true},
+          {WM_CHAR, 'd', 1, false},
+          {WM_CHAR, 'd', 1, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

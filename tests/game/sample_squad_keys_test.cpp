@@ -146,15 +146,6 @@ int LeadTheSquad()
 
 const bool g_squadJob = RegisterChildJob("sample_squad_keys", LeadTheSquad);
 
-std::string Line(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key + ": ");
-    if (at == std::string::npos)
-        return "(no line " + key + ")";
-    const std::size_t from = at + key.size() + 2;
-    return text.substr(from, text.find('\n', from) - from);
-}
-
 class SampleSquadKeys : public TempDirTest {};
 
 TEST_F(SampleSquadKeys, ANewSoldierInTheTacticalModeSendsHisMateToTheGroundWithTheMenuKeys)
@@ -169,16 +160,19 @@ TEST_F(SampleSquadKeys, ANewSoldierInTheTacticalModeSendsHisMateToTheGroundWithT
     EXPECT_EQ(run.exitCode, 0);
 
     const std::string notes = ReadFileBytes("squad.txt");
-    EXPECT_EQ(Line(notes, "driver"), "all steps taken") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
     // The mode chosen on the screen is the campaign's: mode 1 keeps the player's friend.
-    EXPECT_EQ(Line(notes, "mode"), "1") << notes;
-    EXPECT_EQ(Line(notes, "mate at the start"), "yes") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "mode"), "1") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "mate at the start"), "yes") << notes;
     // The squad's menu lists the one friend; his orders come from his handler.
-    EXPECT_EQ(Line(notes, "squad"), "mate") << notes;
-    EXPECT_EQ(Line(notes, "orders"), "Move there|Attack|Attack or move|Hold position|Follow me|Stance|Report") << notes;
-    EXPECT_EQ(Line(notes, "ground picked"), "yes") << notes;
-    EXPECT_GT(std::atoi(Line(notes, "way").c_str()), 30) << "the point is away from where he stands\n" << notes;
-    EXPECT_EQ(Line(notes, "arrived"), "yes") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "squad"), "mate") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "orders"),
+              "Move there|Attack|Attack or move|Hold position|Follow me|Stance|Report")
+        << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "ground picked"), "yes") << notes;
+    EXPECT_GT(std::atoi(sample_walk::Line(notes, "way").c_str()), 30) << "the point is away from where he stands\n"
+                                                                      << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "arrived"), "yes") << notes;
 }
 
 }  // namespace

@@ -105,4 +105,13 @@ std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std:
     return at;
 }
 
+std::string Line(const std::string& text, const std::string& key)
+{
+    const std::size_t at = text.find(key + ": ");
+    if (at == std::string::npos)
+        return "(no line " + key + ")";
+    const std::size_t from = at + key.size() + 2;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 }  // namespace sample_walk

@@ -48,6 +48,9 @@ int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, in
 // followed by its error.
 std::string DriverLine(const gui_test::GuiDriver& driver);
 
+// The value of the line "key: value" of a job's report, or "(no line key)".
+std::string Line(const std::string& text, const std::string& key);
+
 // Where each part is found in the text, each searched from the end of the one before it; npos for
 // a part not found (the next is then searched from the last one found).
 std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts);

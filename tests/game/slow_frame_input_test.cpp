@@ -283,15 +283,6 @@ int PlaySlowly()
 
 const bool g_slowJob = RegisterChildJob("slow_frame_input", PlaySlowly);
 
-std::string Line(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key + ": ");
-    if (at == std::string::npos)
-        return "(no line " + key + ")";
-    const std::size_t from = at + key.size() + 2;
-    return text.substr(from, text.find('\n', from) - from);
-}
-
 class SlowFrameInput : public TempDirTest {};
 
 TEST_F(SlowFrameInput, KeysAndClicksBetweenFramesActOnceAndLateOnesNotAtAll)
@@ -303,20 +294,21 @@ TEST_F(SlowFrameInput, KeysAndClicksBetweenFramesActOnceAndLateOnesNotAtAll)
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(run.exitCode, 0);
     const std::string notes = ReadFileBytes("slow.txt");
-    EXPECT_EQ(Line(notes, "driver"), "all steps taken") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
     // The keys of the load do not answer the wait: the answer comes at its first poll and its second
     // poll reads it.
-    EXPECT_EQ(Line(notes, "polls of the wait"), "2") << notes;
-    EXPECT_EQ(Line(notes, "after the load"), "screen no, map closed, objectives hidden, moved no") << notes;
-    EXPECT_EQ(Line(notes, "command menu"), "opened, 1 entries, closed") << notes;
-    EXPECT_EQ(Line(notes, "in-game menu shown"), "yes") << notes;
-    const int answered = std::atoi(Line(notes, "savegames answers after").c_str());
+    EXPECT_EQ(sample_walk::Line(notes, "polls of the wait"), "2") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "after the load"), "screen no, map closed, objectives hidden, moved no")
+        << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "command menu"), "opened, 1 entries, closed") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "in-game menu shown"), "yes") << notes;
+    const int answered = std::atoi(sample_walk::Line(notes, "savegames answers after").c_str());
     EXPECT_GE(answered, 1) << notes;
     EXPECT_LE(answered, 5) << notes;
-    EXPECT_EQ(Line(notes, "savegames closed by itself"), "no") << notes;
-    EXPECT_EQ(Line(notes, "resumed"), "yes") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "savegames closed by itself"), "no") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "resumed"), "yes") << notes;
     int before = -1, after = -1;
-    ASSERT_EQ(std::sscanf(Line(notes, "rounds").c_str(), "%d then %d", &before, &after), 2) << notes;
+    ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "rounds").c_str(), "%d then %d", &before, &after), 2) << notes;
     EXPECT_GT(before, 0) << notes;
     EXPECT_LT(after, before) << "the quick click fired\n" << notes;
 }

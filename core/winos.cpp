@@ -246,9 +246,7 @@ bool GameModHasOwnScreens()
 // does not click in it when it is let go. Keys held on stay held: their states are the keys'.
 void ForgetPressesAtTheScreensEdge()
 {
-    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
-    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
-    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    ClearActionTables();
     ClearMouseButtons();
     g_gui.leftHeld = false;
     g_gui.rightHeld = false;

@@ -219,9 +219,7 @@ void InputForgetPresses()
     DropWaitingRecords(g_input.mouse);
     ClearKeyStates();
     ClearMouseButtons();
-    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
-    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
-    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    ClearActionTables();
     InputForgetQueuedMessages();
 }
 
@@ -346,6 +344,13 @@ void ClearMouseButtons()
     std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
     std::memset(g_input.buttonPressUnread, 0, sizeof g_input.buttonPressUnread);
     std::memset(g_input.buttonReleaseHeld, 0, sizeof g_input.buttonReleaseHeld);
+}
+
+void ClearActionTables()
+{
+    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
+    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
+    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
 }
 
 void ClearWheel()

@@ -134,6 +134,8 @@ void HeldReleasesTakeEffect();
 void ClearKeyStates();
 // Every button and the wheel at rest, with no click waiting for the next poll.
 void ClearMouseButtons();
+// No action down, released or down in the previous frame.
+void ClearActionTables();
 
 // The key code of a key name ("DIK_W", "MOUSE0"; exact comparison), 0 when unknown.
 u8_t KeyCodeFromName(const char* name);

@@ -122,9 +122,7 @@ void ForgetKeysAndButtons()
 {
     ClearKeyStates();
     ClearMouseButtons();
-    std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
-    std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
-    std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);
+    ClearActionTables();
 }
 
 }  // namespace

@@ -21,10 +21,8 @@
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
 #include "game/accounts/player_account.h"
-#include "game/player/player_foot_control.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
-#include "game/view/view_keys.h"
 #include "game/accounts/restart_info.h"
 #include "game/player/vehicle_control.h"
 #include "gui/screens/gui.h"
@@ -105,19 +103,13 @@ s32_t MissionRestartCommand(const char*)
 {
     if (g_gui.currentScreen)
         g_gui.currentScreen->StopSounds();
-    g_frameView.sound.playerDead = false;
-    gbthirdperson.SetBool(false);
     g_frameView.cursorMode = false;
-    // The zoomed view is the view from above's own: the restart closes that view, as the mission
-    // start and the leave do, rather than leave it open without its marker list and far ground.
-    if (g_game.satelliteView) {
-        ToggleSatelliteView();
-        SetCursorVisible(false);
-    }
+    // The restarted mission starts with the player's flags of a mission start: alive, in first
+    // person, without the view from above (closed as its own key closes it), the binocular, night
+    // vision or the lowered weapon of the run before.
+    GameResetPlayerFlags();
     g_hudInput.flags.sightView = 0;
-    g_hudInput.flags.binocularView = 0;
     g_hudInput.flags.commandMenuOpen = 0;
-    g_playerFoot.parachuteDescent = gb_pradropstart.Bool() ? 1 : 0;
     g_gui.screenRequested = false;
     g_hudInput.commandMenu = CommandMenuState();
     GameResetControlInput();

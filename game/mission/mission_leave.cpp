@@ -33,7 +33,7 @@
 #include "game/mission_objects/player_assembly.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
-#include "game/view/view_keys.h"
+#include "game/view/satellite_view.h"
 #include "gui/screens/screen_manager.h"
 #include "map/terrain/map_load.h"
 #include "scene/views/first_person_view.h"
@@ -111,9 +111,10 @@ void GameLeaveMission()
     // mission.
     FirstPersonViewResetFrameState();
 
+    // The view from above closes as its own key closes it: the menus are not seen through its night
+    // vision, its cursor or its order panel.
     MissionStep(MISSION_LEAVE, 6);
-    if (g_game.satelliteView)
-        ToggleSatelliteView();
+    SatelliteViewClose();
     gb_satcamenable.SetBool(true);
     // A plug-in's permission to make soldiers under a game mode holds for its mission only.
     ForceActorCreation(false);

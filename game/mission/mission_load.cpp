@@ -62,7 +62,6 @@
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
-#include "game/view/view_keys.h"
 #include "gui/screens/gui.h"
 #include "gui/screens/game_screen_lists.h"
 #include "gui/screens/screen_manager.h"
@@ -340,9 +339,10 @@ int GameInitMission(const char* mapName)
     SetViewerAndPlayer(x, MapTerrainHeight(x, z, nullptr, nullptr) + kStartEyeHeight, z);
     g_satelliteView.centreX = x;
     g_satelliteView.centreZ = z;
-    g_playerFoot.parachuteDescent = gb_pradropstart.Bool() ? 1 : 0;
-    g_frameView.sound.playerDead = false;
-    gbthirdperson.SetBool(false);
+    // Nothing of the last mission's player flags carries over: alive, in first person, without the
+    // view from above (closed as its own key closes it), the binocular, night vision or the lowered
+    // weapon, and the parachute descent as gb_pradropstart says.
+    GameResetPlayerFlags();
     // The revive lets a body cast its shadow again; the player's own body casts none, as its
     // assembly set: the viewer stands inside it, and its shadow volume would cover the view.
     if (Actor* player = dynamic_cast<Actor*>(g_frameView.player)) {
@@ -350,9 +350,8 @@ int GameInitMission(const char* mapName)
         player->SetCastsShadow(false);
     }
 
+    // The view from above was closed with the player's flags.
     MissionStep(MISSION_LOAD, 19);
-    if (g_game.satelliteView)
-        ToggleSatelliteView();
     g_playerControl.firedThisFrame = 0;
     g_playerControl.autoShotResult = 0;
     g_playerControl.usePending = 0;

@@ -7,7 +7,13 @@
 #include "game/mission/game_flow.h"
 #include "game/player/player_control_state.h"
 #include "game/player/player_foot_control.h"
+#include "game/game_state.h"
+#include "game/view/game_view.h"
 #include "game/view/player_view.h"
+#include "game/view/satellite_view.h"
+#include "game/view/view_keys.h"
+#include "render/draw2d/hud_input.h"
+#include "render/render_cvars.h"
 
 PlayerState g_playerState;
 
@@ -51,6 +57,21 @@ void GameResetDefaultWeapons()
     gs_curexplosiveweapon.SetString("");
     gs_curexpdevicesweapon.SetString("");
     gs_grenadeweapon.SetString("rgd5");
+}
+
+void GameResetPlayerFlags()
+{
+    // First, so that the night vision it puts back is switched off below with the rest.
+    SatelliteViewClose();
+    g_frameView.sound.playerDead = false;
+    gbthirdperson.SetBool(false);
+    HudFlags& flags = g_hudInput.flags;
+    flags.binocularView = 0;
+    g_game.binocularStep = 0;
+    GameSetFieldOfView(kNormalFieldOfView);
+    SetNightVision(false);
+    flags.quickMode = 0;
+    g_playerFoot.parachuteDescent = gb_pradropstart.Bool() ? 1 : 0;
 }
 
 bool IsPlayerDead()

@@ -31,6 +31,11 @@ s32_t GetPlayerMovementMode();
 void GameSetPlayerMovementMode(bool on);
 // Back to the start values (mission start, tests).
 void PlayerStateReset();
+// The mission start's and the restart's reset of the player's flags: alive, the view from above
+// closed (as its own key closes it), the binocular down at its first step with the normal field of
+// view, night vision off, the weapon raised (no use mode), the first-person view, and a parachute
+// descent exactly when gb_pradropstart asks for one.
+void GameResetPlayerFlags();
 // The mission restart's reset of the control input: the use-pending flag and the four movement
 // accumulators (forward, backward, left, right) of the frame input.
 void GameResetControlInput();

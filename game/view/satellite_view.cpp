@@ -34,7 +34,6 @@
 #include "render/draw2d/bitmap_font.h"
 #include "render/draw2d/hud_input.h"
 #include "render/render_cvars.h"
-#include "scene/views/first_person_view.h"
 #include "scene/hud/object_preview.h"
 #include "scene/render_services.h"
 
@@ -74,12 +73,6 @@ void ReadCursor()
     g_game.cursorY = clientHeight > 1 ? y * static_cast<float>(height - 1) / static_cast<float>(clientHeight - 1) : y;
 }
 
-void SetNightVision(bool on)
-{
-    g_hudInput.flags.nightVision = on ? 1 : 0;
-    g_firstPersonControl.nightVision = on;
-}
-
 void ClearSelection()
 {
     SatelliteViewState& s = g_satelliteView;
@@ -87,18 +80,6 @@ void ClearSelection()
     s.orderPending = 0;
     s.selected = nullptr;
     g_hudInput.flags.layer9 = 0;
-}
-
-void Leave()
-{
-    if (mb_nightvision.Bool())
-        SetNightVision(g_game.savedNightVision != 0);
-    ToggleSatelliteView();
-    SetCursorVisible(false);
-    ShadowsUpdateDynamic();
-    if (!g_hudInput.flags.binocularView)
-        g_hudInput.flags.quickMode = 0;
-    ClearSelection();
 }
 
 // The control of the loaded screen ("LAYER6" the marker list, "LAYER9" the order panel) under the
@@ -272,6 +253,20 @@ void ObjectUseStep()
 }
 
 }  // namespace
+
+void SatelliteViewClose()
+{
+    if (!g_game.satelliteView)
+        return;
+    if (mb_nightvision.Bool())
+        SetNightVision(g_game.savedNightVision != 0);
+    ToggleSatelliteView();
+    SetCursorVisible(false);
+    ShadowsUpdateDynamic();
+    if (!g_hudInput.flags.binocularView)
+        g_hudInput.flags.quickMode = 0;
+    ClearSelection();
+}
 
 void SatelliteViewReset(float minX, float minZ, float maxX, float maxZ)
 {
@@ -450,7 +445,7 @@ void SatelliteViewUpdate()
     g_hudInput.flags.quickMode = 1;
     ReadCursor();
     if (Released(ACTION_SATCAM) && !g_hudInput.flags.commandMenuOpen)
-        Leave();
+        SatelliteViewClose();
     if (!g_hudInput.flags.commandMenuOpen)
         SatelliteZoomStep();
     HudAddFriendlyPreviews();

@@ -36,6 +36,11 @@ extern SatelliteViewState g_satelliteView;
 // and the centre at the origin, within the mission's rectangle. The pan speed, fixed at the first
 // call ever, stays.
 void SatelliteViewReset(float minX, float minZ, float maxX, float maxZ);
+// Closes an open view from above, whoever closes it (its own key, the death, a restart, the leave,
+// the mission start): night vision as it was before the view opened (where the map allows night
+// vision), the cursor hidden, the weapon raised unless the binocular is up, no soldier selected, no
+// order pending and no order panel. Nothing while the view is closed.
+void SatelliteViewClose();
 // One frame of the satellite view's control.
 void SatelliteViewUpdate();
 // The steps on their own, for a cursor already read and a screen of width x height pixels.

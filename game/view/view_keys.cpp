@@ -18,6 +18,7 @@
 #include "game/view/game_view.h"
 #include "game/player/player_control_state.h"
 #include "game/view/player_view.h"
+#include "game/view/satellite_view.h"
 #include "map/map_cvars.h"
 #include "map/registry/world_registry.h"
 #include "render/camera.h"
@@ -41,12 +42,6 @@ bool Released(u8_t action)
 bool Held(u8_t action)
 {
     return g_input.actionDown[action] != 0;
-}
-
-void SetNightVision(bool on)
-{
-    g_hudInput.flags.nightVision = on ? 1 : 0;
-    g_firstPersonControl.nightVision = on;
 }
 
 // The look factor follows the field of view in use when the binocular changes it.
@@ -84,6 +79,12 @@ const char* PreviewCaption(DynamicObject* object)
 }
 
 }  // namespace
+
+void SetNightVision(bool on)
+{
+    g_hudInput.flags.nightVision = on ? 1 : 0;
+    g_firstPersonControl.nightVision = on;
+}
 
 void MapKeyUpdate()
 {
@@ -190,10 +191,9 @@ void PlayerDeathCheck()
     if (!player || player->GetHealth() > 0.0f || view.playerDead)
         return;
     gbthirdperson.SetBool(true);
-    if (g_game.satelliteView) {
-        ToggleSatelliteView();
-        SetCursorVisible(false);
-    }
+    // The dead soldier is seen from behind, not through the view from above's night vision, its
+    // order panel or its lowered weapon's use line: the view closes whole.
+    SatelliteViewClose();
     view.playerDead = true;
     player->SetDrawn(true);
     if (GameGetFieldOfView() != kNormalFieldOfView) {

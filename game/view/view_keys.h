@@ -35,11 +35,14 @@ void NavigationKeyUpdate();
 // "nightvision" released on a map that allows it: night vision toggles, and the weapon is lowered
 // while it is on.
 void NightVisionKeyUpdate();
+// Night vision on or off, for the HUD and the scene passes and for the first-person weapon view alike.
+void SetNightVision(bool on);
 // "binocular" raises the binocular at 55 degrees or lowers it (the field of view back to normal);
 // while it is up and the command menu is closed, "zoomin" and "zoomout" step through 55, 25, 10.
 void BinocularUpdate();
 // Once per game frame before the control: the player's death ends player control once, in third
-// person, with the death message unless a game mode runs.
+// person, with the death message unless a game mode runs. A view from above open at the death closes
+// as its own key closes it.
 void PlayerDeathCheck();
 // The satellite view's previews of the living friendly soldiers; stops when the preview slots run out.
 void HudAddFriendlyPreviews();

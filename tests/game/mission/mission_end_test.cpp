@@ -14,6 +14,8 @@
 #include "core/console/console.h"
 #include "core/core_cvars.h"
 #include "core/frame_view.h"
+#include "core/input/actions.h"
+#include "core/input/input.h"
 #include "game/accounts/accounts.h"
 #include "game/game_cvars.h"
 #include "game/mission/game_flow.h"
@@ -24,12 +26,18 @@
 #include "game/player/player_foot_control.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
+#include "game/view/game_view.h"
+#include "game/view/satellite_view.h"
 #include "game/view/view_keys.h"
 #include "game/accounts/restart_info.h"
 #include "game/accounts/savegame.h"
 #include "gui/screens/gui_live_values.h"
+#include "map/map_cvars.h"
 #include "platform/file_system.h"
 #include "render/camera.h"
+#include "render/draw2d/hud_input.h"
+#include "render/render_cvars.h"
+#include "scene/views/first_person_view.h"
 #include "support/engine_log.h"
 #include "world/objects/graph_obj.h"
 
@@ -187,6 +195,69 @@ TEST_F(MissionEnd, ARestartClosesTheSatelliteViewWithItsZoom)
     EXPECT_TRUE(g_frameView.zoomView) << "opened again, the view from above is zoomed";
     if (g_game.satelliteView)
         ToggleSatelliteView();
+}
+
+// The player's flags of the run before do not outlive a restart, whether it is taken in first
+// person or in the view from above (whose night vision goes off with it, not back to what it was):
+// alive, in first person, without the view from above, the binocular (back at its first step and the
+// normal field of view), night vision or the lowered weapon, and a parachute descent exactly when
+// gb_pradropstart asks for one.
+TEST_F(MissionEnd, ARestartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
+{
+    KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart);
+    mb_nightvision.SetBool(true);
+    // One key released for one call of its key step, as a frame does.
+    const auto press = [](u8_t action, void (*step)()) {
+        g_input.actionReleased[action] = INPUT_STATE_DOWN;
+        step();
+        g_input.actionReleased[action] = 0;
+    };
+    struct Case {
+        const char* name;
+        bool fromAbove;
+        bool parachute;  // gb_pradropstart
+    };
+    const Case cases[] = {
+        {"first person", false, false},
+        {"first person, parachute", false, true},
+        {"view from above", true, false},
+        {"view from above, parachute", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudFlags& flags = g_hudInput.flags;
+        press(ACTION_NIGHTVISION, NightVisionKeyUpdate);  // N: night vision, the weapon lowered
+        ASSERT_EQ(flags.nightVision, 1);
+        ASSERT_EQ(flags.quickMode, 1);
+        flags.binocularView = 1;
+        g_game.binocularStep = 2;
+        GameSetFieldOfView(kBinocularSteps[2] * 3.14159265f / 180.0f);
+        g_frameView.sound.playerDead = true;
+        gbthirdperson.SetBool(true);
+        gb_pradropstart.SetBool(c.parachute);
+        g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
+        if (c.fromAbove) {
+            press(ACTION_SATCAM, SatelliteKeyUpdate);  // V: night vision was on before it
+            ASSERT_EQ(g_game.satelliteView, 1);
+            g_satelliteView.soldierSelected = 1;
+            flags.layer9 = 1;
+        }
+
+        EXPECT_EQ(MissionRestartCommand(nullptr), 0);
+        EXPECT_FALSE(g_frameView.sound.playerDead);
+        EXPECT_FALSE(gbthirdperson.Bool());
+        EXPECT_EQ(g_game.satelliteView, 0);
+        EXPECT_FALSE(g_frameView.zoomView);
+        EXPECT_EQ(g_satelliteView.soldierSelected, 0);
+        EXPECT_EQ(flags.layer9, 0) << "no order panel";
+        EXPECT_EQ(flags.binocularView, 0);
+        EXPECT_EQ(g_game.binocularStep, 0);
+        EXPECT_FLOAT_EQ(GameGetFieldOfView(), kNormalFieldOfView);
+        EXPECT_EQ(flags.nightVision, 0);
+        EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
+        EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
+        EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+    }
 }
 
 TEST_F(MissionEnd, AMissionStartedWithoutASavegameResetsTheSaveCount)

@@ -62,7 +62,12 @@
 #include "game/accounts/current_account.h"
 #include "game/accounts/account_cvars.h"
 #include "game/accounts/accounts.h"
+#include "game/view/game_view.h"
 #include "game/view/satellite_view.h"
+#include "game/view/view_keys.h"
+#include "game/player/player_foot_control.h"
+#include "map/map_cvars.h"
+#include "render/render_cvars.h"
 #include "game/mission/loading_screen.h"
 #include "game/mission/mission_end.h"
 #include "game/mission/code_signal.h"
@@ -1296,6 +1301,93 @@ TEST_F(MissionInit, TheViewerStartsAboveTheGroundAtTheStartPositionTheSatelliteR
         EXPECT_FLOAT_EQ(g_satelliteView.maxZ, c.maxZ);
         GameExitToGui("-g");
     }
+}
+
+// The player's flags of the last mission (or of a restart's run) do not carry over into the next:
+// the mission starts with the player alive, in first person, without the view from above (its night
+// vision off with the rest, not put back), the binocular, night vision or the lowered weapon, and
+// with a parachute descent exactly when gb_pradropstart asks for one.
+TEST_F(MissionInit, TheMissionStartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
+{
+    KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart);
+    struct Case {
+        const char* name;
+        bool fromAbove;
+        bool parachute;  // gb_pradropstart
+    };
+    const Case cases[] = {
+        {"first person", false, false},
+        {"first person, parachute", false, true},
+        {"view from above", true, false},
+        {"view from above, parachute", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudFlags& flags = g_hudInput.flags;
+        mb_nightvision.SetBool(true);
+        SetNightVision(true);
+        flags.quickMode = 1;
+        flags.binocularView = 1;
+        g_game.binocularStep = 1;
+        GameSetFieldOfView(0.4f);
+        g_frameView.sound.playerDead = true;
+        gbthirdperson.SetBool(true);
+        gb_pradropstart.SetBool(c.parachute);
+        g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
+        if (c.fromAbove) {
+            g_game.savedNightVision = 1;
+            ToggleSatelliteView();
+            g_satelliteView.soldierSelected = 1;
+            flags.layer9 = 1;
+        }
+
+        ASSERT_EQ(GameInitMission("m1"), 0);
+        EXPECT_FALSE(g_frameView.sound.playerDead);
+        EXPECT_FALSE(gbthirdperson.Bool());
+        EXPECT_EQ(g_game.satelliteView, 0);
+        EXPECT_FALSE(g_frameView.zoomView);
+        EXPECT_EQ(g_satelliteView.soldierSelected, 0);
+        EXPECT_EQ(flags.layer9, 0) << "no order panel";
+        EXPECT_EQ(flags.binocularView, 0);
+        EXPECT_EQ(g_game.binocularStep, 0);
+        EXPECT_FLOAT_EQ(GameGetFieldOfView(), kNormalFieldOfView);
+        EXPECT_EQ(flags.nightVision, 0);
+        EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
+        EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
+        EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+        GameExitToGui("-g");
+    }
+}
+
+// Leaving the mission from the view from above closes it as its own key does: night vision back to
+// what it was before the view opened, no soldier selected and no order panel, the weapon raised.
+TEST_F(MissionInit, LeavingFromTheViewFromAbovePutsNightVisionBack)
+{
+    KeepVar night(mb_nightvision);
+    HudFlags& flags = g_hudInput.flags;
+    for (const bool nightBefore : {false, true}) {
+        SCOPED_TRACE(nightBefore ? "night vision on before" : "night vision off before");
+        ASSERT_EQ(GameInitMission("m1"), 0);
+        mb_nightvision.SetBool(true);
+        SetNightVision(nightBefore);
+        g_input.actionReleased[ACTION_SATCAM] = INPUT_STATE_DOWN;
+        SatelliteKeyUpdate();
+        g_input.actionReleased[ACTION_SATCAM] = 0;
+        ASSERT_EQ(g_game.satelliteView, 1);
+        ASSERT_EQ(flags.nightVision, 1) << "the view from above opens with night vision";
+        flags.quickMode = 1;
+        g_satelliteView.soldierSelected = 1;
+        flags.layer9 = 1;
+
+        GameExitToGui("-g");
+        EXPECT_EQ(g_game.satelliteView, 0);
+        EXPECT_EQ(flags.nightVision, nightBefore ? 1 : 0);
+        EXPECT_EQ(g_firstPersonControl.nightVision, nightBefore);
+        EXPECT_EQ(flags.quickMode, 0);
+        EXPECT_EQ(g_satelliteView.soldierSelected, 0);
+        EXPECT_EQ(flags.layer9, 0);
+    }
+    SetNightVision(false);
 }
 
 // Started from the menus (no "-m"), the load ends waiting for a key: a key held through the wait ends

@@ -14,14 +14,17 @@
 #include "core/console/console.h"
 #include "core/frame_view.h"
 #include "game/mission/game_flow.h"
+#include "game/view/satellite_view.h"
 #include "game/view/view_keys.h"
 #include "gui/texts/gui_locale.h"
 #include "map/map_cvars.h"
 #include "map/registry/world_registry.h"
 #include "render/camera.h"
 #include "render/device/render_context.h"
+#include "render/draw2d/hud_input.h"
 #include "render/render_cvars.h"
 #include "scene/hud/object_preview.h"
+#include "scene/views/first_person_view.h"
 #include "tests/game/player/player_weapon_fixture.h"
 
 namespace {
@@ -269,6 +272,33 @@ TEST_F(ViewKeys, TheDeathCheckRunsOncePerDeath)
     PlayerDeathCheck();
     EXPECT_TRUE(GamePlayerSoundView().playerDead);
     EXPECT_EQ(Messages(), once);
+}
+
+// A death in the view from above closes it as its own key does: the dead soldier is not seen through
+// the night vision it switched on, under its order panel or its lowered weapon's use line.
+TEST_F(ViewKeys, ADeathInTheViewFromAboveClosesItAsItsKeyDoes)
+{
+    KeepVar third(gbthirdperson);
+    HudFlags& flags = g_hudInput.flags;
+    mb_nightvision.SetBool(true);
+    gb_satcamenable.SetBool(true);
+    SetNightVision(false);
+    Keys({}, {ACTION_SATCAM});
+    ASSERT_EQ(g_game.satelliteView, 1);
+    ASSERT_EQ(flags.nightVision, 1);
+    flags.quickMode = 1;
+    g_satelliteView.soldierSelected = 1;
+    flags.layer9 = 1;
+
+    m_soldier->GetAIEntity()->health = 0.0f;
+    PlayerDeathCheck();
+    EXPECT_TRUE(GamePlayerSoundView().playerDead);
+    EXPECT_EQ(g_game.satelliteView, 0);
+    EXPECT_EQ(flags.nightVision, 0) << "night vision as before the view opened";
+    EXPECT_FALSE(g_firstPersonControl.nightVision);
+    EXPECT_EQ(flags.quickMode, 0);
+    EXPECT_EQ(g_satelliteView.soldierSelected, 0);
+    EXPECT_EQ(flags.layer9, 0);
 }
 
 TEST_F(ViewKeys, FriendlyPreviewsStandAtWidthLess55kAndStopWhenTheSlotsRunOut)

@@ -10,7 +10,9 @@
 #include "core/plugins/plugin_api.h"
 #include "core/plugins/plugin_host.h"
 #include "core/strings/text_case.h"
+#include "game/accounts/account_cvars.h"
 #include "game/accounts/accounts.h"
+#include "game/accounts/campaign_chronology.h"
 #include "game/mission/game_flow.h"
 #include "game/commands/game_mod_registry.h"
 #include "game/game_state.h"
@@ -176,8 +178,12 @@ bool MessageLines(GuiListBox& list)
     return true;
 }
 
+// The play-mode list writes `as_spmod` on every line picked, and only "Accept" puts the pick in
+// force: a pick backed out of would otherwise still be the line and the name the screen shows when
+// it opens again. The list opens on the mode in force.
 bool SinglePlayerModes(GuiListBox& list)
 {
+    as_spmod.SetString(AccountModeNameToKeep());
     list.AddItem("ZEZOD");
     list.AddItem("TACTICAL");
     return true;

@@ -8,12 +8,16 @@
 #include "ai/envelopes/envelope_markers.h"
 #include "core/console/console_var.h"
 #include "core/files/script_file.h"
+#include "game/accounts/account_cvars.h"
+#include "game/accounts/campaign_chronology.h"
+#include "gui/controls/gui_controls.h"
 #include "gui/screens/game_screen_lists.h"
 #include "gui/screens/gui.h"
 #include "gui/screens/gui_in_game.h"
 #include "gui/lists/gui_list_box.h"
 #include "gui/screens/mission_screen_lines.h"
 #include "gui/screen_scripts/screen_script_parser.h"
+#include "support/keep_var.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -81,6 +85,40 @@ TEST_F(GameScreenLists, ScriptKeysSetUpTheListAndItsSourceFillsItAtOnce)
     GuiListBox* loose = GuiFindLoadedList("MENU", "loose");
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->boundVar, nullptr);
+}
+
+// The play-mode list writes as_spmod on every line picked, and "Back" leaves without putting the pick
+// in force: opened again, the screen shows the mode in force (its name and its line), not the pick.
+TEST_F(GameScreenLists, ThePlayModeScreenShowsTheModeInForceAfterBack)
+{
+    KeepVar mode(as_spmod);
+    Build(
+        "<SETUP>\n<BUTTON> property name mode; property call PLAYMODE; </BUTTON>\n</SETUP>\n"
+        "<PLAYMODE>\n<LISTBOX> property name modes; property source spmods_list; property sel_hold_var as_spmod; "
+        "</LISTBOX>\n<BUTTON> property name back; property call SETUP; </BUTTON>\n</PLAYMODE>\n");
+    const auto click = [](const char* screen, const char* button) {
+        ASSERT_EQ(g_gui.currentScreen, GuiFindLoadedScreen(screen));
+        GuiControl* control = GuiFindItemInScreen(g_gui.currentScreen, button);
+        ASSERT_NE(control, nullptr);
+        control->OnClick(0, 0);
+    };
+    GuiListBox* list = GuiFindLoadedList("PLAYMODE", "modes");
+    ASSERT_NE(list, nullptr);
+    // "TACTICAL" accepted earlier.
+    SetSinglePlayerMode(1);
+    as_spmod.SetString("TACTICAL");
+    g_gui.currentScreen = GuiFindLoadedScreen("SETUP");
+
+    click("SETUP", "mode");
+    EXPECT_EQ(list->SelectedItem(), 1);
+    list->SelectPrevious();
+    ASSERT_STREQ(as_spmod.String(), "ZEZOD") << "the pick";
+    click("PLAYMODE", "back");
+    EXPECT_EQ(SinglePlayerMode(), 1) << "Back accepts nothing";
+    click("SETUP", "mode");
+    EXPECT_EQ(list->SelectedItem(), 1) << "the line of the mode in force";
+    EXPECT_STREQ(as_spmod.String(), "TACTICAL") << "the name the screen shows";
+    SetSinglePlayerMode(0);
 }
 
 // A key with no further word hands an empty array: what an earlier row gave is gone.

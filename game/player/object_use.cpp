@@ -100,15 +100,21 @@ void ObjectUseUpdate()
     const EnvelopeEventScope scope;
     PlayerControlState& s = g_playerControl;
     HudFlags& flags = g_hudInput.flags;
+    const bool fireHeld = Held(ACTION_FIRE), fireReleased = Released(ACTION_FIRE);
+    if (fireHeld && s.useClick == USE_CLICK_NONE)
+        s.useClick = Held(ACTION_QUICKMODE) ? USE_CLICK_USE : USE_CLICK_FIRE;
+    const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);
+    if (!fireHeld)
+        s.useClick = USE_CLICK_NONE;
     if (!flags.binocularView) {
-        if (Held(ACTION_QUICKMODE)) {
+        if (Held(ACTION_QUICKMODE) || useClick) {
             flags.quickMode = 1;
         } else {
             flags.quickMode = 0;
             DropObjectInUse();
         }
     }
-    if (!Released(ACTION_FIRE) || !flags.quickMode || flags.commandMenuOpen)
+    if (!fireReleased || !flags.quickMode || flags.commandMenuOpen)
         return;
 
     if (s.usePending) {

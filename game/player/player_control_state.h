@@ -42,6 +42,7 @@ struct PlayerControlState {
     u8_t usePending = 0;           // an actor was picked and waits for an order
     u8_t handlerEventRunning = 0;  // set while an object's "OnInteract" runs
     s32_t pendingTargetMode = -1;  // the command menu's target selection asked for by the picked actor
+    u8_t useClick = 0;             // the "fire" click under way (UseClick, game/player/object_use.h)
 };
 
 extern PlayerControlState g_playerControl;

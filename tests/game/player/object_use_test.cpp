@@ -4,6 +4,7 @@
 // a chat game mode) and the coded-message keys. Plug-in events are seen by the game test plug-in.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -177,6 +178,56 @@ TEST_F(PlayerHands, ACrateFiftyUnitsAwayIsTooFarAndOneAtFortyNineIsUsed)
     g_hudInput.flags.commandMenuOpen = 0;
     EXPECT_EQ(near.events.size(), 1u);
     EXPECT_EQ(m_plugin->objectUses, 1);
+}
+
+// At a low frame rate a quick click's release reaches the control a frame after its press, and the
+// use key may be up by then: the click pressed with it held is still a use, and the lowered weapon
+// fires nothing until the button is up. A click pressed without it fires and uses nothing.
+TEST_F(PlayerHands, AClickPressedWithTheUseKeyHeldIsAUseHoweverSoonTheKeyIsLetGo)
+{
+    constexpr u8_t kUse = ACTION_QUICKMODE, kFire = ACTION_FIRE;
+    RecordingEnvelope& crate = Crate(10.0f);
+    GameSetPickedObject(&crate);
+    struct Case {
+        const char* name;
+        std::function<void()> frames;  // from the press to the release
+        size_t uses;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"the use key let go with the click, between two frames",
+         [this] {
+             Frame({kUse, kFire});
+             Frame({}, {kUse, kFire});
+         },
+         1, false},
+        {"the use key let go while the button is still held",
+         [this] {
+             Frame({kUse});
+             Frame({kUse, kFire});
+             Frame({kFire}, {kUse});
+             Frame({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"a click without the use key",
+         [this] {
+             Frame({kFire});
+             Frame({}, {kFire});
+         },
+         0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crate.events.clear();
+        const int before = Unit()->roundsInGun;
+        c.frames();
+        EXPECT_EQ(crate.events.size(), c.uses);
+        EXPECT_EQ(Unit()->roundsInGun < before, c.fires);
+        Frame({});
+        EXPECT_EQ(g_hudInput.flags.quickMode, 0);
+        EXPECT_EQ(crate.events.size(), c.uses);
+    }
 }
 
 TEST_F(PlayerHands, LettingGoOfQuickmodeDropsThePickedSoldierAndItsHighlight)

@@ -1,0 +1,218 @@
+// The use click at 4 frames a second, in a child process of its own on the packed sample data:
+// `zintar` without arguments; the driver makes a soldier, picks the play mode "TACTICAL" and plays
+// map_01, every frame taking 250 ms of the test clock. The player turns to the supply crate beside
+// him and uses it as a quick player does: the use key held, a click pressed and let go between two
+// frames, and the use key let go soon after:
+// - in the same gap as the click;
+// - after the frame that sees the click's press, before the frame that sees its release;
+// - before the button, which is let go a frame later.
+// Each time the crate is used once and not a round leaves the rifle. Then a click without the use
+// key fires one round. "quit" typed at the console ends the program; the child notes what it saw in
+// "use.txt".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "actors/actor.h"
+#include "actors/weapons/weapon.h"
+#include "ai/envelopes/envelope.h"
+#include "ai/envelopes/envelope_table.h"
+#include "core/console/console.h"
+#include "core/input/input.h"
+#include "game/player/cursor_pick.h"
+#include "game/player/object_use.h"
+#include "game/player/player_control.h"
+#include "game/view/player_view.h"
+#include "platform/test_clock.h"
+#include "platform/test_input.h"
+#include "support/engine_log.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+constexpr DWORD kFrameMs = 250;
+constexpr int kAimFrame = 10;             // the player turns to the crate
+constexpr int kUseFrame = kAimFrame + 4;  // the use key and the click go down after this frame
+constexpr int kShotFrame = kUseFrame + 6;
+constexpr int kMostFrames = 200;
+
+// When the use key is let go, counted from the gap of the click.
+enum class LetGo {
+    SameGap,        // with the click, before the frame that sees it
+    BeforeRelease,  // after the frame that sees the press, before the one that sees the release
+    BeforeButton,   // a frame before the button, which is held meanwhile
+};
+
+struct UseRun {
+    LetGo letGo = LetGo::SameGap;
+    int frame = 0;
+    int useKey = 0;
+    std::string aim = "none";
+    int roundsBefore = -1, roundsAfterUse = -1, roundsAfterShot = -1;
+    int uses = -1;
+    bool secured = false;
+    bool typed = false;
+};
+UseRun g_run;
+
+int RoundsInHand()
+{
+    const Weapon* weapon = ActorWeaponInUse(PlayerActor());
+    return weapon ? weapon->roundsInGun : -1;
+}
+
+// The key bound to "quickmode" (0 for none).
+int UseKey()
+{
+    for (int code = 1; code < 256; ++code) {
+        if (g_input.keyMap[code] == ACTION_QUICKMODE)
+            return code;
+    }
+    return 0;
+}
+
+// The view turned to the middle of the object's box.
+void TurnTo(const Envelope* envelope)
+{
+    DynamicObject* object = ObjectUseBoundObject(envelope);
+    if (!object)
+        return;
+    float box[6];
+    object->GetGeometryBounds(box);
+    const float* eye = GameGetViewPos();
+    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
+    const float dz = (box[2] + box[5]) / 2 - eye[2];
+    GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
+}
+
+int LinesWith(const std::vector<std::string>& lines, const char* text)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void UseKeyAndClick(int frame)
+{
+    UseRun& run = g_run;
+    if (frame == kUseFrame) {
+        PlatformInjectKey(run.useKey, true);
+        PlatformInjectMouseButton(0, true);
+        if (run.letGo != LetGo::BeforeButton)
+            PlatformInjectMouseButton(0, false);
+        if (run.letGo == LetGo::SameGap)
+            PlatformInjectKey(run.useKey, false);
+    } else if (frame == kUseFrame + 1 && run.letGo != LetGo::SameGap) {
+        PlatformInjectKey(run.useKey, false);
+    } else if (frame == kUseFrame + 2 && run.letGo == LetGo::BeforeButton) {
+        PlatformInjectMouseButton(0, false);
+    }
+}
+
+// The hook comes before the frame's control: what is injected here is read by the next frame.
+void OnMissionFrame(bool)
+{
+    UseRun& run = g_run;
+    const int frame = ++run.frame;
+    PlatformTestClockAdvance(kFrameMs);
+    Envelope* crate = EnvelopeFind("supplies");
+    if (frame == kAimFrame && crate)
+        TurnTo(crate);
+    if (frame == kUseFrame) {
+        run.useKey = UseKey();
+        // The pick uses the view of the last frame drawn: the crate must be under the crosshair.
+        const Envelope* aimed = GamePickObjectAtCursor();
+        run.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+        run.roundsBefore = RoundsInHand();
+    }
+    UseKeyAndClick(frame);
+    if (frame == kShotFrame) {
+        run.roundsAfterUse = RoundsInHand();
+        const std::vector<std::string> lines = engine_log::ConsoleLines(0);
+        run.uses = LinesWith(lines, "Supplies taken");
+        run.secured = LinesWith(engine_log::ConsoleLines(CON_MESSAGE_CONSOLE), "Supplies secured.") > 0;
+        PlatformInjectMouseButton(0, true);
+        PlatformInjectMouseButton(0, false);
+    }
+    if (frame == kShotFrame + 3)
+        run.roundsAfterShot = RoundsInHand();
+    if (!run.typed && (frame > kShotFrame + 3 || frame >= kMostFrames)) {
+        run.typed = true;
+        ConSetCurrent(0);
+        PlatformInjectText("quit\r");
+    }
+}
+
+void OnMissionStep(MissionRoad road, int step)
+{
+    if (road == MISSION_LOAD && step == 1)
+        PlatformTestClockStart(GetTickCount());
+    sample_walk::PressAtTheLoadWait(road, step);
+}
+
+int PlayUsing(LetGo letGo)
+{
+    g_run.letGo = letGo;
+    gui_test::GuiDriver driver;
+    sample_walk::MakeSoldierAndPlayTactical(driver, "quick");
+    const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
+    PlatformTestClockStop();
+    const UseRun& run = g_run;
+    std::string text = sample_walk::DriverLine(driver) + "\n";
+    text += "use key: " + std::string(run.useKey ? "bound" : "unbound") + "\n";
+    text += "aim: " + run.aim + "\n";
+    text += "uses: " + std::to_string(run.uses) + "\n";
+    text += std::string("secured: ") + (run.secured ? "yes" : "no") + "\n";
+    text += "rounds: " + std::to_string(run.roundsBefore) + " " + std::to_string(run.roundsAfterUse) + " " +
+            std::to_string(run.roundsAfterShot) + "\n";
+    WriteFileBytes("use.txt", text);
+    return exitCode;
+}
+
+const bool g_sameGap = RegisterChildJob("slow_use_same_gap", [] { return PlayUsing(LetGo::SameGap); });
+const bool g_beforeRelease =
+    RegisterChildJob("slow_use_before_release", [] { return PlayUsing(LetGo::BeforeRelease); });
+const bool g_beforeButton = RegisterChildJob("slow_use_before_button", [] { return PlayUsing(LetGo::BeforeButton); });
+
+struct UseCase {
+    const char* job;
+    const char* name;
+};
+
+class SlowFrameUse : public TempDirTest, public testing::WithParamInterface<UseCase> {};
+
+TEST_P(SlowFrameUse, AClickWithTheUseKeyUsesTheCrateOnceAndFiresNothingHoweverSoonTheKeyIsLetGo)
+{
+    std::string error;
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+    const ProgramResult run =
+        RunChildJob(GetParam().job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(240));
+    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string notes = ReadFileBytes("use.txt");
+    EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "use key"), "bound") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "aim"), "crate") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "uses"), "1") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "secured"), "yes") << notes;
+    int before = -1, afterUse = -1, afterShot = -1;
+    ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "rounds").c_str(), "%d %d %d", &before, &afterUse, &afterShot), 3)
+        << notes;
+    EXPECT_GT(before, 0) << notes;
+    EXPECT_EQ(afterUse, before) << "the use click fired\n" << notes;
+    EXPECT_EQ(afterShot, afterUse - 1) << "a click without the use key fires one round\n" << notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(UseKeyLetGo, SlowFrameUse,
+                         testing::Values(UseCase{"slow_use_same_gap", "InTheClicksGap"},
+                                         UseCase{"slow_use_before_release", "BeforeTheReleaseIsSeen"},
+                                         UseCase{"slow_use_before_button", "BeforeTheButton"}),
+                         [](const testing::TestParamInfo<UseCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

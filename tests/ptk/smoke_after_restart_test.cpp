@@ -117,15 +117,19 @@ void Tap(int frame, int at)
 
 void OnFrame(bool present)
 {
+    // The first span begins once the mission's objects are there; the next ones when the column,
+    // having asked for its effect, has to ask again (the particles were reset).
+    static bool columnAsked = false;
+    if (const auto* column = dynamic_cast<const ParticleEffectObject*>(DynObjectFind("smoke_column"))) {
+        if (g_span < 0 || (columnAsked && !column->Spawned() && g_span < 2)) {
+            ++g_span;
+            g_spanFrame = 0;
+        }
+        columnAsked = column->Spawned();
+    }
     if (!present)
         return;
     PlatformTestClockAdvance(100);
-    // A column that has not asked for its effect asks in this frame: a span begins.
-    const auto* column = dynamic_cast<const ParticleEffectObject*>(DynObjectFind("smoke_column"));
-    if (column && !column->Spawned() && g_span < 2) {
-        ++g_span;
-        g_spanFrame = 0;
-    }
     if (g_span < 0)
         return;
     const int frame = ++g_spanFrame;

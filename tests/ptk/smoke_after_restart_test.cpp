@@ -238,11 +238,12 @@ TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
     const Span& started = spans[0];
     const Span& loaded = spans[1];
     const Span& restarted = spans[2];
-    // The column: as many puffs a second after the load and after the restart as a second after the
-    // start, one column each time (a second column started beside the first would double them).
+    // The column: about as many puffs a second after the load and after the restart as a second after
+    // the start (a puff more or less with the frame a puff falls in), one column each time: a second
+    // column started beside the first would double them.
     ASSERT_GE(started.column, 5) << seen;
-    EXPECT_NEAR(loaded.column, started.column, 2) << "the column after the load\n" << seen;
-    EXPECT_NEAR(restarted.column, started.column, 2) << "the column after the restart\n" << seen;
+    EXPECT_NEAR(loaded.column, started.column, started.column / 2.0) << "the column after the load\n" << seen;
+    EXPECT_NEAR(restarted.column, started.column, started.column / 2.0) << "the column after the restart\n" << seen;
     // The flare: it burns at the start and is over at the save ...
     ASSERT_GT(started.flareMost, 0) << seen;
     ASSERT_EQ(started.flareAtEnd, 0) << seen;

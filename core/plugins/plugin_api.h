@@ -92,6 +92,8 @@ constexpr std::uint32_t HookParticlesEffectEvent = 0x60003;  // parameter: Parti
 constexpr std::uint32_t HookParticlesSpawn = 0x60004;        // parameter: ParticleSpawnRequest*
 constexpr std::uint32_t HookParticlesValue = 0x60005;        // parameter: ParticleValueEvent*; the host never sends it
 constexpr std::uint32_t HookParticlesReset = 0x60006;
+// Parameter: ParticleRunningQuery*; the plug-in writes its answer into the record.
+constexpr std::uint32_t HookParticlesEffectRunning = 0x60008;
 // Indoor rendering.
 constexpr std::uint32_t HookIndoorMissionLoaded = 0x70000;
 constexpr std::uint32_t HookIndoorMissionUnloaded = 0x70001;
@@ -205,6 +207,15 @@ struct ParticleSpawnRequest {
 
 struct ParticleValueEvent {
     const char* effectName;
+};
+
+// Whether the effect of this name that a spawn request started at exactly this position still runs.
+// The sender sets `running` to -1; a plug-in that knows the effect writes 1 when it still runs, and
+// 0 when it has ended, unless another plug-in has written 1.
+struct ParticleRunningQuery {
+    const char* effectName;
+    float position[3];
+    std::int32_t running;
 };
 
 // One particle to draw this frame, made by the particle plug-in and read by the host (76 bytes,

@@ -155,6 +155,32 @@ void ApplyDestroyedRecord(const SavedObjectState& record)
     DynObjectAdd(replacement);
 }
 
+// The mission's particle-effect objects whose effect had run its course: a record each (name and
+// place, no state of its own), so that loading does not start that effect again.
+std::vector<DynamicObject*> EndedEffectObjects()
+{
+    std::vector<DynamicObject*> ended;
+    DynamicObject** all = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&all, &count);
+    for (s32_t i = 0; i < count; ++i) {
+        auto* effect = dynamic_cast<ParticleEffectObject*>(all[i]);
+        if (effect && !effect->name.IsEmpty() && effect->EffectEnded())
+            ended.push_back(effect);
+    }
+    return ended;
+}
+
+void KeepEndedEffects(const Savegame& savegame)
+{
+    for (const SavedObjectState& record : savegame.records) {
+        if (record.kind != OBJECT_TYPE_GRAPHIC || record.name.IsEmpty())
+            continue;
+        if (auto* effect = dynamic_cast<ParticleEffectObject*>(DynObjectFind(record.name.Text())))
+            effect->KeepEnded();
+    }
+}
+
 }  // namespace
 
 void SavegameWrite(Savegame& savegame)
@@ -182,8 +208,9 @@ void SavegameWrite(Savegame& savegame)
     ClearWeaponLinks(world.weapons);
     DropAllItems(world.actors, world.weapons);
 
+    const std::vector<DynamicObject*> endedEffects = EndedEffectObjects();
     std::vector<SavedObjectState> records(world.actors.size() + world.weapons.size() + world.vehicles.size() +
-                                          world.projectiles.size() + world.destroyed.size());
+                                          world.projectiles.size() + world.destroyed.size() + endedEffects.size());
     size_t n = 0;
     for (Actor* actor : world.actors)
         FillRecord(records[n++], actor);
@@ -194,6 +221,8 @@ void SavegameWrite(Savegame& savegame)
     for (Projectile* projectile : world.projectiles)
         FillRecord(records[n++], projectile);
     for (DynamicObject* object : world.destroyed)
+        FillRecord(records[n++], object);
+    for (DynamicObject* object : endedEffects)
         FillRecord(records[n++], object);
     StoreHandKinds(records, hands);
     savegame.records = std::move(records);
@@ -209,8 +238,9 @@ bool SavegameApply(const Savegame& savegame)
     Log("Loading game...");
     RemoveAllProjectiles();
     ParticlesReset();
-    // The mission's own effects stood at the save as they stand now: they rise again.
+    // The mission's own effects rise again, but for those that had ended when the savegame was made.
     ParticleEffectObjectsRearm();
+    KeepEndedEffects(savegame);
     DynObjectsRestoreReplaced();
     // The objectives as they stood at the save, before the envelopes start again: their OnInit
     // shows what is done (a used crate stays used), and the mission's end reads the same states.

@@ -100,6 +100,7 @@ public:
 struct RunningInstance {
     OwnedPtrList<Link> links{kSetLinkCapacity};
     void* object = nullptr;
+    const ParticleSet* set = nullptr;  // the set it was started from
 };
 
 extern OwnedPtrList<ParticleSystem>* g_systems;

@@ -501,6 +501,7 @@ std::int32_t StartSet(const char* name, StartKind kind, void* object, const floa
     if (!set)
         return -1;
     RunningInstance* instance = InstantiateSet(*set);
+    instance->set = set;
     Placement* placement = new Placement{{0.0f, 0.0f, 0.0f}};
     for (std::int32_t l = 0; l < instance->links.Count(); ++l) {
         Link& link = *instance->links.At(l);
@@ -548,6 +549,21 @@ std::int32_t StartSet(const char* name, StartKind kind, void* object, const floa
     if (index < 0)
         delete placement;
     return index;
+}
+
+std::int32_t SpawnedSetRunning(const char* name, const float position[3])
+{
+    const ParticleSet* set = g_running.instances ? FindParticleSet(name) : nullptr;
+    if (!set)
+        return -1;
+    for (std::int32_t i = 0; i < g_running.instances->Count(); ++i) {
+        const RunningInstance& instance = *g_running.instances->At(i);
+        const Placement* placement = g_running.placements->At(i);
+        if (instance.set == set && !instance.object && placement && placement->pos[0] == position[0] &&
+            placement->pos[1] == position[1] && placement->pos[2] == position[2])
+            return 1;
+    }
+    return 0;
 }
 
 void StopAll()

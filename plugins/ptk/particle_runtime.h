@@ -29,6 +29,9 @@ enum class StartKind { Object, Position, Weapon };
 // Starts the named set; the placement index, or -1 when nothing started.
 std::int32_t StartSet(const char* name, StartKind kind, void* object, const float position[3],
                       const float direction[3]);
+// 1 when an instance of the named set that a spawn started at exactly this position still runs, 0
+// when none does, -1 when no set has that name.
+std::int32_t SpawnedSetRunning(const char* name, const float position[3]);
 // Every instance ends, last to first.
 void StopAll();
 // One frame of ms milliseconds.

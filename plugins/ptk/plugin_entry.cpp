@@ -90,6 +90,15 @@ std::int32_t Dispatch(std::uint32_t code, PluginWord parameter)
         case HookParticlesReset:
             StopAll();
             return 0;
+        case HookParticlesEffectRunning: {
+            auto* query = reinterpret_cast<ParticleRunningQuery*>(parameter);
+            if (!query)
+                return -1;
+            const std::int32_t running = SpawnedSetRunning(query->effectName, query->position);
+            if (running == 1 || (running == 0 && query->running < 0))
+                query->running = running;
+            return running;
+        }
         default:
             break;
     }
@@ -139,7 +148,7 @@ PLUGIN_EXPORT std::int32_t InitCommunication(HostCallbackBlock* block)
 
 PLUGIN_EXPORT std::int32_t HookProc(std::uint32_t code, PluginWord parameter)
 {
-    if (code < HookParticlesMapLoaded || code > HookParticlesReset)
+    if ((code < HookParticlesMapLoaded || code > HookParticlesReset) && code != HookParticlesEffectRunning)
         return static_cast<std::int32_t>(code - HookParticlesMapLoaded);
     try {
         return ptk::Dispatch(code, parameter);

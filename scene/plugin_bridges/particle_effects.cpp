@@ -8,6 +8,7 @@
 #include "core/plugins/plugin_host.h"
 #include "map/registry/world_registry.h"
 #include "render/render_cvars.h"
+#include "scene/plugin_bridges/particle_host.h"
 #include "scene/scene_state.h"
 
 void ParticleSpawnEffect(const char* name, const Vector3& position, const Vector3& direction)
@@ -69,6 +70,15 @@ void ParticleEffectObject::SpawnOnce()
         return;
     ParticleSpawnEffect(effectName.Text(), GetPosition(), spawnDirection);
     spawned = 1;
+}
+
+bool ParticleEffectObject::EffectEnded()
+{
+    if (!spawned)
+        return false;
+    const Vector3 at = GetPosition();
+    const float position[3] = {at.x, at.y, at.z};
+    return ParticleEffectRunning(effectName.Text(), position) == 0;
 }
 
 void ParticleEffectObjectsRearm()

@@ -49,6 +49,12 @@ public:
     bool Spawned() const { return spawned != 0; }
     // The particles were reset: the next update asks for the effect again.
     void Rearm() { spawned = 0; }
+    // The effect it asked for has run its course in the plug-in: false before it was asked for,
+    // while it runs, and when no plug-in can tell.
+    bool EffectEnded();
+    // After a reset: the effect had ended at the moment the world is put back to, so the next
+    // update asks for nothing.
+    void KeepEnded() { spawned = 1; }
     const EngineString& EffectName() const { return effectName; }
 
 private:

@@ -220,6 +220,15 @@ s32_t ParticleObjectEffect(const char* name, DynamicObject* object)
     return g_pluginHost.Broadcast(HookParticlesEffectEvent, reinterpret_cast<std::uintptr_t>(&event));
 }
 
+s32_t ParticleEffectRunning(const char* name, const float position[3])
+{
+    if (!rbparticles.Bool())
+        return -1;
+    ParticleRunningQuery query = {name ? name : "", {position[0], position[1], position[2]}, -1};
+    g_pluginHost.Broadcast(HookParticlesEffectRunning, reinterpret_cast<std::uintptr_t>(&query));
+    return query.running;
+}
+
 s32_t ParticleTextureCount()
 {
     return g_particleTextures.count;

@@ -45,6 +45,9 @@ void ParticlesFrame();
 void ParticlesReset();
 // With "rbparticles" on, the effect event of an object; the broadcast's result, 0 when off.
 s32_t ParticleObjectEffect(const char* name, DynamicObject* object);
+// Whether the named effect that a spawn started at exactly this position still runs: 1 it runs, 0 it
+// has ended, -1 when no plug-in knows the effect or "rbparticles" is off.
+s32_t ParticleEffectRunning(const char* name, const float position[3]);
 
 // ---- What the draw step reads ----------------------------------------------------------------
 struct ParticleAnimEntry {

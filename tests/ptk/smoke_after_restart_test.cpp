@@ -1,11 +1,14 @@
-// The hut's smoke column of the sample mission after a savegame is loaded and after a restart, in the
-// program itself with the particle plug-in in its "plugins" folder: a soldier made and logged in on the
-// account screen plays; the in-game menu (Escape every ten drawn frames) saves, loads the savegame,
-// restarts the mission and quits. Both the load and the restart reset the particles; the column
-// rises again after each, as it does when the mission starts. The mission runs on the test clock at
-// 100 ms a frame; the child notes how many of the column's particles each frame before a menu drew.
+// The mission's particle effects after a savegame is loaded and after a restart, in the program itself
+// with the particle plug-in in its "plugins" folder: a soldier made and logged in on the account screen
+// plays the sample mission with one more effect beside the hut's smoke column, a short red flare that
+// ends within a second. The in-game menu (Escape) saves once the flare is over, loads the savegame,
+// restarts the mission and quits. Both the load and the restart reset the particles: the column rises
+// again after each as one column, as it does when the mission starts; the flare, over at the save,
+// stays over after the load, and burns again after the restart, which puts the mission back to its
+// start. The mission runs on the test clock at 100 ms a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -14,8 +17,10 @@
 #include "core/plugins/plugin_api.h"
 #include "core/winos.h"
 #include "game/game_test_hooks.h"
+#include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
 #include "platform/test_input.h"
+#include "scene/plugin_bridges/particle_effects.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "support/files.h"
 #include "support/gui_driver.h"
@@ -34,25 +39,65 @@ constexpr float kColumnX = -25.0f;
 constexpr float kColumnZ = 90.0f;
 constexpr float kColumnReach = 30.0f;
 constexpr int kPuffGrey = 191;
+// The frame after each start of the column in which its particles are counted.
+constexpr int kCountedAt = 10;
 
-// The column's particles in the records of the frame drawn last.
-int ColumnParticles()
+// The flare: a red burst that stops emitting after 300 ms and whose sparks live 400 ms.
+const char* const kFlareSet = "name flare\n{\n  link flare 0.0 0.0 0.0 0\n}\n";
+const char* const kFlareSystem = "name flare\ntype emit_exec\n{\n  flare { emit_exec 0 0.0 0.0 0.0 }\n}\n";
+const char* const kFlareEmitter = R"(Layer flare
 {
-    int puffs = 0;
+  emiter_def flare
+  {
+    Var
+    {
+      Lifetime = 300.0 PtkLife = 400.0 Freq = 50.0 Quant = 2.0 Vel = 3.0 Dir = (0.0,1.0,0.0)
+      MinSiz = 2.0 MaxSiz = 3.0 RGB = (1.0,0.0,0.0) A = 1.0
+    }
+    Func
+    {
+    }
+  }
+  {
+    Srcblend = 4 Destblend = 1 PtkType = 0
+  }
+  Textures
+  {
+    smoke 0
+  }
+}
+)";
+const char* const kFlareObject = "create particle flare\npos 2.5 2.6 9\nset flare\n";
+
+bool Grey(int r, int g, int b)
+{
+    return std::abs(r - kPuffGrey) <= 2 && std::abs(g - kPuffGrey) <= 2 && std::abs(b - kPuffGrey) <= 2;
+}
+
+// The column's and the flare's particles in the records of the frame drawn last.
+void CountParticles(int& column, int& flare)
+{
+    column = 0;
+    flare = 0;
     for (s32_t i = 0; i < ParticleInfoCount(); ++i) {
         const auto& info = *static_cast<const ParticleInfo*>(ParticleInfoAt(i));
         const int r = (info.colour >> 16) & 0xFF, g = (info.colour >> 8) & 0xFF, b = info.colour & 0xFF;
-        const bool grey = std::abs(r - kPuffGrey) <= 2 && std::abs(g - kPuffGrey) <= 2 && std::abs(b - kPuffGrey) <= 2;
         const bool there = std::hypot(info.position[0] - kColumnX, info.position[2] - kColumnZ) < kColumnReach;
-        puffs += grey && there;
+        column += Grey(r, g, b) && there;
+        flare += r > 250 && g < 5 && b < 5;
     }
-    return puffs;
 }
 
-int g_frames = 0;
-// The column's particles in the frame before each Escape: after the start (and the save), after
-// the load, after the restart.
-int g_seen[3] = {-1, -1, -1};
+// What the child saw in each span that began with the column asking for its effect: the mission's
+// start, the load, the restart.
+struct Span {
+    int column = -1;     // the column's particles kCountedAt frames into the span
+    int flareMost = 0;   // the most flare particles in any frame of the span
+    int flareAtEnd = 0;  // in the last frame before the span's first Escape
+};
+Span g_spans[3];
+int g_span = -1;
+int g_spanFrame = 0;
 
 void OnStep(MissionRoad road, int step)
 {
@@ -62,20 +107,48 @@ void OnStep(MissionRoad road, int step)
         test_support::g_loadWaitAnswer.OnStep(road, step);
 }
 
+void Tap(int frame, int at)
+{
+    if (frame == at)
+        PlatformInjectKey(kKeyEscape, true);
+    else if (frame == at + 1)
+        PlatformInjectKey(kKeyEscape, false);
+}
+
 void OnFrame(bool present)
 {
+    // The first span begins once the mission's objects are there; the next ones when the column,
+    // having asked for its effect, has to ask again (the particles were reset).
+    static bool columnAsked = false;
+    if (const auto* column = dynamic_cast<const ParticleEffectObject*>(DynObjectFind("smoke_column"))) {
+        if (g_span < 0 || (columnAsked && !column->Spawned() && g_span < 2)) {
+            ++g_span;
+            g_spanFrame = 0;
+        }
+        columnAsked = column->Spawned();
+    }
     if (!present)
         return;
     PlatformTestClockAdvance(100);
-    const int frame = ++g_frames;
-    for (int i = 0; i < 3; ++i) {
-        if (frame == 12 + 10 * i)
-            g_seen[i] = ColumnParticles();
+    if (g_span < 0)
+        return;
+    const int frame = ++g_spanFrame;
+    Span& span = g_spans[g_span];
+    int puffs = 0, sparks = 0;
+    CountParticles(puffs, sparks);  // the records of the frame before this one
+    if (frame == kCountedAt + 1)
+        span.column = puffs;
+    span.flareMost = std::max(span.flareMost, sparks);
+    // At the start: the save, two seconds in (the flare is over), and the load a second later; after
+    // the load the restart, and after the restart the quit.
+    if (g_span == 0) {
+        if (frame == 20)
+            span.flareAtEnd = sparks;
+        Tap(frame, 20);
+        Tap(frame, 30);
+    } else {
+        Tap(frame, 20);
     }
-    if (frame % 10 == 3)
-        PlatformInjectKey(kKeyEscape, true);
-    else if (frame % 10 == 4)
-        PlatformInjectKey(kKeyEscape, false);
 }
 
 int SaveLoadAndRestart()
@@ -103,19 +176,49 @@ int SaveLoadAndRestart()
     GameSetTestHooks({});
     PlatformTestClockStop();
     std::ostringstream seen;
-    seen << (driver.Done() ? "all steps taken" : "steps left " + driver.Error()) << "\n"
-         << g_seen[0] << " " << g_seen[1] << " " << g_seen[2] << "\n";
+    seen << (driver.Done() ? "all steps taken" : "steps left " + driver.Error()) << "\n";
+    for (const Span& span : g_spans)
+        seen << span.column << " " << span.flareMost << " " << span.flareAtEnd << "\n";
     return WriteFileBytes("seen.txt", seen.str()) ? exitCode : 90;
 }
 
 const bool g_smokeJob = RegisterChildJob("ptk_smoke_after_restart", SaveLoadAndRestart);
+
+// The sample, with the flare beside the column, packed into the test's folder.
+bool PackSampleWithFlare(std::string& error)
+{
+    const fs::path sample = ZINTAR_TEST_DATA_DIR "/../../data/sample";
+    std::error_code failure;
+    fs::copy(sample, "sample", fs::copy_options::recursive, failure);
+    if (failure) {
+        error = failure.message();
+        return false;
+    }
+    const std::string mission = ReadFileBytes("sample/mission/map_01/mission.def");
+    const size_t after = mission.find("set smoke_column\n");
+    if (after == std::string::npos) {
+        error = "no smoke column in the mission";
+        return false;
+    }
+    const size_t at = after + std::string("set smoke_column\n").size();
+    const bool written = WriteFileBytes("sample/mission/map_01/mission.def",
+                                        mission.substr(0, at) + kFlareObject + mission.substr(at)) &&
+                         WriteFileBytes("sample/object/gfx/flare.set", kFlareSet) &&
+                         WriteFileBytes("sample/object/gfx/flare.pst", kFlareSystem) &&
+                         WriteFileBytes("sample/object/gfx/flare.emt", kFlareEmitter);
+    if (!written) {
+        error = "the flare's files could not be written";
+        return false;
+    }
+    return BfsPackFolder("sample", "main.bfs", error);
+}
 
 using PtkSmokeColumn = TempDirTest;
 
 TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(PackSampleWithFlare(error)) << error;
     const std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
     ASSERT_TRUE(WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n"));
     fs::create_directories("plugins");
@@ -124,15 +227,29 @@ TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
         RunChildJob("ptk_smoke_after_restart", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(run.exitCode, 0);
-    std::istringstream lines(ReadFileBytes("seen.txt"));
+    const std::string seen = ReadFileBytes("seen.txt");
+    std::istringstream lines(seen);
     std::string driverLine;
     std::getline(lines, driverLine);
     EXPECT_EQ(driverLine, "all steps taken");
-    int started = -1, loaded = -1, restarted = -1;
-    lines >> started >> loaded >> restarted;
-    EXPECT_GT(started, 0) << "the column at the start";
-    EXPECT_GT(loaded, 0) << "the column after the load";
-    EXPECT_GT(restarted, 0) << "the column after the restart";
+    Span spans[3];
+    for (Span& span : spans)
+        lines >> span.column >> span.flareMost >> span.flareAtEnd;
+    const Span& started = spans[0];
+    const Span& loaded = spans[1];
+    const Span& restarted = spans[2];
+    // The column: about as many puffs a second after the load and after the restart as a second after
+    // the start (a puff more or less with the frame a puff falls in), one column each time: a second
+    // column started beside the first would double them.
+    ASSERT_GE(started.column, 5) << seen;
+    EXPECT_NEAR(loaded.column, started.column, started.column / 2.0) << "the column after the load\n" << seen;
+    EXPECT_NEAR(restarted.column, started.column, started.column / 2.0) << "the column after the restart\n" << seen;
+    // The flare: it burns at the start and is over at the save ...
+    ASSERT_GT(started.flareMost, 0) << seen;
+    ASSERT_EQ(started.flareAtEnd, 0) << seen;
+    // ... so the load leaves it over, and the restart lights it again.
+    EXPECT_EQ(loaded.flareMost, 0) << "the flare after the load\n" << seen;
+    EXPECT_GT(restarted.flareMost, 0) << "the flare after the restart\n" << seen;
 }
 
 }  // namespace

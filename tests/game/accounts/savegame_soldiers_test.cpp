@@ -15,6 +15,7 @@
 
 #include "actors/actor.h"
 #include "actors/ai_entity.h"
+#include "ai/rules/rules.h"
 #include "ai/soldier/ai_interface.h"
 #include "core/console/console.h"
 #include "game/game_test_hooks.h"
@@ -72,6 +73,7 @@ struct Watch {
     std::vector<std::string> messages;
     std::vector<std::string> console;  // console 0's lines after the load (the soldiers' target locks)
     std::string onPatrol;              // the soldiers walking their patrol paths a second after the load
+    std::string alertRules;            // what still keeps a soldier alert a second after the load
 };
 Watch g_watch;
 const gui_test::GuiDriver* g_driver = nullptr;
@@ -97,6 +99,28 @@ void OnStep(MissionRoad road, int step)
     sample_walk::PressAtTheLoadWait(road, step);
 }
 
+// The soldier's rules and flags that belong to an alert (a search, a fight, the alert itself) and
+// are still on: a calm savegame loaded must leave none of them, whatever happened before the load.
+void NoteAlertRules(const char* name, const AIInterface* ai)
+{
+    if (!ai)
+        return;
+    std::string on;
+    for (const char* rule : {"search", "engage"}) {
+        const Rule* found = ai->ruleSet ? ai->ruleSet->rules.Find(rule) : nullptr;
+        if (found && found->enabled)
+            on += std::string(" ") + rule;
+    }
+    if (ai->entity && ai->entity->inAlert)
+        on += " alert";
+    if (ai->watchState)
+        on += " watching";
+    if (ai->fightState)
+        on += " fighting";
+    if (!on.empty())
+        g_watch.alertRules += std::string(name) + ":" + on + "\n";
+}
+
 // Notes the messages; once the load's message is there, the soldiers' state then, and every change
 // of it in the frames after; "quit" typed at the console when the watch is over.
 void WatchAfterTheLoad(int frame)
@@ -120,6 +144,7 @@ void WatchAfterTheLoad(int frame)
             const AIEntity* entity = actor ? actor->GetAIEntity() : nullptr;
             if (entity && entity->patrolAllowed && entity->currentPatrolPath)
                 g_watch.onPatrol += std::string(g_watch.onPatrol.empty() ? "" : " ") + name;
+            NoteAlertRules(name, actor ? actor->ai : nullptr);
         }
     }
     char** lines = ConLines(0);
@@ -169,6 +194,7 @@ std::string Report(const gui_test::GuiDriver& driver)
     }
     text += "at the load: " + present + "\n";
     text += "on patrol: " + g_watch.onPatrol + "\n";
+    text += "alert a second after the load:\n" + g_watch.alertRules;
     text += std::string("watched: ") + (g_watch.quitTyped ? "yes" : "no") + "\n";
     text += "changes:\n";
     for (const std::string& change : g_watch.changes)
@@ -354,6 +380,9 @@ TEST_F(SavegameSoldiers, ALoadAfterShotsAlertedTheOutpostLeavesItCalm)
     ASSERT_NE(watch.find("watched: yes"), std::string::npos) << watch;
     // The patrols walk their paths as they did at the save, not at random round the outpost.
     EXPECT_NE(watch.find("on patrol: patrol_a patrol_b\n"), std::string::npos) << watch;
+    // The search the shots started is over: the soldiers are as calm as the savegame has them.
+    EXPECT_EQ(Between(watch, "alert a second after the load:", "watched:"), "alert a second after the load:\n")
+        << watch;
     EXPECT_EQ(Between(watch, "changes:", "console:"), "changes:\n") << watch;
 }
 

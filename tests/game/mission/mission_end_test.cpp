@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/accounts/account_fixture.h"
+#include "game/mission/player_flags_cases.h"
 #include "actors/actor.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/envelopes/envelope_table.h"
@@ -198,65 +199,15 @@ TEST_F(MissionEnd, ARestartClosesTheSatelliteViewWithItsZoom)
 }
 
 // The player's flags of the run before do not outlive a restart, whether it is taken in first
-// person or in the view from above (whose night vision goes off with it, not back to what it was):
-// alive, in first person, without the view from above, the binocular (back at its first step and the
-// normal field of view), night vision or the lowered weapon, and a parachute descent exactly when
-// gb_pradropstart asks for one.
+// person or in the view from above (whose night vision goes off with it, not back to what it was).
 TEST_F(MissionEnd, ARestartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
 {
     KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart);
-    mb_nightvision.SetBool(true);
-    // One key released for one call of its key step, as a frame does.
-    const auto press = [](u8_t action, void (*step)()) {
-        g_input.actionReleased[action] = INPUT_STATE_DOWN;
-        step();
-        g_input.actionReleased[action] = 0;
-    };
-    struct Case {
-        const char* name;
-        bool fromAbove;
-        bool parachute;  // gb_pradropstart
-    };
-    const Case cases[] = {
-        {"first person", false, false},
-        {"first person, parachute", false, true},
-        {"view from above", true, false},
-        {"view from above, parachute", true, true},
-    };
-    for (const Case& c : cases) {
+    for (const PlayerFlagsCase& c : kPlayerFlagsCases) {
         SCOPED_TRACE(c.name);
-        HudFlags& flags = g_hudInput.flags;
-        press(ACTION_NIGHTVISION, NightVisionKeyUpdate);  // N: night vision, the weapon lowered
-        ASSERT_EQ(flags.nightVision, 1);
-        ASSERT_EQ(flags.quickMode, 1);
-        flags.binocularView = 1;
-        g_game.binocularStep = 2;
-        GameSetFieldOfView(kBinocularSteps[2] * 3.14159265f / 180.0f);
-        g_frameView.sound.playerDead = true;
-        gbthirdperson.SetBool(true);
-        gb_pradropstart.SetBool(c.parachute);
-        g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
-        if (c.fromAbove) {
-            press(ACTION_SATCAM, SatelliteKeyUpdate);  // V: night vision was on before it
-            ASSERT_EQ(g_game.satelliteView, 1);
-            g_satelliteView.soldierSelected = 1;
-            flags.layer9 = 1;
-        }
-
+        SetEveryPlayerFlag(c);
         EXPECT_EQ(MissionRestartCommand(nullptr), 0);
-        EXPECT_FALSE(g_frameView.sound.playerDead);
-        EXPECT_FALSE(gbthirdperson.Bool());
-        EXPECT_EQ(g_game.satelliteView, 0);
-        EXPECT_FALSE(g_frameView.zoomView);
-        EXPECT_EQ(g_satelliteView.soldierSelected, 0);
-        EXPECT_EQ(flags.layer9, 0) << "no order panel";
-        EXPECT_EQ(flags.binocularView, 0);
-        EXPECT_EQ(g_game.binocularStep, 0);
-        EXPECT_FLOAT_EQ(GameGetFieldOfView(), kNormalFieldOfView);
-        EXPECT_EQ(flags.nightVision, 0);
-        EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
-        EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
-        EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+        ExpectEveryPlayerFlagReset(c);
     }
 }
 

@@ -50,6 +50,7 @@
 #include "game/mission_objects/camera_pose_settings.h"
 #include "game/view/external_camera.h"
 #include "game/mission/game_flow.h"
+#include "game/mission/player_flags_cases.h"
 #include "game/mission_objects/object_factory.h"
 #include "game/mission_objects/object_list.h"
 #include "game/view/player_view.h"
@@ -1303,58 +1304,16 @@ TEST_F(MissionInit, TheViewerStartsAboveTheGroundAtTheStartPositionTheSatelliteR
     }
 }
 
-// The player's flags of the last mission (or of a restart's run) do not carry over into the next:
-// the mission starts with the player alive, in first person, without the view from above (its night
-// vision off with the rest, not put back), the binocular, night vision or the lowered weapon, and
-// with a parachute descent exactly when gb_pradropstart asks for one.
+// The player's flags of the last mission (or of a restart's run) do not carry over into the next,
+// whether it was left in first person or in the view from above.
 TEST_F(MissionInit, TheMissionStartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
 {
     KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart);
-    struct Case {
-        const char* name;
-        bool fromAbove;
-        bool parachute;  // gb_pradropstart
-    };
-    const Case cases[] = {
-        {"first person", false, false},
-        {"first person, parachute", false, true},
-        {"view from above", true, false},
-        {"view from above, parachute", true, true},
-    };
-    for (const Case& c : cases) {
+    for (const PlayerFlagsCase& c : kPlayerFlagsCases) {
         SCOPED_TRACE(c.name);
-        HudFlags& flags = g_hudInput.flags;
-        mb_nightvision.SetBool(true);
-        SetNightVision(true);
-        flags.quickMode = 1;
-        flags.binocularView = 1;
-        g_game.binocularStep = 1;
-        GameSetFieldOfView(0.4f);
-        g_frameView.sound.playerDead = true;
-        gbthirdperson.SetBool(true);
-        gb_pradropstart.SetBool(c.parachute);
-        g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
-        if (c.fromAbove) {
-            g_game.savedNightVision = 1;
-            ToggleSatelliteView();
-            g_satelliteView.soldierSelected = 1;
-            flags.layer9 = 1;
-        }
-
+        SetEveryPlayerFlag(c);
         ASSERT_EQ(GameInitMission("m1"), 0);
-        EXPECT_FALSE(g_frameView.sound.playerDead);
-        EXPECT_FALSE(gbthirdperson.Bool());
-        EXPECT_EQ(g_game.satelliteView, 0);
-        EXPECT_FALSE(g_frameView.zoomView);
-        EXPECT_EQ(g_satelliteView.soldierSelected, 0);
-        EXPECT_EQ(flags.layer9, 0) << "no order panel";
-        EXPECT_EQ(flags.binocularView, 0);
-        EXPECT_EQ(g_game.binocularStep, 0);
-        EXPECT_FLOAT_EQ(GameGetFieldOfView(), kNormalFieldOfView);
-        EXPECT_EQ(flags.nightVision, 0);
-        EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
-        EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
-        EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+        ExpectEveryPlayerFlagReset(c);
         GameExitToGui("-g");
     }
 }

@@ -355,6 +355,7 @@ int GameInitMission(const char* mapName)
     g_playerControl.firedThisFrame = 0;
     g_playerControl.autoShotResult = 0;
     g_playerControl.usePending = 0;
+    g_playerControl.useClick = 0;
     g_hudInput.flags.worldMarkersShown = 1;
 
     // Without a current account (a "-m" start that names none that exists) there is no record to

@@ -111,8 +111,10 @@ void PlayerStateReset()
 
 void GameResetControlInput()
 {
-    // The pending use click and what the four move keys still carry (their glide) are forgotten.
+    // The pending use click, a click under way and what the four move keys still carry (their glide)
+    // are forgotten.
     g_playerControl.usePending = 0;
+    g_playerControl.useClick = 0;
     for (float& momentum : g_playerFoot.momentum)
         momentum = 0.0f;
 }

@@ -33,6 +33,20 @@ char* CopyChars(const char* characters, int count)
     return line;
 }
 
+// A message line is shown from its stamp until it is 6 s old, when its view empties it and clears the
+// stamp; the empty line stays the newest, open for the next piece. A piece added to a line without a
+// stamp stamps it, or that message would never be cleared. (0 is no stamp: the tick 0 counts as 1.)
+void StampNewestMessage(int console)
+{
+    if (console != CON_MESSAGE_CONSOLE)
+        return;
+    u32_t& stamp = g_console.messageStamps[CON_SMALL_CAPACITY - 1];
+    if (stamp == 0) {
+        const u32_t now = GetTickCount();
+        stamp = now != 0 ? now : 1;
+    }
+}
+
 void FreeLines(ConsoleStore& store)
 {
     for (int slot = 0; slot < store.capacity; ++slot) {
@@ -131,6 +145,7 @@ void ConAppend(int console, const char* characters, int count)
     if (count > 0 && characters[0] == '\r') {
         delete[] newest;
         newest = CopyChars(characters + 1, count - 1);
+        StampNewestMessage(console);
         return;
     }
     if (newest) {
@@ -142,6 +157,7 @@ void ConAppend(int console, const char* characters, int count)
             joined[oldLength + static_cast<size_t>(count)] = '\0';
             delete[] newest;
             newest = joined;
+            StampNewestMessage(console);
             return;
         }
     }
@@ -152,7 +168,8 @@ void ConAppend(int console, const char* characters, int count)
     if (console == CON_MESSAGE_CONSOLE) {
         u32_t* stamps = g_console.messageStamps;
         std::memmove(stamps, stamps + 1, sizeof(u32_t) * (CON_SMALL_CAPACITY - 1));
-        stamps[CON_SMALL_CAPACITY - 1] = GetTickCount();
+        stamps[CON_SMALL_CAPACITY - 1] = 0;
+        StampNewestMessage(console);
     }
 }
 

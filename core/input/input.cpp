@@ -60,63 +60,164 @@ bool ReadDevice(IDirectInputDevice8A* device, DIDEVICEOBJECTDATA* records, DWORD
     return false;
 }
 
-void PollKeyboard()
+bool IsButton(int code)
 {
-    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
-    DWORD count = 0;
-    const bool read = ReadDevice(g_input.keyboard, records, &count);
+    return code >= INPUT_EVENT_BUTTON_BASE;
+}
+
+// The states of one key or button (events' code space).
+struct EventSlots {
+    u8_t& state;
+    bool& pressUnread;
+    bool& releaseHeld;
+};
+
+EventSlots SlotsOf(int code)
+{
+    if (IsButton(code)) {
+        const int button = code - INPUT_EVENT_BUTTON_BASE;
+        return {g_input.mouseStates[button], g_input.buttonPressUnread[button], g_input.buttonReleaseHeld[button]};
+    }
+    return {g_input.keyStates[code], g_input.keyPressUnread[code], g_input.keyReleaseHeld[code]};
+}
+
+// A press that no poll has seen stays down for the next poll, which then sees the release (a
+// touchpad's tap sends its press and release together).
+void ApplyEvent(const InputEvent& event)
+{
+    const EventSlots slots = SlotsOf(event.code);
+    if (event.down) {
+        // A key that is down already repeats (the messages' auto-repeat): no new press.
+        if (slots.state != INPUT_STATE_DOWN || slots.releaseHeld)
+            g_input.unreadPress = event.code;
+        slots.state = INPUT_STATE_DOWN;
+        slots.pressUnread = true;
+        slots.releaseHeld = false;
+    } else if (slots.pressUnread) {
+        slots.releaseHeld = true;
+    } else {
+        slots.state = 0;
+        slots.releaseHeld = false;
+    }
+}
+
+// Whether another key or button than this one went down since the last read.
+bool AnotherPressUnread(int code)
+{
+    return g_input.unreadPress >= 0 && g_input.unreadPress != code;
+}
+
+// Whether an event of this code waits for the next poll: one waits already (the order is kept), or
+// another key or button went down since the last read.
+bool MustWait(int code)
+{
+    return g_input.waitingCount > 0 || AnotherPressUnread(code);
+}
+
+void ApplyAllWaiting()
+{
+    for (int i = 0; i < g_input.waitingCount; ++i)
+        ApplyEvent(g_input.waiting[i]);
+    g_input.waitingCount = 0;
+}
+
+void Submit(const InputEvent& event)
+{
+    if (!MustWait(event.code)) {
+        ApplyEvent(event);
+        return;
+    }
+    if (g_input.waitingCount == INPUT_WAITING_CAPACITY) {
+        // More than the polls can order: everything goes in now, in its order.
+        ApplyAllWaiting();
+        ApplyEvent(event);
+        return;
+    }
+    g_input.waiting[g_input.waitingCount++] = event;
+}
+
+// The waiting events of the keys (buttons false) or of the buttons go.
+void DropWaiting(bool buttons)
+{
+    int kept = 0;
+    for (int i = 0; i < g_input.waitingCount; ++i) {
+        if (IsButton(g_input.waiting[i].code) != buttons)
+            g_input.waiting[kept++] = g_input.waiting[i];
+    }
+    g_input.waitingCount = kept;
+    if (g_input.unreadPress >= 0 && IsButton(g_input.unreadPress) == buttons)
+        g_input.unreadPress = -1;
+}
+
+void ApplyKeyboardRecord(const DIDEVICEOBJECTDATA& record)
+{
+    if (record.dwData & kPressedBit)
+        KeyDown(static_cast<int>(record.dwOfs));
+    else
+        KeyUp(static_cast<int>(record.dwOfs));
+}
+
+void ApplyMouseRecord(const DIDEVICEOBJECTDATA& record)
+{
+    const auto value = static_cast<s32_t>(record.dwData);
+    switch (record.dwOfs) {
+        case DIMOFS_X:
+            MouseMove(value, 0);
+            break;
+        case DIMOFS_Y:
+            MouseMove(0, value);
+            break;
+        case DIMOFS_Z:
+            MouseWheel(value);
+            break;
+        case DIMOFS_BUTTON0:
+        case DIMOFS_BUTTON1:
+        case DIMOFS_BUTTON2:
+        case DIMOFS_BUTTON3:
+            if (record.dwData & kPressedBit)
+                MouseButtonDown(static_cast<int>(record.dwOfs - DIMOFS_BUTTON0));
+            else
+                MouseButtonUp(static_cast<int>(record.dwOfs - DIMOFS_BUTTON0));
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether record a came before record b: the devices number their records in one sequence, which
+// may wrap.
+bool CameBefore(const DIDEVICEOBJECTDATA& a, const DIDEVICEOBJECTDATA& b)
+{
+    return static_cast<s32_t>(a.dwSequence - b.dwSequence) < 0;
+}
+
+void PollDevices()
+{
+    DIDEVICEOBJECTDATA keys[INPUT_BUFFER_RECORDS];
+    DIDEVICEOBJECTDATA mouse[INPUT_BUFFER_RECORDS];
+    DWORD keyCount = 0, mouseCount = 0;
+    const bool keysRead = g_input.keyboard && ReadDevice(g_input.keyboard, keys, &keyCount);
+    const bool mouseRead = g_input.mouse && ReadDevice(g_input.mouse, mouse, &mouseCount);
     // While a screen is open the window messages feed the states, whatever the device: a device that
     // cannot be read (the window without the focus) must not wipe the keys the screen waits for.
     if (g_input.guiMode)
         return;
-    // Keys released while the window was away never report it: none stays held.
-    if (!read)
-        ClearKeyStates();
-    ClearWheel();
-    for (DWORD i = 0; i < count; ++i) {
-        const DIDEVICEOBJECTDATA& record = records[i];
-        if (record.dwData & kPressedBit)
-            KeyDown(static_cast<int>(record.dwOfs));
-        else
-            KeyUp(static_cast<int>(record.dwOfs));
+    // Keys and buttons released while the window was away never report it: none stays held.
+    if (g_input.keyboard) {
+        if (!keysRead)
+            ClearKeyStates();
+        ClearWheel();
     }
-}
-
-void PollMouse()
-{
-    DIDEVICEOBJECTDATA records[INPUT_BUFFER_RECORDS];
-    DWORD count = 0;
-    const bool read = ReadDevice(g_input.mouse, records, &count);
-    // As for the keys: the buttons of an open screen are the window messages'.
-    if (g_input.guiMode)
-        return;
-    if (!read)
+    if (g_input.mouse && !mouseRead)
         ClearMouseButtons();
-    for (DWORD i = 0; i < count; ++i) {
-        const DIDEVICEOBJECTDATA& record = records[i];
-        const auto value = static_cast<s32_t>(record.dwData);
-        switch (record.dwOfs) {
-            case DIMOFS_X:
-                MouseMove(value, 0);
-                break;
-            case DIMOFS_Y:
-                MouseMove(0, value);
-                break;
-            case DIMOFS_Z:
-                MouseWheel(value);
-                break;
-            case DIMOFS_BUTTON0:
-            case DIMOFS_BUTTON1:
-            case DIMOFS_BUTTON2:
-            case DIMOFS_BUTTON3:
-                if (record.dwData & kPressedBit)
-                    MouseButtonDown(static_cast<int>(record.dwOfs - DIMOFS_BUTTON0));
-                else
-                    MouseButtonUp(static_cast<int>(record.dwOfs - DIMOFS_BUTTON0));
-                break;
-            default:
-                break;
-        }
+    // Both devices' records in the order they came: the use key let go after a click must not take
+    // effect before the click because the keyboard is read first.
+    DWORD k = 0, m = 0;
+    while (k < keyCount || m < mouseCount) {
+        if (m == mouseCount || (k < keyCount && CameBefore(keys[k], mouse[m])))
+            ApplyKeyboardRecord(keys[k++]);
+        else
+            ApplyMouseRecord(mouse[m++]);
     }
 }
 
@@ -189,10 +290,8 @@ void InputShutdown()
 void InputUpdate()
 {
     HeldReleasesTakeEffect();
-    if (g_input.keyboard)
-        PollKeyboard();
-    if (g_input.mouse)
-        PollMouse();
+    WaitingEventsTakeEffect();
+    PollDevices();
     // While a console page is shown the action tables keep their last values.
     if (ConCurrentPage() == -1)
         ActionsUpdate();
@@ -225,6 +324,7 @@ void InputForgetPresses()
 
 void InputForgetLetGoPresses()
 {
+    ApplyAllWaiting();
     for (int code = 0; code < 256; ++code) {
         if (g_input.keyReleaseHeld[code]) {
             g_input.keyReleaseHeld[code] = false;
@@ -239,6 +339,8 @@ void InputForgetLetGoPresses()
             g_input.mouseStates[button] = 0;
         }
     }
+    if (g_input.unreadPress >= 0 && !SlotsOf(g_input.unreadPress).pressUnread)
+        g_input.unreadPress = -1;
 }
 
 bool InputUsesDirectInput()
@@ -255,45 +357,35 @@ void KeyDown(int code)
 {
     if (code < 0 || code >= 256)
         return;
-    g_input.keyStates[code] = INPUT_STATE_DOWN;
-    g_input.keyPressUnread[code] = true;
-    g_input.keyReleaseHeld[code] = false;
+    Submit({static_cast<u16_t>(code), true});
 }
 
 void KeyUp(int code)
 {
     if (code < 0 || code >= 256)
         return;
-    // A press that no poll has seen stays down for the next poll, which then sees the release.
-    if (g_input.keyPressUnread[code]) {
-        g_input.keyReleaseHeld[code] = true;
-    } else {
-        g_input.keyStates[code] = 0;
-        g_input.keyReleaseHeld[code] = false;
-    }
+    Submit({static_cast<u16_t>(code), false});
 }
 
 void MouseButtonDown(int button)
 {
     if (button < 0 || button >= MOUSE_STATE_COUNT)
         return;
-    g_input.mouseStates[button] = INPUT_STATE_DOWN;
-    if (button < MOUSE_BUTTON_COUNT) {
-        g_input.buttonPressUnread[button] = true;
-        g_input.buttonReleaseHeld[button] = false;
-    }
+    // A fourth button shows as the wheel, which no poll holds back.
+    if (button >= MOUSE_BUTTON_COUNT)
+        g_input.mouseStates[button] = INPUT_STATE_DOWN;
+    else
+        Submit({static_cast<u16_t>(INPUT_EVENT_BUTTON_BASE + button), true});
 }
 
 void MouseButtonUp(int button)
 {
     if (button < 0 || button >= MOUSE_STATE_COUNT)
         return;
-    // As for the keys: a click that no poll has seen stays down for the next poll (a touchpad's tap
-    // sends its press and release together).
-    if (button < MOUSE_BUTTON_COUNT && g_input.buttonPressUnread[button])
-        g_input.buttonReleaseHeld[button] = true;
-    else
+    if (button >= MOUSE_BUTTON_COUNT)
         g_input.mouseStates[button] = 0;
+    else
+        Submit({static_cast<u16_t>(INPUT_EVENT_BUTTON_BASE + button), false});
 }
 
 void MouseWheel(int delta)
@@ -314,6 +406,17 @@ void KeyPressesRead()
 {
     std::memset(g_input.keyPressUnread, 0, sizeof g_input.keyPressUnread);
     std::memset(g_input.buttonPressUnread, 0, sizeof g_input.buttonPressUnread);
+    g_input.unreadPress = -1;
+}
+
+void WaitingEventsTakeEffect()
+{
+    int taken = 0;
+    while (taken < g_input.waitingCount && !AnotherPressUnread(g_input.waiting[taken].code))
+        ApplyEvent(g_input.waiting[taken++]);
+    g_input.waitingCount -= taken;
+    std::memmove(g_input.waiting, g_input.waiting + taken,
+                 sizeof(InputEvent) * static_cast<size_t>(g_input.waitingCount));
 }
 
 void HeldReleasesTakeEffect()
@@ -337,6 +440,7 @@ void ClearKeyStates()
     std::memset(g_input.keyStates, 0, sizeof g_input.keyStates);
     std::memset(g_input.keyPressUnread, 0, sizeof g_input.keyPressUnread);
     std::memset(g_input.keyReleaseHeld, 0, sizeof g_input.keyReleaseHeld);
+    DropWaiting(false);
 }
 
 void ClearMouseButtons()
@@ -344,6 +448,7 @@ void ClearMouseButtons()
     std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
     std::memset(g_input.buttonPressUnread, 0, sizeof g_input.buttonPressUnread);
     std::memset(g_input.buttonReleaseHeld, 0, sizeof g_input.buttonReleaseHeld);
+    DropWaiting(true);
 }
 
 void ClearActionTables()

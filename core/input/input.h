@@ -31,6 +31,17 @@ constexpr int MOUSE_BUTTON_COUNT = 3;
 
 constexpr u8_t INPUT_STATE_DOWN = 255;
 
+// One code space for the events that wait for a poll: keyboard codes 0..255, then the buttons 0..2.
+constexpr int INPUT_EVENT_BUTTON_BASE = 256;
+// Events that can wait for the next poll at once; more than that are all taken in, in their order.
+constexpr int INPUT_WAITING_CAPACITY = 128;
+
+// A key or button going down or up (code in the events' code space).
+struct InputEvent {
+    u16_t code = 0;
+    bool down = false;
+};
+
 // Receives the mouse movement (dx, dy) for the player's view; null for none.
 using MouseMoveListener = void (*)(s32_t dx, s32_t dy);
 
@@ -57,6 +68,16 @@ struct InputState {
     // The same guard for the three buttons: a click pressed and let go between two polls counts once.
     bool buttonPressUnread[MOUSE_BUTTON_COUNT] = {};
     bool buttonReleaseHeld[MOUSE_BUTTON_COUNT] = {};
+    // The frame that first sees a press sees every other key and button as it stood when that press
+    // came: once a key or button has gone down since the last poll read the states, the events of the
+    // other keys and buttons that follow wait here, in their order, and the next poll takes them in up
+    // to the next such press. (A click made with the use key held, the key let go in the click's gap
+    // between two frames, is then seen as a click with the key held, as it was made.) The events of
+    // the key that went down itself go on at once: its tap is held by the guard above.
+    InputEvent waiting[INPUT_WAITING_CAPACITY] = {};
+    int waitingCount = 0;
+    // The key or button (events' code space) that went down since the last read; -1 for none.
+    int unreadPress = -1;
     // Set while a screen is open over the game: no device records are applied and the window messages
     // feed the key and button states.
     bool guiMode = false;
@@ -112,8 +133,8 @@ void InputForgetQueuedMessages();
 // with their held releases, the action tables and the queued input messages. Nothing pressed before
 // (on the loading screen, say) acts afterwards, neither its press nor its release.
 void InputForgetPresses();
-// The keys and buttons pressed and let go before the last poll, whose states the poll keeps down until
-// the next one, are let go now; those still held stay down.
+// The keys and buttons pressed and let go before now, whose states a poll keeps down until the next
+// one or whose events wait for it, are let go now; those still held stay down.
 void InputForgetLetGoPresses();
 
 // The events both roads produce. Codes outside the tables are ignored.
@@ -130,6 +151,9 @@ void ClearWheel();
 void KeyPressesRead();
 // The releases held back for presses that a poll has read take effect.
 void HeldReleasesTakeEffect();
+// The events waiting for this poll take effect, in their order, up to the next press of a key or
+// button that another event follows (InputUpdate calls it after HeldReleasesTakeEffect).
+void WaitingEventsTakeEffect();
 // Every key up, with no press or release waiting for the next poll.
 void ClearKeyStates();
 // Every button and the wheel at rest, with no click waiting for the next poll.

@@ -104,6 +104,9 @@ void ObjectUseUpdate()
     if (fireHeld && s.useClick == USE_CLICK_NONE)
         s.useClick = Held(ACTION_QUICKMODE) ? USE_CLICK_USE : USE_CLICK_FIRE;
     const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);
+    // A click pressed without the use key fired; the use key pressed while it is held lowers the
+    // weapon but does not make its release a use.
+    const bool fireClick = s.useClick == USE_CLICK_FIRE;
     if (!fireHeld)
         s.useClick = USE_CLICK_NONE;
     if (!flags.binocularView) {
@@ -114,7 +117,7 @@ void ObjectUseUpdate()
             DropObjectInUse();
         }
     }
-    if (!fireReleased || !flags.quickMode || flags.commandMenuOpen)
+    if (!fireReleased || !flags.quickMode || flags.commandMenuOpen || fireClick)
         return;
 
     if (s.usePending) {

@@ -6,6 +6,9 @@
 // - in the same gap as the click;
 // - after the frame that sees the click's press, before the frame that sees its release;
 // - before the button, which is let go a frame later.
+// And with the use key pressed frames before, so that the frames see it held:
+// - a click pressed and let go, and the use key let go, all in one gap;
+// - the button pressed and the use key let go in one gap, the button let go frames later.
 // Each time the crate is used once and not a round leaves the rifle. Then a click without the use
 // key fires one round. "quit" typed at the console ends the program; the child notes what it saw in
 // "use.txt".
@@ -46,7 +49,20 @@ enum class LetGo {
     SameGap,        // with the click, before the frame that sees it
     BeforeRelease,  // after the frame that sees the press, before the one that sees the release
     BeforeButton,   // a frame before the button, which is held meanwhile
+    // The use key held from frames before the click:
+    HeldClickGap,  // a click and the key's release in one gap
+    HeldPressGap,  // the button's press and the key's release in one gap, the button's release frames later
 };
+
+// The use key goes down this many frames before the click's gap when it is held from before.
+constexpr int kHeldFrames = 2;
+// Frames the button stays down after HeldPressGap's gap.
+constexpr int kButtonHeldFrames = 3;
+
+bool HeldBefore(LetGo letGo)
+{
+    return letGo == LetGo::HeldClickGap || letGo == LetGo::HeldPressGap;
+}
 
 struct UseRun {
     LetGo letGo = LetGo::SameGap;
@@ -101,6 +117,19 @@ int LinesWith(const std::vector<std::string>& lines, const char* text)
 void UseKeyAndClick(int frame)
 {
     UseRun& run = g_run;
+    if (HeldBefore(run.letGo)) {
+        if (frame == kUseFrame - kHeldFrames) {
+            PlatformInjectKey(run.useKey, true);
+        } else if (frame == kUseFrame) {
+            PlatformInjectMouseButton(0, true);
+            if (run.letGo == LetGo::HeldClickGap)
+                PlatformInjectMouseButton(0, false);
+            PlatformInjectKey(run.useKey, false);
+        } else if (frame == kUseFrame + kButtonHeldFrames && run.letGo == LetGo::HeldPressGap) {
+            PlatformInjectMouseButton(0, false);
+        }
+        return;
+    }
     if (frame == kUseFrame) {
         PlatformInjectKey(run.useKey, true);
         PlatformInjectMouseButton(0, true);
@@ -124,8 +153,9 @@ void OnMissionFrame(bool)
     Envelope* crate = EnvelopeFind("supplies");
     if (frame == kAimFrame && crate)
         TurnTo(crate);
-    if (frame == kUseFrame) {
+    if (frame == kUseFrame - kHeldFrames)
         run.useKey = UseKey();
+    if (frame == kUseFrame) {
         // The pick uses the view of the last frame drawn: the crate must be under the crosshair.
         const Envelope* aimed = GamePickObjectAtCursor();
         run.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
@@ -179,6 +209,8 @@ const bool g_sameGap = RegisterChildJob("slow_use_same_gap", [] { return PlayUsi
 const bool g_beforeRelease =
     RegisterChildJob("slow_use_before_release", [] { return PlayUsing(LetGo::BeforeRelease); });
 const bool g_beforeButton = RegisterChildJob("slow_use_before_button", [] { return PlayUsing(LetGo::BeforeButton); });
+const bool g_heldClickGap = RegisterChildJob("slow_use_held_click_gap", [] { return PlayUsing(LetGo::HeldClickGap); });
+const bool g_heldPressGap = RegisterChildJob("slow_use_held_press_gap", [] { return PlayUsing(LetGo::HeldPressGap); });
 
 struct UseCase {
     const char* job;
@@ -212,7 +244,9 @@ TEST_P(SlowFrameUse, AClickWithTheUseKeyUsesTheCrateOnceAndFiresNothingHoweverSo
 INSTANTIATE_TEST_SUITE_P(UseKeyLetGo, SlowFrameUse,
                          testing::Values(UseCase{"slow_use_same_gap", "InTheClicksGap"},
                                          UseCase{"slow_use_before_release", "BeforeTheReleaseIsSeen"},
-                                         UseCase{"slow_use_before_button", "BeforeTheButton"}),
+                                         UseCase{"slow_use_before_button", "BeforeTheButton"},
+                                         UseCase{"slow_use_held_click_gap", "HeldBeforeAndLetGoWithAClick"},
+                                         UseCase{"slow_use_held_press_gap", "HeldBeforeAndLetGoWithTheButtonsPress"}),
                          [](const testing::TestParamInfo<UseCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/console/console.h"
 #include "gui/texts/fonts.h"
@@ -132,23 +133,41 @@ TEST_F(ConsoleDraw, MessageLinesShowWithoutBackgroundAndTheInputOnlyWhileTyping)
     EXPECT_TRUE(TextAt(pixels, 112, kScreenHeight - 22, ">hi", grey, black));
 }
 
+// A bitmap font whose glyphs are white squares, the HUD's default font while it lives.
+class WhiteBitmapFont {
+public:
+    explicit WhiteBitmapFont(IDirect3DDevice8* device)
+    {
+        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_white), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(m_white->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFFFFu;
+        m_white->UnlockRect(0);
+        // Scale on a 320-pixel screen: 0.4 x 320 / 800 = 0.16; lines 16 pixels apart.
+        m_font = std::make_unique<Font>("console", m_white, nullptr, 100, 0, 'b');
+        m_font->SetGlyph('a', 0.0f, 0.0f, 1.0f, 1.0f, 100, 100);
+        m_font->SetGlyph('b', 0.0f, 0.0f, 1.0f, 1.0f, 10, 20);
+        g_hudInput.defaultFont = m_font.get();
+    }
+    ~WhiteBitmapFont()
+    {
+        g_hudInput.defaultFont = nullptr;
+        RenderSetTexture(0, nullptr);
+        m_font.reset();
+        m_white->Release();
+    }
+
+private:
+    IDirect3DTexture8* m_white = nullptr;
+    std::unique_ptr<Font> m_font;
+};
+
 // The bitmap-font message lines fade a line out after 5.5 s and empty it after 6 s.
 TEST_F(ConsoleDraw, BitmapMessageLinesFadeAndExpire)
 {
-    IDirect3DTexture8* white = nullptr;
-    ASSERT_EQ(Device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFFFFu;
-    white->UnlockRect(0);
-    // Scale on a 320-pixel screen: 0.4 x 320 / 800 = 0.16; lines 16 pixels apart.
-    auto font = std::make_unique<Font>("console", white, nullptr, 100, 0, 'b');
-    font->SetGlyph('a', 0.0f, 0.0f, 1.0f, 1.0f, 100, 100);
-    font->SetGlyph('b', 0.0f, 0.0f, 1.0f, 1.0f, 10, 20);
-    g_hudInput.defaultFont = font.get();
-
+    auto font = std::make_unique<WhiteBitmapFont>(Device());
     char expired[] = "a\n", fading[] = "a\n", fresh[] = "a\n";
     char* lines[] = {expired, fading, fresh};
     // The test clock stands still between the stamps and the draw: a loaded machine fades nothing more.
@@ -161,10 +180,7 @@ TEST_F(ConsoleDraw, BitmapMessageLinesFadeAndExpire)
     PlatformTestClockStop();
     const Pixels pixels = ReadBackBuffer(Device());
     RenderEndFrame(false);
-    g_hudInput.defaultFont = nullptr;
-    RenderSetTexture(0, nullptr);
     font.reset();
-    white->Release();
 
     // Newest at the bottom: y = H - 3 x 16 = 192, the glyph 16 below it; the left margin is the
     // cursor character's advance (20).
@@ -176,6 +192,37 @@ TEST_F(ConsoleDraw, BitmapMessageLinesFadeAndExpire)
     EXPECT_EQ(stamps[0], 0u);
     EXPECT_STREQ(fading, "a\n");
     EXPECT_EQ(stamps[1], now - 5750);
+}
+
+// The view empties a message line 6 s old and leaves the empty line the newest; a message printed
+// after that is cleared in its turn, 6 s after it came, however many follow one another so.
+TEST_F(ConsoleDraw, EachMessagePrintedAfterTheLastWasClearedIsClearedSixSecondsOn)
+{
+    const WhiteBitmapFont font(Device());
+    PlatformTestClockStart(100000);
+    const auto newest = [] {
+        const char* line = ConLines(CON_MESSAGE_CONSOLE)[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1];
+        return std::string(line ? line : "<none>");
+    };
+    const auto drawAfter = [this](DWORD milliseconds) {
+        PlatformTestClockAdvance(milliseconds);
+        DrawFrame(0);
+    };
+    for (int message = 1; message <= 10; ++message) {
+        SCOPED_TRACE("message " + std::to_string(message));
+        const std::string text = "aa " + std::to_string(message) + " more left.\n";
+        ConPrint(CON_MESSAGE_CONSOLE, "%s", text.c_str());
+        drawAfter(5000);
+        EXPECT_EQ(newest(), text);
+        drawAfter(1100);
+        EXPECT_EQ(newest(), "");
+    }
+    // Nothing is left for good: every slot is empty a minute on.
+    drawAfter(60000);
+    char** lines = ConLines(CON_MESSAGE_CONSOLE);
+    for (int slot = 0; slot < ConLineCapacity(CON_MESSAGE_CONSOLE); ++slot)
+        EXPECT_TRUE(!lines[slot] || !*lines[slot]) << "slot " << slot << ": " << lines[slot];
+    PlatformTestClockStop();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
     static void CleanStart()
     {
         ClearKeyStates();
-        std::memset(g_input.mouseStates, 0, sizeof g_input.mouseStates);
+        ClearMouseButtons();
         std::memset(g_input.actionDown, 0, sizeof g_input.actionDown);
         std::memset(g_input.actionReleased, 0, sizeof g_input.actionReleased);
         std::memset(g_input.actionPrevious, 0, sizeof g_input.actionPrevious);

@@ -177,6 +177,7 @@ TEST_F(InputMessagesTest, WhileTheDevicesReadTheInputMessagesOnlyHoldTheCursor)
         CleanStart();
         *mode.flag = true;
         Send(WM_KEYDOWN, 'W', KeyLParam(DIK_W, false));
+        KeyPressesRead();  // as the poll between two frames does: the button's press comes in a frame after W's
         Send(WM_LBUTTONDOWN);
         EXPECT_EQ(g_input.keyStates[DIK_W], mode.fed ? 255 : 0);
         EXPECT_EQ(g_input.mouseStates[0], mode.fed ? 255 : 0);

@@ -96,6 +96,10 @@ TEST_F(InputUpdateTest, InGuiModeOnlyTheWindowMessagesFeedTheStates)
     PlatformInjectMouseButton(1, true);
     // A key message with no device record behind it.
     PostMessageA(m_window, WM_KEYDOWN, 'A', (DIK_A << 16) | 1);
+    // Each press in a frame of its own: W's, the button's, A's.
+    Frame();
+    EXPECT_EQ(g_input.mouseStates[1], 0);
+    Frame();
     Frame();
     EXPECT_EQ(g_movedX, 0);
     EXPECT_EQ(g_input.keyStates[DIK_W], 255);
@@ -212,6 +216,57 @@ TEST_F(InputUpdateTest, ATapInsideOneFrameCountsOncePressed)
     }
 }
 
+// Several keys and buttons between two frames: the frame that first sees a press sees every other key
+// and button as it stood when that press came, and what came after it waits for the next frame. On
+// both roads: the devices' records (two devices, read one after the other) and the window messages.
+TEST_F(InputUpdateTest, TheFrameThatFirstSeesAPressSeesTheOthersAsTheyStoodThen)
+{
+    const auto key = [](bool down) { PlatformInjectKey(DIK_LCONTROL, down); };
+    const auto button = [](bool down) { PlatformInjectMouseButton(0, down); };
+    struct Case {
+        const char* name;
+        bool keyHeldBefore;  // the key down and seen by a frame before the gap
+        std::function<void()> inject;
+        // Per frame from the gap on: the key's and the button's states.
+        const char* key;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"a click, then the key let go", true, [&] { button(true), button(false), key(false); }, "DU", "DU"},
+        {"the button pressed, then the key let go", true, [&] { button(true), key(false); }, "DU", "DD"},
+        {"the key let go, then a click", true, [&] { key(false), button(true), button(false); }, "UU", "DU"},
+        {"a tap of the key, then a click", false, [&] { key(true), key(false), button(true), button(false); }, "DUU",
+         "UDU"},
+        {"a click, then a tap of the key", false, [&] { button(true), button(false), key(true), key(false); }, "UDU",
+         "DUU"},
+        {"the button pressed, then the key", false, [&] { button(true), key(true); }, "UD", "DD"},
+    };
+    for (const bool directInput : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (directInput ? " (devices)" : " (messages)"));
+            InputShutdown();
+            ASSERT_EQ(InputInit(m_window, directInput), 0);
+            Frame();
+            if (c.keyHeldBefore) {
+                key(true);
+                Frame();
+                ASSERT_EQ(g_input.keyStates[DIK_LCONTROL], 255);
+            }
+            c.inject();
+            for (size_t frame = 0; c.key[frame]; ++frame) {
+                Frame();
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                EXPECT_EQ(g_input.keyStates[DIK_LCONTROL], c.key[frame] == 'D' ? 255 : 0);
+                EXPECT_EQ(g_input.mouseStates[0], c.button[frame] == 'D' ? 255 : 0);
+            }
+            key(false);
+            button(false);
+            Frame();
+            Frame();
+        }
+    }
+}
+
 // The main loop takes one window message a frame, so after a few quick keys the messages run frames
 // behind the devices' records. While the mouse is free (the satellite view's cursor) the devices read
 // the keys as ever: each tap is let go once, not again when its message comes (M, M, V opened the
@@ -246,6 +301,7 @@ TEST_F(InputUpdateTest, LosingTheFocusLetsGoOfHeldKeysAndTheDevicesComeBackWithI
     PlatformInjectKey(DIK_W, true);
     PlatformInjectMouseButton(0, true);
     Frame();
+    Frame();  // the button's press, after W's, comes in the frame after W's
     ASSERT_EQ(g_input.actionDown[ACTION_MOVE_FORWARD], 255);
     ASSERT_EQ(g_input.actionDown[ACTION_FIRE], 255);
 
@@ -278,9 +334,9 @@ TEST_F(InputUpdateTest, AnOpenScreensClicksAndKeysOutliveDevicesThatCannotBeRead
     PostMessageA(m_window, WM_KEYDOWN, VK_ESCAPE, (KEY_ESCAPE << 16) | 1);
     Frame();
     EXPECT_EQ(g_input.mouseStates[0], 255);
-    EXPECT_EQ(g_input.keyStates[KEY_ESCAPE], 255);
     Frame();
     EXPECT_EQ(g_input.mouseStates[0], 255) << "still held in the next frame";
+    EXPECT_EQ(g_input.keyStates[KEY_ESCAPE], 255) << "pressed after the button: seen in the frame after it";
     PostMessageA(m_window, WM_LBUTTONUP, 0, 0);
     PostMessageA(m_window, WM_KEYUP, VK_ESCAPE, (KEY_ESCAPE << 16) | 1);
     Frame();

@@ -4,6 +4,8 @@
 // a chat game mode) and the coded-message keys. Plug-in events are seen by the game test plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -228,6 +230,81 @@ TEST_F(PlayerHands, AClickPressedWithTheUseKeyHeldIsAUseHoweverSoonTheKeyIsLetGo
         EXPECT_EQ(g_hudInput.flags.quickMode, 0);
         EXPECT_EQ(crate.events.size(), c.uses);
     }
+}
+
+// The four events of a click made with the use key (key down, button down, button up, key up) in
+// every order and every placement in the gaps between four frames, given to the input as the devices
+// or the window messages give them and polled frame by frame: wherever the use key was down when the
+// button went down the crate is used once and the rifle fires nothing; wherever it was up the rifle
+// fires and nothing is used: one round for a click between two frames (a button held over frames
+// fires on, as the rifle's trigger lets it).
+TEST_F(PlayerHands, AClickIsAUseExactlyWhenTheUseKeyWasDownAsTheButtonWentDown)
+{
+    RecordingEnvelope& crate = Crate(10.0f);
+    GameSetPickedObject(&crate);
+    static const int kUseKey = KeyCodeFromName("DIK_LCONTROL");
+    ASSERT_NE(kUseKey, 0);
+    g_input.keyMap[kUseKey] = ACTION_QUICKMODE;
+    g_input.keyMap[KEY_MOUSE0] = ACTION_FIRE;
+    ASSERT_TRUE(Unit()->HasFireMode(kFireModeSingle));
+    Unit()->SetFireMode(kFireModeSingle);
+
+    enum Event { kKeyDown, kButtonDown, kButtonUp, kKeyUp };
+    const auto give = [](Event event) {
+        switch (event) {
+            case kKeyDown:
+                return KeyDown(kUseKey);
+            case kButtonDown:
+                return MouseButtonDown(0);
+            case kButtonUp:
+                return MouseButtonUp(0);
+            case kKeyUp:
+                return KeyUp(kUseKey);
+        }
+    };
+    constexpr int kGaps = 4;
+    std::array<Event, 4> order = {kKeyDown, kKeyUp, kButtonDown, kButtonUp};
+    std::sort(order.begin(), order.end());
+    int placements = 0;
+    do {
+        const auto at = [&order](Event event) { return std::find(order.begin(), order.end(), event) - order.begin(); };
+        if (at(kKeyDown) > at(kKeyUp) || at(kButtonDown) > at(kButtonUp))
+            continue;
+        const bool use = at(kKeyDown) < at(kButtonDown) && at(kButtonDown) < at(kKeyUp);
+        // The gap of each event in the order, never before the gap of the one before it.
+        for (int code = 0; code < kGaps * kGaps * kGaps * kGaps; ++code) {
+            int gap[4] = {code % kGaps, code / kGaps % kGaps, code / (kGaps * kGaps) % kGaps,
+                          code / (kGaps * kGaps * kGaps)};
+            if (gap[0] > gap[1] || gap[1] > gap[2] || gap[2] > gap[3])
+                continue;
+            ++placements;
+            std::string name;
+            for (int i = 0; i < 4; ++i)
+                name += std::string("KdBdBuKu").substr(2 * order[i], 2) + "@" + std::to_string(gap[i]) + " ";
+            SCOPED_TRACE(name);
+            crate.events.clear();
+            const int before = Unit()->roundsInGun;
+            PolledFrame();
+            for (int g = 0, next = 0; g < kGaps + 4; ++g) {
+                for (; next < 4 && gap[next] == g; ++next)
+                    give(order[static_cast<size_t>(next)]);
+                PolledFrame();
+            }
+            EXPECT_EQ(crate.events.size(), use ? 1u : 0u);
+            const int rounds = before - Unit()->roundsInGun;
+            if (use)
+                EXPECT_EQ(rounds, 0);
+            else if (gap[at(kButtonDown)] == gap[at(kButtonUp)])
+                EXPECT_EQ(rounds, 1);
+            else
+                EXPECT_GE(rounds, 1);
+            EXPECT_EQ(g_hudInput.flags.quickMode, 0);
+            Unit()->roundsInGun = static_cast<u16_t>(before);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(placements, 6 * 35);
+    g_input.keyMap[kUseKey] = ACTION_UNBOUND;
+    g_input.keyMap[KEY_MOUSE0] = ACTION_UNBOUND;
 }
 
 TEST_F(PlayerHands, LettingGoOfQuickmodeDropsThePickedSoldierAndItsHighlight)

@@ -113,6 +113,21 @@ protected:
             g_input.actionDown[action] = INPUT_STATE_DOWN;
         for (u8_t action : released)
             g_input.actionReleased[action] = INPUT_STATE_DOWN;
+        Steps();
+    }
+
+    // One frame as the program runs it: the clock moves on, the input's poll builds the action tables
+    // from the key and button events given to it since the last frame, the steps run.
+    void PolledFrame()
+    {
+        PlatformTestClockAdvance(kFrameMs);
+        InputUpdate();
+        Steps();
+    }
+
+    // The player control's steps, in its order, on the action tables as they are.
+    void Steps()
+    {
         if (m_withObjectUse)
             ObjectUseUpdate();
         PlayerTriggerGate();

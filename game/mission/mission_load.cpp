@@ -354,8 +354,8 @@ int GameInitMission(const char* mapName)
     MissionStep(MISSION_LOAD, 19);
     g_playerControl.firedThisFrame = 0;
     g_playerControl.autoShotResult = 0;
-    g_playerControl.usePending = 0;
-    g_playerControl.useClick = 0;
+    // As a restart does: no use pending or click under way, no glide left on the move keys.
+    GameResetControlInput();
     g_hudInput.flags.worldMarkersShown = 1;
 
     // Without a current account (a "-m" start that names none that exists) there is no record to

@@ -1,6 +1,7 @@
 // The sample's weapon choice reached as a player reaches it: the briefing's WEAPONS button, with the
-// sample's screens, weapon files and the mission's weapon file. The rifle the player carries is
-// offered, its field names it in words, and stepping keeps the file the mission start hangs on him.
+// sample's screens, their texts, weapon files and the mission's weapon file. The screen has a title of
+// its own, the rifle the player carries is offered, its field names it in words, and stepping keeps the
+// file the mission start hangs on him.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "game/accounts/campaign_chronology.h"
 #include "gui/controls/gui_button.h"
 #include "gui/controls/gui_edit_box.h"
+#include "gui/controls/gui_text.h"
 #include "gui/lists/gui_weapon_list.h"
 #include "gui/screens/gui.h"
 #include "gui/texts/def_script.h"
@@ -31,7 +33,7 @@ protected:
     {
         GuiDraw::SetUp();
         for (const char* file : {"script/gui.scr", "script/guimedia.scr", "script/guiparts.scr",
-                                 "mission/map_01/mission.wpn", "locale/eng/map_01.asc"})
+                                 "mission/map_01/mission.wpn", "locale/eng/map_01.asc", "locale/_common/gui.asc"})
             ASSERT_TRUE(WriteFileBytes(file, ReadFileBytes(kSample + file))) << file;
         for (const char* folder : {"object/weapons", "component/gui"}) {
             for (const auto& entry : std::filesystem::directory_iterator(kSample + folder)) {
@@ -86,6 +88,9 @@ TEST_F(SampleWeaponsScreen, TheBriefingsWeaponsOfferTheCarriedRifleNamedInWords)
         button->OnClick(0, 0);
         ASSERT_NE(g_gui.currentScreen, nullptr);
         ASSERT_EQ(CompareNoCase(g_gui.currentScreen->name.Text(), "WEAPONS"), 0) << g_gui.currentScreen->name.Text();
+        const GuiText* title = g_gui.currentScreen->Text(0);
+        ASSERT_NE(title, nullptr);
+        EXPECT_STREQ(title->Text(), "Weapons") << "its own title, not the briefing's";
 
         auto* list = Find<GuiWeaponList>("WEAPONS", "primary");
         auto* field = Find<GuiEditBox>("WEAPONS", "rifle_info");

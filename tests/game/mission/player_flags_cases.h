@@ -1,5 +1,5 @@
-// The player's flags that a mission start and a restart reset: set to their far side, with the view
-// from above open or not, then checked back at a mission start's values.
+// The player's flags and control input that a mission start and a restart reset: set to their far
+// side, with the view from above open or not, then checked back at a mission start's values.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "core/input/input.h"
 #include "game/game_cvars.h"
 #include "game/game_state.h"
+#include "game/player/player_control_state.h"
 #include "game/player/player_foot_control.h"
 #include "game/view/game_view.h"
 #include "game/view/player_view.h"
@@ -32,8 +33,9 @@ inline constexpr PlayerFlagsCase kPlayerFlagsCases[] = {
 
 // Every flag set as a run leaves it: night vision on with N (the weapon lowered), the binocular up at
 // its last step, dead, in third person, the parachute descent the other way round from
-// gb_pradropstart; then, for the cases from above, V opens the view (night vision was on before it)
-// with a soldier selected and the order panel up. The map allows night vision.
+// gb_pradropstart, a use pending with a use click under way and the move keys still gliding; then, for
+// the cases from above, V opens the view (night vision was on before it) with a soldier selected and
+// the order panel up. The map allows night vision.
 inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
 {
     const auto press = [](u8_t action, void (*step)()) {
@@ -54,6 +56,10 @@ inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
     gbthirdperson.SetBool(true);
     gb_pradropstart.SetBool(c.parachute);
     g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
+    g_playerControl.usePending = 1;
+    g_playerControl.useClick = 1;
+    for (float& momentum : g_playerFoot.momentum)
+        momentum = 1.0f;
     if (c.fromAbove) {
         press(ACTION_SATCAM, SatelliteKeyUpdate);
         ASSERT_EQ(g_game.satelliteView, 1);
@@ -64,7 +70,8 @@ inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
 
 // Alive, in first person, without the view from above (its night vision off with the rest, not put
 // back), the binocular (back at its first step and the normal field of view), night vision or the
-// lowered weapon, and a parachute descent exactly when gb_pradropstart asks for one.
+// lowered weapon, and a parachute descent exactly when gb_pradropstart asks for one; no use pending or
+// click under way, and no glide left on the move keys.
 inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c)
 {
     const HudFlags& flags = g_hudInput.flags;
@@ -81,4 +88,8 @@ inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c)
     EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
     EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
     EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+    EXPECT_EQ(g_playerControl.usePending, 0);
+    EXPECT_EQ(g_playerControl.useClick, 0);
+    for (float momentum : g_playerFoot.momentum)
+        EXPECT_EQ(momentum, 0.0f);
 }

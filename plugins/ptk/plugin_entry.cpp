@@ -156,3 +156,8 @@ PLUGIN_EXPORT std::int32_t HookProc(std::uint32_t code, PluginWord parameter)
         return 0;
     }
 }
+
+PLUGIN_EXPORT void PtkTestSetTickSource(std::uint32_t (*source)())
+{
+    ptk::SetTickSource(source);
+}

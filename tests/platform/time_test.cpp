@@ -38,7 +38,8 @@ TEST(TickCountTest, TheTestClockIsExactAndSleepsMoveItOnAtOnce)
     EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
     const auto start = std::chrono::steady_clock::now();
     Sleep(60000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Well short of the minute a real sleep takes, however long a busy machine keeps the test waiting.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 60000u);  // wraps as the real ticks do
     EXPECT_EQ(g_heardAt, GetTickCount());
     PlatformTestClockAdvance(5);

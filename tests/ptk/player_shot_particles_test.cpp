@@ -2,7 +2,8 @@
 // in the program's "plugins" folder: the shot starts the rifle's muzzle flash at the player's weapon,
 // the bullet hits the land where the view points and the ground's hit effect adds its streaks there,
 // and a screenshot after the shot differs from one taken just before it round the middle of the view.
-// The mission runs in a child process on the test clock, so its pictures are the same on any machine.
+// The mission and the plug-in's emitters run in a child process on the test clock, so its pictures are
+// the same on any machine.
 //
 // The flash starts at the barrel's end (the shot animation's particle offset in the weapon's model
 // frame), not at the eye: its nearest spark is farther from the eye than the rifle's stock.
@@ -33,6 +34,7 @@
 #include "support/run_program.h"
 #include "support/screenshot_bmp.h"
 #include "support/temp_dir.h"
+#include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +75,7 @@ struct Seen {
     int streaksAfter = 0;                      // the ground's hit effect's streaks
     float streakDistance = 0.0f;               // their mean distance from the eye, in the ground's plane
     float streakDrop = 0.0f;                   // and how far below the eye they are
+    int ticksDriven = 0;                       // the plug-in's emitters run on the test clock
 };
 Seen g_seen;
 Vector3 g_eye = {};
@@ -170,18 +173,25 @@ bool QuitFromTheScreen(s32_t* stateWord)
     return false;
 }
 
+// The plug-in is loaded by the time the mission loads, and no emitter has started yet.
+void DriveThePluginsTicks(MissionRoad road, int step)
+{
+    if (road == MISSION_LOAD && step == 1)
+        g_seen.ticksDriven = ptk_test::DrivePluginTicksByTickCount();
+}
+
 int RunTheShot()
 {
     g_seen = Seen();
     PlatformTestClockStart(1000);
-    GameSetTestHooks({-1, nullptr, AimAndFire});
+    GameSetTestHooks({-1, nullptr, AimAndFire, nullptr, DriveThePluginsTicks});
     GuiSetTestFrameHook(QuitFromTheScreen);
     char commandLine[] = "-m map_01";
     const int result = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     std::ostringstream seen;
     seen << g_seen.frames << ' ' << g_seen.shotFrame << ' ' << g_seen.flashesBefore << ' ' << g_seen.streaksBefore
          << ' ' << g_seen.flashesAfter << ' ' << g_seen.streaksAfter << ' ' << g_seen.streakDistance << ' '
-         << g_seen.streakDrop << ' ' << g_seen.flashNearest;
+         << g_seen.streakDrop << ' ' << g_seen.flashNearest << ' ' << g_seen.ticksDriven;
     return WriteFileBytes("seen.txt", seen.str()) ? result : 90;
 }
 
@@ -202,7 +212,8 @@ protected:
         Seen seen;
         std::istringstream words(ReadFileBytes("seen.txt"));
         words >> seen.frames >> seen.shotFrame >> seen.flashesBefore >> seen.streaksBefore >> seen.flashesAfter >>
-            seen.streaksAfter >> seen.streakDistance >> seen.streakDrop >> seen.flashNearest;
+            seen.streaksAfter >> seen.streakDistance >> seen.streakDrop >> seen.flashNearest >> seen.ticksDriven;
+        EXPECT_EQ(seen.ticksDriven, 1) << "the plug-in's emitters ran on their own clock";
         return seen;
     }
 };

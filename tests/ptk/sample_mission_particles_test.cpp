@@ -33,6 +33,7 @@
 #include "support/run_program.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,7 @@ struct Seen {
     int recordsAtStart = 0;  // the records of the frames before the shot, at most
     int streaksAfterShot = 0;
     int groundEffectNamed = 0;  // the ground's hit effect is the sample's impact
+    int ticksDriven = 0;        // the plug-in's emitters run on the test clock
 };
 Seen g_seen;
 
@@ -65,8 +67,9 @@ void CountRecords(int frame)
 // A screenshot with the particles and one without them, then a look down at the ground and a shot.
 void ShootAndShoot(bool)
 {
-    // Every frame lasts 100 ms of the test clock (the longest game frame), however fast the machine
-    // draws: the column has risen for four seconds when the first screenshot is taken.
+    // Every frame lasts 100 ms of the test clock (the longest game frame), for the mission and the
+    // plug-in's emitters alike, however fast the machine draws: the column has risen for four seconds
+    // when the first screenshot is taken.
     PlatformTestClockAdvance(100);
     const int frame = g_seen.frames++;
     CountRecords(frame);
@@ -94,6 +97,13 @@ bool QuitFromTheScreen(s32_t* stateWord)
     return false;
 }
 
+// The plug-in is loaded by the time the mission loads, and no emitter has started yet.
+void DriveThePluginsTicks(MissionRoad road, int step)
+{
+    if (road == MISSION_LOAD && step == 1)
+        g_seen.ticksDriven = ptk_test::DrivePluginTicksByTickCount();
+}
+
 using Shot = ScreenshotBmp;
 
 // The child's job: the mission in the working folder, which holds the packed sample data and the
@@ -102,12 +112,13 @@ int RunTheMission()
 {
     g_seen = Seen();
     PlatformTestClockStart(1000);
-    GameSetTestHooks({-1, nullptr, ShootAndShoot});
+    GameSetTestHooks({-1, nullptr, ShootAndShoot, nullptr, DriveThePluginsTicks});
     GuiSetTestFrameHook(QuitFromTheScreen);
     char commandLine[] = "-m map_01";
     const int result = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     const std::string seen = std::to_string(g_seen.frames) + " " + std::to_string(g_seen.recordsAtStart) + " " +
-                             std::to_string(g_seen.streaksAfterShot) + " " + std::to_string(g_seen.groundEffectNamed);
+                             std::to_string(g_seen.streaksAfterShot) + " " + std::to_string(g_seen.groundEffectNamed) +
+                             " " + std::to_string(g_seen.ticksDriven);
     return WriteFileBytes("seen.txt", seen) ? result : 90;
 }
 
@@ -126,7 +137,8 @@ TEST_F(PtkSampleMission, ParticlesReachTheFrameAndTheScreen)
     ASSERT_EQ(run.exitCode, 0);
     Seen seen;
     std::istringstream words(ReadFileBytes("seen.txt"));
-    words >> seen.frames >> seen.recordsAtStart >> seen.streaksAfterShot >> seen.groundEffectNamed;
+    words >> seen.frames >> seen.recordsAtStart >> seen.streaksAfterShot >> seen.groundEffectNamed >> seen.ticksDriven;
+    ASSERT_EQ(seen.ticksDriven, 1);
     ASSERT_GT(seen.frames, kShotFrame + 30);
     EXPECT_GT(seen.recordsAtStart, 0);  // the smoke column and the jeep's trail
     EXPECT_EQ(seen.groundEffectNamed, 1);

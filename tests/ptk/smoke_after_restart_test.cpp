@@ -5,7 +5,7 @@
 // restarts the mission and quits. Both the load and the restart reset the particles: the column rises
 // again after each as one column, as it does when the mission starts; the flare, over at the save,
 // stays over after the load, and burns again after the restart, which puts the mission back to its
-// start. The mission runs on the test clock at 100 ms a frame.
+// start. The mission and the plug-in's emitters run on the test clock at 100 ms a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "support/load_wait_answer.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -98,13 +99,17 @@ struct Span {
 Span g_spans[3];
 int g_span = -1;
 int g_spanFrame = 0;
+bool g_ticksDriven = false;
 
 void OnStep(MissionRoad road, int step)
 {
-    if (road == MISSION_LOAD && step == 1)
+    // The mission and the plug-in's emitters both run on the test clock from the load's first step.
+    if (road == MISSION_LOAD && step == 1) {
         PlatformTestClockStart(GetTickCount());
-    else
+        g_ticksDriven = ptk_test::DrivePluginTicksByTickCount();
+    } else {
         test_support::g_loadWaitAnswer.OnStep(road, step);
+    }
 }
 
 void Tap(int frame, int at)
@@ -177,6 +182,7 @@ int SaveLoadAndRestart()
     PlatformTestClockStop();
     std::ostringstream seen;
     seen << (driver.Done() ? "all steps taken" : "steps left " + driver.Error()) << "\n";
+    seen << (g_ticksDriven ? "plug-in on the test clock" : "plug-in on its own clock") << "\n";
     for (const Span& span : g_spans)
         seen << span.column << " " << span.flareMost << " " << span.flareAtEnd << "\n";
     return WriteFileBytes("seen.txt", seen.str()) ? exitCode : 90;
@@ -229,21 +235,24 @@ TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
     EXPECT_EQ(run.exitCode, 0);
     const std::string seen = ReadFileBytes("seen.txt");
     std::istringstream lines(seen);
-    std::string driverLine;
+    std::string driverLine, clockLine;
     std::getline(lines, driverLine);
+    std::getline(lines, clockLine);
     EXPECT_EQ(driverLine, "all steps taken");
+    ASSERT_EQ(clockLine, "plug-in on the test clock");
     Span spans[3];
     for (Span& span : spans)
         lines >> span.column >> span.flareMost >> span.flareAtEnd;
     const Span& started = spans[0];
     const Span& loaded = spans[1];
     const Span& restarted = spans[2];
-    // The column: about as many puffs a second after the load and after the restart as a second after
-    // the start (a puff more or less with the frame a puff falls in), one column each time: a second
-    // column started beside the first would double them.
+    // The column: as many puffs a second after the load and after the restart as a second after the
+    // start, one column each time: a second column started beside the first would double them. The
+    // plug-in emits by the test clock, so the counts are exact; a puff more or less is allowed for a
+    // road that starts the column a frame later.
     ASSERT_GE(started.column, 5) << seen;
-    EXPECT_NEAR(loaded.column, started.column, started.column / 2.0) << "the column after the load\n" << seen;
-    EXPECT_NEAR(restarted.column, started.column, started.column / 2.0) << "the column after the restart\n" << seen;
+    EXPECT_NEAR(loaded.column, started.column, 1) << "the column after the load\n" << seen;
+    EXPECT_NEAR(restarted.column, started.column, 1) << "the column after the restart\n" << seen;
     // The flare: it burns at the start and is over at the save ...
     ASSERT_GT(started.flareMost, 0) << seen;
     ASSERT_EQ(started.flareAtEnd, 0) << seen;

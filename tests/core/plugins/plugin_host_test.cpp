@@ -3,7 +3,6 @@
 // Each test plug-in writes what it receives to "plugin_trace.txt" in the working folder.
 #include <gtest/gtest.h>
 #include <atomic>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 #include <unistd.h>
 #include "core/console/console.h"
@@ -23,9 +21,9 @@
 #include "core/plugins/plugin_host.h"
 #include "core/winos.h"
 #include "game/game_state.h"
+#include "gui/gui_test_hooks.h"
 #include "platform/test_input.h"
 #include "support/archive_builder.h"
-#include "support/key_presser.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
 
@@ -415,12 +413,25 @@ TEST_F(PluginHostTest, UnloadAskedDuringThePluginsOwnCallWaitsUntilTheCallReturn
 }
 
 // The whole program with two plug-ins in its folder "plugins", run in a child process of its own:
-// start-up events, then the frame event on every pass of the menu loop until Escape quits.
+// start-up events, then the frame event on every pass of the menu loop until the menu quits, after
+// kMenuPasses passes however fast the machine runs them.
+constexpr int kMenuPasses = 4;
+int g_menuPasses = 0;
+
+bool QuitAfterSomePasses(s32_t* stateWord)
+{
+    if (++g_menuPasses < kMenuPasses)
+        return true;
+    *stateWord = LOOP_QUIT;
+    return false;
+}
+
 int RunProgramWithPlugins()
 {
-    KeyPresser presser(0x01, std::chrono::milliseconds(100), std::chrono::milliseconds(0));
+    GuiSetTestFrameHook(QuitAfterSomePasses);
     char commandLine[] = "";
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    GuiSetTestFrameHook(nullptr);
     return exitCode;
 }
 
@@ -443,7 +454,7 @@ TEST(PluginHostProgram, PluginsGetStartUpEventsAndTheFrameEventOnEveryMenuPass)
     for (const std::string& line : TraceSummary(path / "plugin_trace.txt"))
         (line.rfind("Good", 0) == 0 ? good : thrower).push_back(line);
     const std::vector<std::string> startUp = {"init", "event 30003 0", "event 50000 0"};
-    ASSERT_GE(good.size(), startUp.size() + 2) << "too few menu passes";
+    ASSERT_EQ(good.size(), startUp.size() + kMenuPasses) << "a frame event for each menu pass";
     for (size_t i = 0; i < good.size(); ++i)
         EXPECT_EQ(good[i], "Good plugin: " + (i < startUp.size() ? startUp[i] : "event 40000 0")) << i;
     EXPECT_EQ(thrower, (std::vector<std::string>{"Thrower plugin: init", "Thrower plugin: event 30003 0",

@@ -18,6 +18,7 @@
 #include "game/view/player_view.h"
 #include "gui/screens/gui.h"
 #include "gui/controls/gui_controls.h"
+#include "platform/test_clock.h"
 #include "render/draw2d/bitmap_font.h"
 #include "render/camera.h"
 #include "render/draw2d/hud.h"
@@ -343,8 +344,10 @@ TEST_F(Hud, AMessageLayerWithoutItsControlIsNotDrawn)
 
 TEST_F(Hud, WhileAGameModeRunsTheMissionMessagesNeitherShowNorExpire)
 {
-    // Times near the real clock: the GUI stamps the response it is asked for with GetTickCount.
-    const DWORD base = GetTickCount();
+    // The GUI stamps the response it is asked for with GetTickCount: the test clock holds it at the
+    // HUD's own time.
+    const DWORD base = 200000;
+    PlatformTestClockStart(base);
     g_gui.captionSlot = {1, base, 100};
     g_gui.recordSlot = {1, base, 100};
     g_gui.responseSlot = {1, base, 100};
@@ -362,6 +365,7 @@ TEST_F(Hud, WhileAGameModeRunsTheMissionMessagesNeitherShowNorExpire)
     EXPECT_EQ(g_gui.recordSlot.shown, 0);
     EXPECT_EQ(g_gui.responseSlot.shown, 1);
     EXPECT_EQ(g_gui.responseSlot.duration, 10000u);
+    PlatformTestClockStop();
 }
 
 TEST_F(Hud, SquadMembersGetPreviewsDownTheRightEdge)

@@ -18,6 +18,7 @@
 #include "map/meshes/polygon_clip.h"
 #include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
+#include "platform/test_clock.h"
 #include "platform/win32.h"
 #include "scene/passes/decal_list.h"
 #include "scene/scene_state.h"
@@ -79,6 +80,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // Fades are read against a decal's age: the clock stands still between the test's stamp and
+        // the fade's reading.
+        PlatformTestClockStart(100000);
         EngineSRand(7);
         g_sceneView.lightDirection = {0, 1, 0};
         projectile.flightDirection = {-1, -1, 0};
@@ -97,6 +101,7 @@ protected:
         OctreeDestroy();
         AnimCacheFreeAll();
         rbremovedecals.SetBool(false);
+        PlatformTestClockStop();
         TempDirTest::TearDown();
     }
 

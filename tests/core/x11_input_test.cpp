@@ -18,6 +18,7 @@
 #include "core/input/input.h"
 #include "core/log.h"
 #include "core/winos.h"
+#include "platform/raw_input.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -170,6 +171,24 @@ int MouseLookJob()
     return failed;
 }
 
+// Whether the key's press and its release have both reached the input queue: the records are taken
+// and put back in their order, for the next frame to read.
+bool TapQueued(int key)
+{
+    PlatformPumpEvents();
+    std::vector<RawInputEvent> queued;
+    RawInputEvent event;
+    while (PlatformPopRawInput(&event))
+        queued.push_back(event);
+    bool down = false, up = false;
+    for (const RawInputEvent& record : queued) {
+        PlatformPushRawInput(record);
+        if (record.kind == RAW_KEY && record.code == key)
+            (record.down ? down : up) = true;
+    }
+    return down && up;
+}
+
 // F12 pressed and released between two frames: held in the first frame after it, released in the next.
 int KeyTapJob()
 {
@@ -181,9 +200,11 @@ int KeyTapJob()
     }
     if (!Xdotool("keydown F12 keyup F12"))
         return 3;
-    // Both events reach the program before the frame that reads them: without the wait a slow server
-    // could split them over two frames, and the tap would not be inside one frame.
-    Sleep(100);
+    // Both events reach the program before the frame that reads them, however slow the server: read
+    // as they came, a tap could be split over two frames and would not be inside one.
+    constexpr int kF12 = 0x58;
+    for (int i = 0; i < kDeliveryFrames && !TapQueued(kF12); ++i)
+        Sleep(10);
     window.Frame();
     const bool heldFirst = g_input.actionDown[ACTION_SCREENSHOT] != 0;
     window.Frame();

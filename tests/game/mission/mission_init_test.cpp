@@ -215,10 +215,13 @@ TEST_F(MissionInit, TheWiresAreReadAtTheStartAndTheRendersMissionStateFreedOnLea
     DecalListAdd(new Decal, false);
     EXPECT_EQ(DecalListCount(), 1);
     ForceActorCreation(true);
+    // The fade is read at the tick it starts: the test clock stands still in between.
+    PlatformTestClockStart(50000);
     ScreenFadeStart(1000, 0);  // as the mission start and a script's camera begin
-    ASSERT_EQ(ScreenFadeAlphaAt(GetTickCount()), 255u);
+    EXPECT_EQ(ScreenFadeAlphaAt(GetTickCount()), 255u);
     GameExitToGui("-g");
     EXPECT_EQ(ScreenFadeAlphaAt(GetTickCount()), 0u) << "the fade left with the mission";
+    PlatformTestClockStop();
     EXPECT_FALSE(GameActorCreationForced());
     EXPECT_EQ(WireGroupCount(), 0);
     EXPECT_EQ(DecalListCount(), 0);

@@ -29,6 +29,8 @@ bool g_deathTestChild = false;
 // into a folder of its own before any other static is built (the lowest priority a program may use;
 // glibc hands the program's arguments to it). The child needs nothing of the run's folder: it runs its
 // test again from the fixture's start, and the fixtures that use files make folders of their own.
+// Those folders are made in the temporary folder, which is the death tests' folder too: the child dies
+// before its fixture can remove them, and the run removes them with its folder.
 __attribute__((constructor(101))) void EnterTheDeathTestFolder(int argc, char** argv, char**)
 {
     for (int i = 1; i < argc; ++i) {
@@ -36,8 +38,11 @@ __attribute__((constructor(101))) void EnterTheDeathTestFolder(int argc, char** 
             g_deathTestChild = true;
     }
     const char* folder = std::getenv(kDeathTestFolderVariable);
-    if (g_deathTestChild && folder && ::chdir(folder) != 0)
+    if (!g_deathTestChild || !folder)
+        return;
+    if (::chdir(folder) != 0)
         std::fprintf(stderr, "cannot enter the death tests' folder %s\n", folder);
+    ::setenv("TMPDIR", folder, 1);
 }
 
 // The death tests' folder of this run: made before the tests, removed with its logs after them.

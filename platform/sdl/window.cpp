@@ -27,6 +27,18 @@ bool EnsureSdlSubsystems(Uint32 subsystems)
         std::fprintf(stderr, "SDL_InitSubSystem failed: %s\n", SDL_GetError());
         return false;
     }
+    // Asked for no driver, SDL falls back to one without a screen when no display answers: the program
+    // would run on with a window nobody can see. It is a window on a display or none.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((subsystems & SDL_INIT_VIDEO) != 0 && (asked == nullptr || *asked == '\0') && PlatformIsHeadless()) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "cannot open a window: no display answered (DISPLAY=%s); SDL_VIDEODRIVER=offscreen runs "
+                     "without one\n",
+                     display != nullptr ? display : "");
+        SDL_QuitSubSystem(subsystems);
+        return false;
+    }
     return true;
 }
 

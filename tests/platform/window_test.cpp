@@ -9,6 +9,9 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -550,3 +553,45 @@ TEST_F(WindowTest, HeadlessMessageBoxWritesOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Makes a window as the program does; 0 when there is none, 1 when there is one.
+int MakeWindowJob()
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "ZintarDisplayTest";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "ZintarDisplayTest", "Test", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
+                                  nullptr, nullptr);
+    if (window == nullptr)
+        return 0;
+    DestroyWindow(window);
+    return 1;
+}
+
+const bool g_makeWindowJob = RegisterChildJob("make-window", MakeWindowJob);
+
+}  // namespace
+
+// With no driver asked for, SDL would fall back to one without a screen when the display does not
+// answer, and the program ran on with a window nobody saw. Asked for the offscreen driver, it has one.
+TEST(WindowWithoutDisplay, NoDisplayMakesNoWindowAndSaysWhyUnlessAskedToRunWithoutOne)
+{
+    const TempDir folder;
+    const ProgramEnvironment noDisplay = {
+        {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", "zintar-no-such-display"}};
+    const ProgramResult result = RunChildJob("make-window", folder.Path(), noDisplay);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitCode, 0) << "a window without a display";
+    EXPECT_NE(ReadFileBytes(folder / "stderr.txt").find("cannot open a window: no display answered (DISPLAY=:65000)"),
+              std::string::npos)
+        << ReadFileBytes(folder / "stderr.txt");
+
+    ProgramEnvironment offscreen = noDisplay;
+    offscreen[0].second = "offscreen";
+    const ProgramResult asked = RunChildJob("make-window", folder.Path(), offscreen);
+    ASSERT_TRUE(asked.exited);
+    EXPECT_EQ(asked.exitCode, 1) << ReadFileBytes(folder / "stderr.txt");
+}

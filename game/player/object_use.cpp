@@ -101,11 +101,14 @@ void ObjectUseUpdate()
     PlayerControlState& s = g_playerControl;
     HudFlags& flags = g_hudInput.flags;
     const bool fireHeld = Held(ACTION_FIRE), fireReleased = Released(ACTION_FIRE);
+    // The use mode in force as the button goes down: the raised binocular keeps its own, otherwise
+    // the use key gives it.
+    const bool useModeNow = flags.binocularView ? flags.quickMode != 0 : Held(ACTION_QUICKMODE);
     if (fireHeld && s.useClick == USE_CLICK_NONE)
-        s.useClick = Held(ACTION_QUICKMODE) ? USE_CLICK_USE : USE_CLICK_FIRE;
+        s.useClick = useModeNow ? USE_CLICK_USE : USE_CLICK_FIRE;
     const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);
-    // A click pressed without the use key fired; the use key pressed while it is held lowers the
-    // weapon but does not make its release a use.
+    // A click pressed outside the use mode was a shot; the use mode coming on while it is held
+    // lowers the weapon but does not make its release a use.
     const bool fireClick = s.useClick == USE_CLICK_FIRE;
     if (!fireHeld)
         s.useClick = USE_CLICK_NONE;

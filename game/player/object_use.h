@@ -13,15 +13,16 @@ constexpr s32_t kEventOnInteract = 8;
 // Squared distance from which an object is too far to use.
 constexpr float kObjectUseRangeSq = 2500.0f;
 
-// The "fire" click under way, as its press found "quickmode" (PlayerControlState::useClick). A click
-// pressed with the use key held is a use whenever its release comes: at a low frame rate the release
-// reaches the control a frame after the press, when the use key may be up already. Until then the use
-// mode stays on, so the lowered weapon does not fire either. A click pressed without the use key fired:
-// the use key pressed before its release lowers the weapon, but the release uses nothing.
+// The "fire" click under way, as its press found the use mode (PlayerControlState::useClick): the
+// raised binocular's, else "quickmode" held. A click pressed in the use mode is a use whenever its
+// release comes: at a low frame rate the release reaches the control a frame after the press, when the
+// use key may be up already. Until then the use mode stays on, so the lowered weapon does not fire
+// either. A click pressed outside it fired: the use key pressed before its release lowers the weapon,
+// but the release uses nothing.
 enum UseClick : u8_t {
     USE_CLICK_NONE = 0,  // "fire" is up
-    USE_CLICK_FIRE,      // pressed without the use key
-    USE_CLICK_USE,       // pressed with the use key held
+    USE_CLICK_FIRE,      // pressed outside the use mode
+    USE_CLICK_USE,       // pressed in the use mode
 };
 
 // Once per frame from the player controls.

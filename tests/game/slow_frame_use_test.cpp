@@ -9,9 +9,11 @@
 // And with the use key pressed frames before, so that the frames see it held:
 // - a click pressed and let go, and the use key let go, all in one gap;
 // - the button pressed and the use key let go in one gap, the button let go frames later.
-// Each time the crate is used once and not a round leaves the rifle. Then a click without the use
-// key fires one round. "quit" typed at the console ends the program; the child notes what it saw in
-// "use.txt".
+// Each time the crate is used once and not a round leaves the rifle. The binocular, raised with its
+// key, turns the use mode on as well: a plain click through it uses the crate and fires nothing, where
+// the same click without it fires and takes nothing. Then (the binocular down again) a click without
+// the use key fires one round. "quit" typed at the console ends the program; the child notes what it
+// saw in "use.txt".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,7 +46,7 @@ constexpr int kUseFrame = kAimFrame + 4;  // the use key and the click go down a
 constexpr int kShotFrame = kUseFrame + 6;
 constexpr int kMostFrames = 200;
 
-// When the use key is let go, counted from the gap of the click.
+// When the use key is let go, counted from the gap of the click; or a click without it.
 enum class LetGo {
     SameGap,        // with the click, before the frame that sees it
     BeforeRelease,  // after the frame that sees the press, before the one that sees the release
@@ -52,6 +54,9 @@ enum class LetGo {
     // The use key held from frames before the click:
     HeldClickGap,  // a click and the key's release in one gap
     HeldPressGap,  // the button's press and the key's release in one gap, the button's release frames later
+    // No use key:
+    ThroughBinocular,  // the binocular raised with its key, a plain click, the binocular lowered
+    PlainClick,        // a plain click
 };
 
 // The use key goes down this many frames before the click's gap when it is held from before.
@@ -59,15 +64,25 @@ constexpr int kHeldFrames = 2;
 // Frames the button stays down after HeldPressGap's gap.
 constexpr int kButtonHeldFrames = 3;
 
+// The binocular's key goes down and up in the gap after this frame, and again after the click.
+constexpr int kRaiseFrame = kUseFrame - 3;
+constexpr int kLowerFrame = kUseFrame + 2;
+
 bool HeldBefore(LetGo letGo)
 {
     return letGo == LetGo::HeldClickGap || letGo == LetGo::HeldPressGap;
+}
+
+bool WithoutUseKey(LetGo letGo)
+{
+    return letGo == LetGo::ThroughBinocular || letGo == LetGo::PlainClick;
 }
 
 struct UseRun {
     LetGo letGo = LetGo::SameGap;
     int frame = 0;
     int useKey = 0;
+    int binocularKey = 0;
     std::string aim = "none";
     int roundsBefore = -1, roundsAfterUse = -1, roundsAfterShot = -1;
     int uses = -1;
@@ -82,14 +97,20 @@ int RoundsInHand()
     return weapon ? weapon->roundsInGun : -1;
 }
 
-// The key bound to "quickmode" (0 for none).
-int UseKey()
+// The key bound to the action (0 for none).
+int KeyFor(u8_t action)
 {
     for (int code = 1; code < 256; ++code) {
-        if (g_input.keyMap[code] == ACTION_QUICKMODE)
+        if (g_input.keyMap[code] == action)
             return code;
     }
     return 0;
+}
+
+void TapKey(int code)
+{
+    PlatformInjectKey(code, true);
+    PlatformInjectKey(code, false);
 }
 
 // The view turned to the middle of the object's box.
@@ -117,6 +138,16 @@ int LinesWith(const std::vector<std::string>& lines, const char* text)
 void UseKeyAndClick(int frame)
 {
     UseRun& run = g_run;
+    if (WithoutUseKey(run.letGo)) {
+        const bool binocular = run.letGo == LetGo::ThroughBinocular;
+        if (binocular && (frame == kRaiseFrame || frame == kLowerFrame)) {
+            TapKey(run.binocularKey);
+        } else if (frame == kUseFrame) {
+            PlatformInjectMouseButton(0, true);
+            PlatformInjectMouseButton(0, false);
+        }
+        return;
+    }
     if (HeldBefore(run.letGo)) {
         if (frame == kUseFrame - kHeldFrames) {
             PlatformInjectKey(run.useKey, true);
@@ -153,8 +184,10 @@ void OnMissionFrame(bool)
     Envelope* crate = EnvelopeFind("supplies");
     if (frame == kAimFrame && crate)
         TurnTo(crate);
-    if (frame == kUseFrame - kHeldFrames)
-        run.useKey = UseKey();
+    if (frame == kRaiseFrame) {
+        run.useKey = KeyFor(ACTION_QUICKMODE);
+        run.binocularKey = KeyFor(ACTION_BINOCULAR);
+    }
     if (frame == kUseFrame) {
         // The pick uses the view of the last frame drawn: the crate must be under the crosshair.
         const Envelope* aimed = GamePickObjectAtCursor();
@@ -196,6 +229,7 @@ int PlayUsing(LetGo letGo)
     const UseRun& run = g_run;
     std::string text = sample_walk::DriverLine(driver) + "\n";
     text += "use key: " + std::string(run.useKey ? "bound" : "unbound") + "\n";
+    text += "binocular key: " + std::string(run.binocularKey ? "bound" : "unbound") + "\n";
     text += "aim: " + run.aim + "\n";
     text += "uses: " + std::to_string(run.uses) + "\n";
     text += std::string("secured: ") + (run.secured ? "yes" : "no") + "\n";
@@ -211,35 +245,81 @@ const bool g_beforeRelease =
 const bool g_beforeButton = RegisterChildJob("slow_use_before_button", [] { return PlayUsing(LetGo::BeforeButton); });
 const bool g_heldClickGap = RegisterChildJob("slow_use_held_click_gap", [] { return PlayUsing(LetGo::HeldClickGap); });
 const bool g_heldPressGap = RegisterChildJob("slow_use_held_press_gap", [] { return PlayUsing(LetGo::HeldPressGap); });
+const bool g_binocular = RegisterChildJob("slow_use_binocular", [] { return PlayUsing(LetGo::ThroughBinocular); });
+const bool g_plainClick = RegisterChildJob("slow_use_plain_click", [] { return PlayUsing(LetGo::PlainClick); });
 
 struct UseCase {
     const char* job;
     const char* name;
 };
 
-class SlowFrameUse : public TempDirTest, public testing::WithParamInterface<UseCase> {};
+class SlowFramePlay : public TempDirTest {
+protected:
+    // Plays the sample in a child as the job has it; the child's notes, or "" with a failure.
+    std::string Play(const char* job)
+    {
+        std::string error;
+        EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+        if (!error.empty())
+            return "";
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(240));
+        EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string notes = ReadFileBytes("use.txt");
+        EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
+        EXPECT_EQ(sample_walk::Line(notes, "aim"), "crate") << notes;
+        return notes;
+    }
+    // The rounds in the rifle before the click, after it and after the later plain shot.
+    static bool Rounds(const std::string& notes, int& before, int& afterUse, int& afterShot)
+    {
+        return std::sscanf(sample_walk::Line(notes, "rounds").c_str(), "%d %d %d", &before, &afterUse, &afterShot) == 3;
+    }
+};
+
+class SlowFrameUse : public SlowFramePlay, public testing::WithParamInterface<UseCase> {};
 
 TEST_P(SlowFrameUse, AClickWithTheUseKeyUsesTheCrateOnceAndFiresNothingHoweverSoonTheKeyIsLetGo)
 {
-    std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    const ProgramResult run =
-        RunChildJob(GetParam().job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(240));
-    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string notes = ReadFileBytes("use.txt");
-    EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
+    const std::string notes = Play(GetParam().job);
     ASSERT_EQ(sample_walk::Line(notes, "use key"), "bound") << notes;
-    ASSERT_EQ(sample_walk::Line(notes, "aim"), "crate") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "uses"), "1") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "secured"), "yes") << notes;
     int before = -1, afterUse = -1, afterShot = -1;
-    ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "rounds").c_str(), "%d %d %d", &before, &afterUse, &afterShot), 3)
-        << notes;
+    ASSERT_TRUE(Rounds(notes, before, afterUse, afterShot)) << notes;
     EXPECT_GT(before, 0) << notes;
     EXPECT_EQ(afterUse, before) << "the use click fired\n" << notes;
     EXPECT_EQ(afterShot, afterUse - 1) << "a click without the use key fires one round\n" << notes;
 }
+
+struct ClickCase {
+    const char* job;
+    const char* name;
+    bool binocular;
+};
+
+class SlowFrameClick : public SlowFramePlay, public testing::WithParamInterface<ClickCase> {};
+
+// The binocular raised with its key: a plain click on the crate takes the supplies and fires nothing.
+// Without it the same click fires one round and takes nothing.
+TEST_P(SlowFrameClick, APlainClickUsesTheCrateExactlyThroughTheRaisedBinocular)
+{
+    const bool binocular = GetParam().binocular;
+    const std::string notes = Play(GetParam().job);
+    ASSERT_EQ(sample_walk::Line(notes, "binocular key"), "bound") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "uses"), binocular ? "1" : "0") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "secured"), binocular ? "yes" : "no") << notes;
+    int before = -1, afterClick = -1, afterShot = -1;
+    ASSERT_TRUE(Rounds(notes, before, afterClick, afterShot)) << notes;
+    EXPECT_GT(before, 0) << notes;
+    EXPECT_EQ(afterClick, binocular ? before : before - 1) << notes;
+    EXPECT_EQ(afterShot, afterClick - 1) << "with the binocular down a plain click fires one round\n" << notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(BinocularOrNot, SlowFrameClick,
+                         testing::Values(ClickCase{"slow_use_binocular", "ThroughTheRaisedBinocular", true},
+                                         ClickCase{"slow_use_plain_click", "WithoutTheBinocular", false}),
+                         [](const testing::TestParamInfo<ClickCase>& param) { return std::string(param.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(UseKeyLetGo, SlowFrameUse,
                          testing::Values(UseCase{"slow_use_same_gap", "InTheClicksGap"},

@@ -75,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_cameraMoved)
+            g_camera = m_savedCamera;
         GameSetPickedObject(nullptr);
         for (GraphObj* object : m_objects) {
             DynObjectRemove(object);
@@ -106,8 +108,47 @@ protected:
         return object;
     }
 
+    // Two sample poles as the mission places them, the wires between them, and the viewer 10 units in
+    // front of the middle of an intact wire, looking along +z at it: its span (null when there is none)
+    // and the wire's number. The camera is put back at the end of the test.
+    ConObjPointSet* WireInSight(s32_t& wire)
+    {
+        ConObjGroup* power = ConObjCreateGroup("power", "CROSS", "", 0.03f, 0.0f, 1.0f, 8);
+        if (!power)
+            return nullptr;
+        for (Vector3 at : {Vector3{0.0f, 0.0f, 50.0f}, Vector3{80.0f, 10.0f, 70.0f}}) {
+            Structure* pole = new Structure;
+            pole->needsPlacing = 0;
+            ApplyDefFile("object\\structures\\pole.def", pole);
+            Placed(pole, at)->placedOnce = 1;
+            if (ConObjGroupAppendObject(power, pole) != 1)
+                return nullptr;
+        }
+        ConObjPointSet* span = power->first;
+        wire = 0;
+        while (wire < MAX_WIRE_POINTS && !span->WireIntact(wire))
+            ++wire;
+        if (wire >= MAX_WIRE_POINTS)
+            return nullptr;
+        m_cameraMoved = true;
+        m_savedCamera = g_camera;
+        const Vector3 a = span->minusPoints[wire], b = span->next->plusPoints[wire];
+        const Vector3 eye = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2 - 10.0f};
+        CameraBuildViewMatrix(&g_camera.view, &g_camera.world, eye.x, eye.y, eye.z, 0.0f, 0.0f, 0.0f);
+        D3DXMatrixPerspectiveFovLH(&g_camera.projection, D3DX_PI / 2, 4.0f / 3.0f, 0.2f, 1000.0f);
+        CameraExtractAxes();
+        FrustumBuildBox();
+        float* view = GameGetViewPos();
+        view[0] = eye.x;
+        view[1] = eye.y;
+        view[2] = eye.z;
+        return span;
+    }
+
     // A "fire" click while "quickmode" is held.
     void UseClick() { Frame({ACTION_QUICKMODE}, {ACTION_FIRE}); }
+    // The binocular's key tapped, the actions given held: it goes up, or down when it is up.
+    void BinocularKey(std::initializer_list<u8_t> held = {}) { Frame(held, {ACTION_BINOCULAR}); }
 
     // The lines of the message console, oldest first.
     static std::vector<std::string> Messages()
@@ -138,6 +179,8 @@ protected:
     }
 
     GamePluginState* m_plugin = nullptr;
+    bool m_cameraMoved = false;
+    CameraState m_savedCamera;
     std::vector<GraphObj*> m_objects;
     std::vector<std::unique_ptr<RecordingEnvelope>> m_envelopes;
 };
@@ -307,6 +350,101 @@ TEST_F(PlayerHands, AClickIsAUseExactlyWhenTheUseKeyWasDownAsTheButtonWentDown)
     g_input.keyMap[KEY_MOUSE0] = ACTION_UNBOUND;
 }
 
+// The raised binocular turns the use mode on and lowers the weapon: a plain click, the use key up,
+// acts on what lies under the crosshair as a use click does (a near object used, a soldier at any
+// distance picked, nothing: the sight test) and fires nothing. The use mode is the one in force as
+// the button goes down: a click pressed before the binocular went up was a shot and uses nothing,
+// and with the binocular lowered again a plain click fires.
+TEST_F(PlayerHands, APlainClickThroughTheRaisedBinocularActsOnWhatIsUnderTheCrosshair)
+{
+    constexpr u8_t kFire = ACTION_FIRE;
+    RecordingEnvelope& crate = Crate(10.0f);
+    AIInterface* otherAi = new AIInterface();
+    Actor* other = otherAi->body;
+    ApplyDefFile("object\\actors\\soldier.def", other);
+    other->SetPosition({500.0f, 0.0f, 0.0f});
+    RecordingEnvelope soldier;
+    soldier.Attach(other);
+    s32_t wire = 0;
+    ConObjPointSet* span = WireInSight(wire);
+    ASSERT_NE(span, nullptr);
+    WireSetCutEnabled(false);
+
+    enum class Target { NearCrate, FarSoldier, Nothing };
+    enum class Way {
+        ThroughTheBinocular,       // raised with its key, then a plain click
+        PressedBeforeRaising,      // the button down, the binocular raised, the button let go
+        AfterLoweringTheBinocular  // raised, lowered again, then a plain click
+    };
+    struct Case {
+        const char* name;
+        Target target;
+        Way way;
+        bool acted;
+    };
+    const Case cases[] = {
+        {"the near crate through the binocular", Target::NearCrate, Way::ThroughTheBinocular, true},
+        {"the far soldier through the binocular", Target::FarSoldier, Way::ThroughTheBinocular, true},
+        {"nothing through the binocular", Target::Nothing, Way::ThroughTheBinocular, true},
+        {"the near crate, pressed before raising", Target::NearCrate, Way::PressedBeforeRaising, false},
+        {"the far soldier, pressed before raising", Target::FarSoldier, Way::PressedBeforeRaising, false},
+        {"nothing, pressed before raising", Target::Nothing, Way::PressedBeforeRaising, false},
+        {"the near crate, the binocular lowered", Target::NearCrate, Way::AfterLoweringTheBinocular, false},
+        {"the far soldier, the binocular lowered", Target::FarSoldier, Way::AfterLoweringTheBinocular, false},
+        {"nothing, the binocular lowered", Target::Nothing, Way::AfterLoweringTheBinocular, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSetPickedObject(c.target == Target::NearCrate    ? static_cast<Envelope*>(&crate)
+                            : c.target == Target::FarSoldier ? static_cast<Envelope*>(&soldier)
+                                                             : nullptr);
+        crate.events.clear();
+        ConObjClearSightedWire();
+        const int before = Unit()->roundsInGun;
+        switch (c.way) {
+            case Way::ThroughTheBinocular:
+                BinocularKey();
+                ASSERT_EQ(g_hudInput.flags.binocularView, 1);
+                Frame({kFire});
+                Frame({}, {kFire});
+                break;
+            case Way::PressedBeforeRaising:
+                Frame({kFire});
+                BinocularKey({kFire});
+                ASSERT_EQ(g_hudInput.flags.binocularView, 1);
+                Frame({}, {kFire});
+                break;
+            case Way::AfterLoweringTheBinocular:
+                BinocularKey();
+                BinocularKey();
+                ASSERT_EQ(g_hudInput.flags.binocularView, 0);
+                Frame({kFire});
+                Frame({}, {kFire});
+                break;
+        }
+        const bool acted = c.target == Target::NearCrate    ? crate.events.size() == 1
+                           : c.target == Target::FarSoldier ? other->pickedHighlight == 1
+                                                            : WireGetSighted().pointSet == span;
+        EXPECT_EQ(acted, c.acted);
+        EXPECT_EQ(Unit()->roundsInGun < before, c.way != Way::ThroughTheBinocular) << "rounds fired";
+        if (c.target == Target::FarSoldier) {
+            EXPECT_EQ(g_playerControl.objectInUse, c.acted ? &soldier : nullptr);
+        }
+        EXPECT_LE(crate.events.size(), 1u);
+        // Down again; letting go of the use mode drops the picked soldier.
+        if (g_hudInput.flags.binocularView)
+            BinocularKey();
+        Frame({});
+        EXPECT_EQ(g_hudInput.flags.quickMode, 0);
+        EXPECT_EQ(other->pickedHighlight, 0);
+        Unit()->roundsInGun = static_cast<u16_t>(before);
+    }
+    GameSetPickedObject(nullptr);
+    other->envelope = nullptr;
+    other->DetachAI();
+    delete other;
+}
+
 TEST_F(PlayerHands, LettingGoOfQuickmodeDropsThePickedSoldierAndItsHighlight)
 {
     // Another sample soldier, far away: an order's target has no distance limit.
@@ -398,33 +536,9 @@ TEST_F(PlayerHands, ASoldierWhoseHandlerHoldsDefaultConditionAsksForThatItemsTar
 
 TEST_F(PlayerHands, AClickOnNothingCutsTheWireInSightWhileCuttingIsOn)
 {
-    // Two sample poles as the mission places them, and the wires between them.
-    ConObjGroup* power = ConObjCreateGroup("power", "CROSS", "", 0.03f, 0.0f, 1.0f, 8);
-    ASSERT_NE(power, nullptr);
-    for (Vector3 at : {Vector3{0.0f, 0.0f, 50.0f}, Vector3{80.0f, 10.0f, 70.0f}}) {
-        Structure* pole = new Structure;
-        pole->needsPlacing = 0;
-        ApplyDefFile("object\\structures\\pole.def", pole);
-        Placed(pole, at)->placedOnce = 1;
-        ASSERT_EQ(ConObjGroupAppendObject(power, pole), 1);
-    }
-    ConObjPointSet* span = power->first;
     s32_t wire = 0;
-    while (wire < MAX_WIRE_POINTS && !span->WireIntact(wire))
-        ++wire;
-    ASSERT_LT(wire, MAX_WIRE_POINTS);
-    const CameraState savedCamera = g_camera;
-    // The viewer 10 units in front of the middle of the wire, looking along +z at it.
-    const Vector3 a = span->minusPoints[wire], b = span->next->plusPoints[wire];
-    const Vector3 eye = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2 - 10.0f};
-    CameraBuildViewMatrix(&g_camera.view, &g_camera.world, eye.x, eye.y, eye.z, 0.0f, 0.0f, 0.0f);
-    D3DXMatrixPerspectiveFovLH(&g_camera.projection, D3DX_PI / 2, 4.0f / 3.0f, 0.2f, 1000.0f);
-    CameraExtractAxes();
-    FrustumBuildBox();
-    float* view = GameGetViewPos();
-    view[0] = eye.x;
-    view[1] = eye.y;
-    view[2] = eye.z;
+    ConObjPointSet* span = WireInSight(wire);
+    ASSERT_NE(span, nullptr);
     GameSetPickedObject(nullptr);
 
     // Cutting off: the wire is sighted and stays whole.
@@ -439,7 +553,6 @@ TEST_F(PlayerHands, AClickOnNothingCutsTheWireInSightWhileCuttingIsOn)
     EXPECT_EQ(span->cut[wire], 1);
     EXPECT_EQ(m_plugin->objectUses, 0);
     WireSetCutEnabled(false);
-    g_camera = savedCamera;
 }
 
 TEST_F(PlayerHands, TheCommandMenuKeysWithThreeEntries)

@@ -20,6 +20,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_control_state.h"
 #include "game/view/player_view.h"
+#include "game/view/view_keys.h"
 #include "game/player/player_weapon.h"
 #include "game/view/view_roll.h"
 #include "platform/test_clock.h"
@@ -128,8 +129,10 @@ protected:
     // The player control's steps, in its order, on the action tables as they are.
     void Steps()
     {
-        if (m_withObjectUse)
+        if (m_withObjectUse) {
             ObjectUseUpdate();
+            BinocularUpdate();
+        }
         PlayerTriggerGate();
         m_fireAfterGate = g_input.actionDown[ACTION_FIRE] == INPUT_STATE_DOWN;
         const u16_t before = Unit()->roundsInGun;
@@ -148,7 +151,7 @@ protected:
     AIInterface* m_ai = nullptr;
     Actor* m_soldier = nullptr;
     Weapon* m_rifle = nullptr;
-    bool m_withObjectUse = false;  // the frame runs the object use before the weapon steps
+    bool m_withObjectUse = false;  // the frame runs the object use and the binocular before the weapon steps
     bool m_fireAfterGate = false;
     int m_roundsLeft = 0;  // rounds that left the magazine in the last frame
     KeepVar m_thirdPerson{gbthirdperson};

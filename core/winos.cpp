@@ -390,6 +390,13 @@ bool StartUp(char* commandLine, int& exitCode)
 
     RegisterMainWindowClass(kWindowClass);
     g_program.mainWindow = CreateMainWindow(kWindowClass, kWindowTitle);
+    // Without a window nothing can be shown or steered: the program ends here, saying why, before any
+    // device is asked to serve a window that is not there.
+    if (!g_program.mainWindow) {
+        LogFailure("ERROR : Cannot open a window: %s\n", PlatformWindowFailure());
+        exitCode = 1;
+        return false;
+    }
     InputInit(g_program.mainWindow, true);
     RenderInit(g_program.mainWindow);
     SceneDrawListsInit();

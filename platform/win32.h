@@ -225,6 +225,9 @@ struct WNDCLASSA {
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+// Ours, beside the last error code: why the last CreateWindowExA made no window, in words for a person
+// (for example "no display answered (DISPLAY=:1); ..."); "" after one it made.
+const char* PlatformWindowFailure();
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL SetForegroundWindow(HWND window);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/sdl/sdl_window.h"
 #include "platform/test_input.h"
@@ -24,22 +25,27 @@ bool EnsureSdlSubsystems(Uint32 subsystems)
     // game is free to ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(subsystems) != 0) {
-        std::fprintf(stderr, "SDL_InitSubSystem failed: %s\n", SDL_GetError());
+        g_windowSystem.windowFailure = std::string("SDL_InitSubSystem failed: ") + SDL_GetError();
+        std::fprintf(stderr, "%s\n", g_windowSystem.windowFailure.c_str());
         return false;
     }
     // Asked for no driver, SDL falls back to one without a screen when no display answers: the program
-    // would run on with a window nobody can see. It is a window on a display or none.
+    // would run on with a window nobody can see. It is a window on a display or none; the caller says
+    // why (PlatformWindowFailure), where its user reads it.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((subsystems & SDL_INIT_VIDEO) != 0 && (asked == nullptr || *asked == '\0') && PlatformIsHeadless()) {
         const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "cannot open a window: no display answered (DISPLAY=%s); SDL_VIDEODRIVER=offscreen runs "
-                     "without one\n",
-                     display != nullptr ? display : "");
+        g_windowSystem.windowFailure = std::string("no display answered (DISPLAY=") + (display ? display : "") +
+                                       "); SDL_VIDEODRIVER=offscreen runs without one";
         SDL_QuitSubSystem(subsystems);
         return false;
     }
     return true;
+}
+
+const char* PlatformWindowFailure()
+{
+    return g_windowSystem.windowFailure.c_str();
 }
 
 bool IsLiveWindow(HWND window)
@@ -96,7 +102,9 @@ HWND CreateWindowExA(DWORD /*exStyle*/, const char* className, const char* title
             windowClass = &record;
         }
     }
+    g_windowSystem.windowFailure.clear();
     if (windowClass == nullptr) {
+        g_windowSystem.windowFailure = std::string("no window class \"") + (className ? className : "") + "\"";
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
@@ -119,13 +127,15 @@ HWND CreateWindowExA(DWORD /*exStyle*/, const char* className, const char* title
         sdl = SDL_CreateWindow(text, x, y, width, height, flags);
     }
     if (sdl == nullptr) {
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        g_windowSystem.windowFailure = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+        std::fprintf(stderr, "%s\n", g_windowSystem.windowFailure.c_str());
         return nullptr;
     }
     auto* window = new PlatformWindow{sdl, SDL_GetWindowID(sdl), windowClass->procedure};
     g_windowSystem.windows.push_back(window);
     SDL_StartTextInput();
     if (window->procedure(window, WM_CREATE, 0, 0) == -1) {
+        g_windowSystem.windowFailure = "its window procedure refused WM_CREATE";
         DestroyWindow(window);
         return nullptr;
     }

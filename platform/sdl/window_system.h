@@ -45,6 +45,8 @@ struct WindowSystem {
     // lParam of the last key pressed: typed characters carry it, so the window procedure can tell
     // which key a character came from (the console key must not type its own character).
     LPARAM lastKeyDownLParam = 1;
+    // Why the last CreateWindowExA made no window (empty after one it made).
+    std::string windowFailure;
 };
 
 extern WindowSystem g_windowSystem;

@@ -56,6 +56,7 @@ struct FailureCase {
     int exitCode;
     std::string logLine;  // empty: no log is expected
     std::string stderrLine;
+    ProgramEnvironment environment = {};  // beside the command line
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out)
@@ -115,6 +116,16 @@ const FailureCase kFailures[] = {
      "ERROR : -p takes finite numbers, not 'nan'\n"},
     {"StartPositionInfinite", Folder::Archive, "-p 1 2 -inf", 1, "ERROR : -p takes finite numbers, not '-inf'\n",
      "ERROR : -p takes finite numbers, not '-inf'\n"},
+    // No video driver asked for and a display that does not answer: no window, so the program ends at
+    // once, before its input or its device would be asked to serve one.
+    {"NoDisplayAnswers",
+     Folder::Archive,
+     "",
+     1,
+     "ERROR : Cannot open a window: no display answered (DISPLAY=:65000); SDL_VIDEODRIVER=offscreen runs without "
+     "one\n",
+     "ERROR : Cannot open a window: no display answered (DISPLAY=:65000)",
+     {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", "zintar-no-such-display"}}},
 };
 
 class StartFailure : public TempDirTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -125,15 +136,20 @@ TEST_P(StartFailure, SaysWhyInTheLogAndOnStderr)
     const fs::path work = fs::path(TempPath()) / "work";
     fs::create_directories(work);
     ASSERT_NO_FATAL_FAILURE(Prepare(failure.folder, work));
-    const ProgramResult result =
-        RunChildJob("run-program-with-keys", work.string(), {{kCommandLineVariable, failure.commandLine}});
+    ProgramEnvironment environment = failure.environment;
+    environment.emplace_back(kCommandLineVariable, failure.commandLine);
+    const ProgramResult result = RunChildJob("run-program-with-keys", work.string(), environment);
     ASSERT_TRUE(result.exited) << "the program did not end";
     EXPECT_EQ(result.exitCode, failure.exitCode);
     const std::string stderrText = ReadFileBytes(work / "stderr.txt");
     EXPECT_NE(stderrText.find(failure.stderrLine), std::string::npos) << stderrText;
+    // A failure the program foresees ends through its own line, never through an assertion, which a
+    // person reads as a crash.
+    EXPECT_EQ(stderrText.find("Assertion"), std::string::npos) << stderrText;
     if (!failure.logLine.empty()) {
         const std::string log = ReadFileBytes(work / "zintar.log");
         EXPECT_NE(log.find(failure.logLine), std::string::npos) << log;
+        EXPECT_EQ(log.find("Assertion"), std::string::npos) << log;
     }
 }
 

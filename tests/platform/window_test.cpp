@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -556,19 +557,26 @@ TEST_F(WindowTest, HeadlessMessageBoxWritesOneLine)
 
 namespace {
 
-// Makes a window as the program does; 0 when there is none, 1 when there is one.
+// Makes a window as the program does; 0 when there is none, saying why on stderr, 1 when there is one.
 int MakeWindowJob()
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "ZintarDisplayTest";
     RegisterClassA(&windowClass);
+    // A failure before (a class never registered) leaves its reason, which the next window clears.
+    if (CreateWindowExA(0, "ZintarNoSuchClass", "Test", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr) ||
+        std::string(PlatformWindowFailure()) != "no window class \"ZintarNoSuchClass\"")
+        return 3;
     HWND window = CreateWindowExA(0, "ZintarDisplayTest", "Test", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
                                   nullptr, nullptr);
-    if (window == nullptr)
+    if (window == nullptr) {
+        std::fprintf(stderr, "no window: %s\n", PlatformWindowFailure());
         return 0;
+    }
+    const bool failureCleared = PlatformWindowFailure()[0] == '\0';
     DestroyWindow(window);
-    return 1;
+    return failureCleared ? 1 : 2;
 }
 
 const bool g_makeWindowJob = RegisterChildJob("make-window", MakeWindowJob);
@@ -585,7 +593,7 @@ TEST(WindowWithoutDisplay, NoDisplayMakesNoWindowAndSaysWhyUnlessAskedToRunWitho
     const ProgramResult result = RunChildJob("make-window", folder.Path(), noDisplay);
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0) << "a window without a display";
-    EXPECT_NE(ReadFileBytes(folder / "stderr.txt").find("cannot open a window: no display answered (DISPLAY=:65000)"),
+    EXPECT_NE(ReadFileBytes(folder / "stderr.txt").find("no window: no display answered (DISPLAY=:65000)"),
               std::string::npos)
         << ReadFileBytes(folder / "stderr.txt");
 
@@ -593,5 +601,6 @@ TEST(WindowWithoutDisplay, NoDisplayMakesNoWindowAndSaysWhyUnlessAskedToRunWitho
     offscreen[0].second = "offscreen";
     const ProgramResult asked = RunChildJob("make-window", folder.Path(), offscreen);
     ASSERT_TRUE(asked.exited);
-    EXPECT_EQ(asked.exitCode, 1) << ReadFileBytes(folder / "stderr.txt");
+    EXPECT_EQ(asked.exitCode, 1) << "no window, or a failure's reason left behind\n"
+                                 << ReadFileBytes(folder / "stderr.txt");
 }

@@ -101,11 +101,15 @@ void ObjectUseUpdate()
     PlayerControlState& s = g_playerControl;
     HudFlags& flags = g_hudInput.flags;
     const bool fireHeld = Held(ACTION_FIRE), fireReleased = Released(ACTION_FIRE);
-    // The use mode in force as the button goes down: the raised binocular keeps its own, otherwise
-    // the use key gives it.
-    const bool useModeNow = flags.binocularView ? flags.quickMode != 0 : Held(ACTION_QUICKMODE);
+    // The use mode in force as the button went down: the raised binocular's, otherwise the use key's.
+    // A release of the binocular's key seen in this frame came before the press (a press holds the
+    // events of the other keys after it back for the next frame), and the binocular step after this
+    // one acts on it: raised, the binocular turns the use mode on; lowered, it leaves it to the key.
+    const bool binocularKey = Released(ACTION_BINOCULAR);
+    const bool binocularAtPress = (flags.binocularView != 0) != binocularKey;
+    const bool useModeAtPress = binocularAtPress ? binocularKey || flags.quickMode != 0 : Held(ACTION_QUICKMODE);
     if (fireHeld && s.useClick == USE_CLICK_NONE)
-        s.useClick = useModeNow ? USE_CLICK_USE : USE_CLICK_FIRE;
+        s.useClick = useModeAtPress ? USE_CLICK_USE : USE_CLICK_FIRE;
     const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);
     // A click pressed outside the use mode was a shot; the use mode coming on while it is held
     // lowers the weapon but does not make its release a use.

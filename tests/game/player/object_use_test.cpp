@@ -27,9 +27,8 @@
 #include "game/mission/game_flow.h"
 #include "game/player/object_use.h"
 #include "map/registry/world_registry.h"
-#include "platform/d3dx8_math.h"
 #include "render/camera.h"
-#include "scene/views/frustum_ray.h"
+#include "support/look_along_z.h"
 #include "tests/game/player/player_weapon_fixture.h"
 #include "tests/plugins/game_plugin/game_plugin_state.h"
 #include "world/objects/structure.h"
@@ -133,15 +132,7 @@ protected:
         m_cameraMoved = true;
         m_savedCamera = g_camera;
         const Vector3 a = span->minusPoints[wire], b = span->next->plusPoints[wire];
-        const Vector3 eye = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2 - 10.0f};
-        CameraBuildViewMatrix(&g_camera.view, &g_camera.world, eye.x, eye.y, eye.z, 0.0f, 0.0f, 0.0f);
-        D3DXMatrixPerspectiveFovLH(&g_camera.projection, D3DX_PI / 2, 4.0f / 3.0f, 0.2f, 1000.0f);
-        CameraExtractAxes();
-        FrustumBuildBox();
-        float* view = GameGetViewPos();
-        view[0] = eye.x;
-        view[1] = eye.y;
-        view[2] = eye.z;
+        LookAlongZFrom({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2 - 10.0f});
         return span;
     }
 
@@ -372,9 +363,12 @@ TEST_F(PlayerHands, APlainClickThroughTheRaisedBinocularActsOnWhatIsUnderTheCros
 
     enum class Target { NearCrate, FarSoldier, Nothing };
     enum class Way {
-        ThroughTheBinocular,       // raised with its key, then a plain click
-        PressedBeforeRaising,      // the button down, the binocular raised, the button let go
-        AfterLoweringTheBinocular  // raised, lowered again, then a plain click
+        ThroughTheBinocular,        // raised with its key, then a plain click
+        PressedBeforeRaising,       // the button down, the binocular raised, the button let go
+        AfterLoweringTheBinocular,  // raised, lowered again, then a plain click
+        // The binocular's key let go before the button went down, both seen by one frame:
+        RaisedAsThePressIsSeen,
+        LoweredAsThePressIsSeen,
     };
     struct Case {
         const char* name;
@@ -392,6 +386,9 @@ TEST_F(PlayerHands, APlainClickThroughTheRaisedBinocularActsOnWhatIsUnderTheCros
         {"the near crate, the binocular lowered", Target::NearCrate, Way::AfterLoweringTheBinocular, false},
         {"the far soldier, the binocular lowered", Target::FarSoldier, Way::AfterLoweringTheBinocular, false},
         {"nothing, the binocular lowered", Target::Nothing, Way::AfterLoweringTheBinocular, false},
+        {"the near crate, raised as the press is seen", Target::NearCrate, Way::RaisedAsThePressIsSeen, true},
+        {"the far soldier, raised as the press is seen", Target::FarSoldier, Way::RaisedAsThePressIsSeen, true},
+        {"the near crate, lowered as the press is seen", Target::NearCrate, Way::LoweredAsThePressIsSeen, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,12 +418,23 @@ TEST_F(PlayerHands, APlainClickThroughTheRaisedBinocularActsOnWhatIsUnderTheCros
                 Frame({kFire});
                 Frame({}, {kFire});
                 break;
+            case Way::RaisedAsThePressIsSeen:
+                BinocularKey({kFire});
+                ASSERT_EQ(g_hudInput.flags.binocularView, 1);
+                Frame({}, {kFire});
+                break;
+            case Way::LoweredAsThePressIsSeen:
+                BinocularKey();
+                BinocularKey({kFire});
+                ASSERT_EQ(g_hudInput.flags.binocularView, 0);
+                Frame({}, {kFire});
+                break;
         }
         const bool acted = c.target == Target::NearCrate    ? crate.events.size() == 1
                            : c.target == Target::FarSoldier ? other->pickedHighlight == 1
                                                             : WireGetSighted().pointSet == span;
         EXPECT_EQ(acted, c.acted);
-        EXPECT_EQ(Unit()->roundsInGun < before, c.way != Way::ThroughTheBinocular) << "rounds fired";
+        EXPECT_EQ(Unit()->roundsInGun < before, !c.acted) << "rounds fired";
         if (c.target == Target::FarSoldier) {
             EXPECT_EQ(g_playerControl.objectInUse, c.acted ? &soldier : nullptr);
         }

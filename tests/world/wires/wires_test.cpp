@@ -12,6 +12,7 @@
 #include "platform/d3dx8_math.h"
 #include "render/camera.h"
 #include "scene/views/frustum_ray.h"
+#include "support/look_along_z.h"
 #include "tests/world/wires/wire_poles.h"
 
 namespace {
@@ -33,19 +34,6 @@ protected:
         const ScriptFunctionEntry* entry = ScriptFunctionTable::Find(function);
         ASSERT_NE(entry, nullptr) << function;
         entry->function(args);
-    }
-
-    // The viewer at the point, looking along +z.
-    static void LookFrom(Vector3 eye)
-    {
-        CameraBuildViewMatrix(&g_camera.view, &g_camera.world, eye.x, eye.y, eye.z, 0.0f, 0.0f, 0.0f);
-        D3DXMatrixPerspectiveFovLH(&g_camera.projection, D3DX_PI / 2, 4.0f / 3.0f, 0.2f, 1000.0f);
-        CameraExtractAxes();
-        FrustumBuildBox();
-        float* view = GameGetViewPos();
-        view[0] = eye.x;
-        view[1] = eye.y;
-        view[2] = eye.z;
     }
 
     int m_count = 0;
@@ -225,7 +213,7 @@ TEST_F(Wires, WiresRunFromMinusToTheNextPlusWhenBothEndsExist)
 TEST_F(Wires, CuttingNeedsTheSwitchOnlyForTheSightedWire)
 {
     LoadCog("");  // registers the script functions
-    LookFrom({5, 2, -10});
+    LookAlongZFrom({5, 2, -10});
     ConObjGroup* fence = Wire("Fence", "CROSS", 0.0f, {0, 1, 0}, {10, 3, 2});
     ASSERT_NE(Wire("other", "CROSS", 0.0f, {0, 1, 50}, {10, 3, 52}), nullptr);
     ConObjPointSet* span = fence->first;
@@ -329,7 +317,7 @@ TEST_F(Wires, WiresPushObjectsSidewaysToTheRadius)
 
 TEST_F(Wires, TheNearestWireOnTheViewRayWithinThirtyUnitsIsSighted)
 {
-    LookFrom({0, 0, 0});
+    LookAlongZFrom({0, 0, 0});
     D3DXVECTOR3 ray;
     FrustumCentreRay(&ray);
     EXPECT_NEAR(ray.x, 0.0f, 1e-6f);
@@ -421,7 +409,7 @@ TEST_F(Wires, EditorOperationsKeepTheChainInOrder)
     ConObjGroup* second = ConObjCreateGroup("second", "CROSS", "", 0, 0, 0, 1);
     ConObjGroup* third = ConObjCreateGroup("third", "CROSS", "", 0, 0, 0, 1);
     ASSERT_NE(second, nullptr);
-    LookFrom({0, 1, -5});
+    LookAlongZFrom({0, 1, -5});
     ConObjSightTest();
     ASSERT_EQ(WireGetSighted().pointSet, group->first);
     EXPECT_EQ(ConObjDeleteGroup(group), 1);

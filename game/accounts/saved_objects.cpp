@@ -147,9 +147,10 @@ void ApplyActorRecord(Actor* actor, const SavedObjectState& record)
     SavedObjectState state = record;
     actor->LoadState(&state);
     // The record tells whether the soldier was walking a route, but keeps no route: the state load
-    // emptied the follower, and one still flagged as moving would steer to the goal it last held (of
-    // the play the load abandons, or the world's origin, where the player starts). The soldier stands
-    // instead; his rules and his mission script, started again by the load, give him his next move.
+    // emptied the follower, and one still flagged as moving would steer to the goal it last held, of
+    // the play the load abandons (where shots came from, say: the player), or the world's origin for
+    // a follower that never had one. The soldier stands instead; his rules and his mission script,
+    // started again by the load, give him his next move.
     if (actor->follower)
         actor->follower->Stop();
 }

@@ -111,7 +111,7 @@ TEST_F(SavedWorld, ASavegameLeavesTheWorldAsItWasAndBringsItBack)
 
 // A soldier walking a route when the snapshot was made comes back standing, on both roads: the
 // record keeps that he walked but not where to, and a follower left walking would head for the
-// goal it last had (of the play the load abandons, or the world's origin, where the player starts).
+// goal it last had in the play the load abandons.
 TEST_F(SavedWorld, ASoldierWalkingWhenSavedComesBackStanding)
 {
     m_soldier->follower->moving = 1;

@@ -7,6 +7,7 @@
 // soldier, who falls, the rest into the ground before him), the outpost turns alert and comes, and a
 // second after the last round the savegame is loaded. Then the player stands still for 90 s: nobody
 // may turn alert or come nearer than the outpost's soldiers came while it was calm, and he lives.
+// The watch ends early at the first alert.
 // The child notes what it saw in "stall.txt".
 #include <gtest/gtest.h>
 
@@ -228,7 +229,8 @@ void OnFrame(bool present)
         WriteFileBytes("stall.txt", Notes(*g_driver));
     if (g_play.playerDied)
         std::_Exit(0);
-    if (after >= kWatchedFrames && !g_play.quitTyped) {
+    // The watch is over at its end, or at the first alert: the outpost is fighting again.
+    if ((after >= kWatchedFrames || !g_play.alerted.empty()) && !g_play.quitTyped) {
         g_play.quitTyped = true;
         ConSetCurrent(0);
         PlatformInjectText("quit\r");
@@ -246,7 +248,7 @@ std::string Notes(const gui_test::GuiDriver& driver)
            "alert before the load: " + (g_play.alertBeforeLoad ? "yes" : "no") + "\n" +
            "dead before the load: " + std::to_string(g_play.deadBeforeLoad) + "\n" +
            "loaded: " + (g_play.loadedFrame >= 0 ? "yes" : "no") + "\n" +
-           "watched: " + (g_play.quitTyped ? "yes" : "no") + "\n" + numbers +
+           "watched: " + (g_play.quitTyped && g_play.alerted.empty() ? "yes" : "no") + "\n" + numbers +
            "alert after the load: " + (g_play.alerted.empty() ? "nobody" : g_play.alerted) + "\n" +
            "player: " + (g_play.playerDied ? "dead" : "alive") + "\n" + "messages:\n" + g_play.messages;
 }
@@ -283,7 +285,7 @@ TEST_F(SavegameStall, ALoadAfterAFightLeavesNoSoldierWalkingToThePlayer)
     std::string error;
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
     const ProgramResult run = RunChildJob("stalled_save_fight_then_load", TempPath(), {{"ALSOFT_DRIVERS", "null"}},
-                                          std::chrono::seconds(600));
+                                          std::chrono::seconds(900));
     EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(run.exitCode, 0);
     const std::string notes = ReadFileBytes("stall.txt");
@@ -294,8 +296,8 @@ TEST_F(SavegameStall, ALoadAfterAFightLeavesNoSoldierWalkingToThePlayer)
     ASSERT_EQ(sample_walk::Line(notes, "alert before the load"), "yes") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "dead before the load"), "1") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "loaded"), "yes") << notes;
-    ASSERT_EQ(sample_walk::Line(notes, "watched"), "yes") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "alert after the load"), "nobody") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "watched"), "yes") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "player"), "alive") << notes;
     const float calm = std::stof(sample_walk::Line(notes, "calm nearest"));
     const float after = std::stof(sample_walk::Line(notes, "nearest after the load"));

@@ -7,6 +7,7 @@
 #include "actors/weapons/projectile.h"
 #include "actors/vehicles/vehicle.h"
 #include "actors/weapons/weapon.h"
+#include "ai/soldier/path_follower.h"
 #include "core/strings/text_case.h"
 #include "map/registry/world_registry.h"
 
@@ -145,6 +146,13 @@ void ApplyActorRecord(Actor* actor, const SavedObjectState& record)
     DynObjectUpdateGrid(actor);
     SavedObjectState state = record;
     actor->LoadState(&state);
+    // The record tells whether the soldier was walking a route, but keeps no route: the state load
+    // emptied the follower, and one still flagged as moving would steer to the goal it last held, of
+    // the play the load abandons (where shots came from, say: the player), or the world's origin for
+    // a follower that never had one. The soldier stands instead; his rules and his mission script,
+    // started again by the load, give him his next move.
+    if (actor->follower)
+        actor->follower->Stop();
 }
 
 void RemoveAllProjectiles()

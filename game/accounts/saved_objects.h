@@ -37,7 +37,8 @@ void FillRecord(SavedObjectState& record, DynamicObject* object);
 // Puts the weapon of the record's name that is first in the list back (holder, place, state) and
 // takes it out of the list; nothing when none bears the name.
 void ApplyWeaponRecord(const SavedObjectState& record, std::vector<Weapon*>& weapons);
-// Position, heading, pitch, decals, grid entry and saved state of an actor.
+// Position, heading, pitch, decals, grid entry and saved state of an actor; its path follower is left
+// stopped (the record keeps no route).
 void ApplyActorRecord(Actor* actor, const SavedObjectState& record);
 // Removes every projectile in flight from the world.
 void RemoveAllProjectiles();

@@ -9,6 +9,7 @@
 #include "game/accounts/saved_objects.h"
 #include "game/accounts/savegame.h"
 #include "ai/envelopes/envelope.h"
+#include "ai/soldier/path_follower.h"
 #include "map/meshes/map_object.h"
 #include "map/registry/world_registry.h"
 #include "game/player/player_weapon_fixture.h"
@@ -106,6 +107,40 @@ TEST_F(SavedWorld, ASavegameLeavesTheWorldAsItWasAndBringsItBack)
     EXPECT_TRUE(SavegameApply(read.modes[0].savegames[0].savegames[0]));
     ExpectBack(false);
     EXPECT_EQ(Unit()->roundsInGun, 3);
+}
+
+// A soldier walking a route when the snapshot was made comes back standing, on both roads: the
+// record keeps that he walked but not where to, and a follower left walking would head for the
+// goal it last had in the play the load abandons.
+TEST_F(SavedWorld, ASoldierWalkingWhenSavedComesBackStanding)
+{
+    m_soldier->follower->moving = 1;
+    Savegame savegame;
+    SavegameWrite(savegame);
+    g_game.savingRestart = true;
+    RestartInfoSave();
+    g_game.savingRestart = false;
+    ASSERT_EQ(savegame.records[0].kindArea[ACTOR_STATE_FOLLOWER_BYTE], 1);
+
+    const struct {
+        const char* road;
+        bool (*apply)(const Savegame& savegame);
+    } roads[] = {
+        {"savegame", [](const Savegame& saved) { return SavegameApply(saved); }},
+        {"restart", [](const Savegame&) { return RestartInfoLoad() == 1; }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        // The abandoned play: off on another walk.
+        Disturb();
+        m_soldier->follower->moving = 1;
+        m_soldier->follower->goal.x = 0.0f;
+        m_soldier->follower->goal.z = 0.0f;
+        ASSERT_TRUE(road.apply(savegame));
+        ExpectBack(false);
+        EXPECT_EQ(m_soldier->follower->moving, 0);
+        EXPECT_EQ(m_soldier->follower->current, nullptr);
+    }
 }
 
 // Loading a game puts the pick-up items the player carried when it was saved back into his

@@ -70,14 +70,6 @@ float Flat(const Vector3& a, const Vector3& b)
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-void Tap(int key, int frame, int at)
-{
-    if (frame == at)
-        PlatformInjectKey(key, true);
-    else if (frame == at + 1)
-        PlatformInjectKey(key, false);
-}
-
 // The loading screen's key wait; the test clock from the mission's start on (the menus before it run
 // on the steady clock, as the screens' typing needs).
 void OnMissionStep(MissionRoad road, int step)
@@ -101,10 +93,10 @@ void OnMissionFrame(bool present)
     // The player looks down at the ground a few metres before him.
     if (frame == 3)
         PlatformInjectMouseMotion(0, 120);
-    Tap(kKeyMenu, frame, 10);
+    sample_walk::TapKeyAt(kKeyMenu, frame, 10);
     if (frame == 14)
         g_run.squad = Shown();
-    Tap(kKeyCodeOne, frame, 14);
+    sample_walk::TapKeyAt(kKeyCodeOne, frame, 14);
     if (frame == 18) {
         g_run.orders = Shown();
         float point[3];
@@ -113,7 +105,7 @@ void OnMissionFrame(bool present)
         if (mate)
             g_run.start = mate->GetPosition();
     }
-    Tap(kKeyCodeOne, frame, 18);
+    sample_walk::TapKeyAt(kKeyCodeOne, frame, 18);
     if (frame > 20 && mate && g_run.picked && g_run.arrivedFrame < 0 &&
         Flat(mate->GetPosition(), g_run.target) < kArrivedWithin)
         g_run.arrivedFrame = frame;

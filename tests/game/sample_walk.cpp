@@ -57,9 +57,27 @@ void MakeAndLogInRecruit(gui_test::GuiDriver& driver)
     driver.ClickWhen("ROVUDAZURARAZU", "login");
 }
 
+void PlaySaveAndLoad(gui_test::GuiDriver& driver)
+{
+    MakeAndLogInRecruit(driver);
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "save");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "load1");
+}
+
 bool PressAtTheLoadWait(MissionRoad road, int step)
 {
     return test_support::g_loadWaitAnswer.OnStep(road, step);
+}
+
+void TapKeyAt(int key, int frame, int at)
+{
+    if (frame == at)
+        PlatformInjectKey(key, true);
+    else if (frame == at + 1)
+        PlatformInjectKey(key, false);
 }
 
 void EscapeEveryTenFrames(int frame)

@@ -29,9 +29,16 @@ void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name);
 // menu with "Play".
 void MakeAndLogInRecruit(gui_test::GuiDriver& driver);
 
+// The recruit made and logged in, "Play", then the in-game menu's savegames twice: a save, then the
+// load of that first savegame.
+void PlaySaveAndLoad(gui_test::GuiDriver& driver);
+
 // The key at the loading screen's wait: Space goes down as the wait begins and up after it. A
 // mission-step hook calls it with its road and step; true when it pressed or let go.
 bool PressAtTheLoadWait(MissionRoad road, int step);
+
+// The key down in the drawn mission frame "at" and up in the next: a tap read by the frames after.
+void TapKeyAt(int key, int frame, int at);
 
 // Escape down in the drawn mission frame 3, 13, 23, ... and up in the next: the in-game menu opens
 // for the driver's next pick every ten frames the mission runs.

@@ -80,14 +80,6 @@ const gui_test::GuiDriver* g_driver = nullptr;
 
 std::string Report(const gui_test::GuiDriver& driver);
 
-void Tap(int key, int frame, int at)
-{
-    if (frame == at)
-        PlatformInjectKey(key, true);
-    else if (frame == at + 1)
-        PlatformInjectKey(key, false);
-}
-
 void OnStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1) {
@@ -216,8 +208,8 @@ void OnSaveFrame(bool present)
     sample_walk::KeepNewestMessage(g_watch.messages);
     if (frame == 30)
         g_watch.alertedBeforeLoad = AnyOutpostSoldierAlert();
-    Tap(kKeyEscape, frame, 30);
-    Tap(kKeyEscape, frame, 40);
+    sample_walk::TapKeyAt(kKeyEscape, frame, 30);
+    sample_walk::TapKeyAt(kKeyEscape, frame, 40);
 }
 
 int SaveInTheTacticalMode()
@@ -247,7 +239,7 @@ void OnLoadFrame(bool present)
         return;
     const int frame = ++g_watch.frames;
     PlatformTestClockAdvance(kFrameMs);
-    Tap(kKeyEscape, frame, 3);
+    sample_walk::TapKeyAt(kKeyEscape, frame, 3);
     WatchAfterTheLoad(frame);
 }
 
@@ -283,7 +275,7 @@ void OnShotsFrame(bool present)
         return;
     const int frame = ++g_watch.frames;
     PlatformTestClockAdvance(kFrameMs);
-    Tap(kKeyEscape, frame, 3);
+    sample_walk::TapKeyAt(kKeyEscape, frame, 3);
     if (frame >= kShotsFrom && frame < kShotsFrom + kShots * kShotEvery) {
         // Down at the ground a few metres before him: no soldier is struck.
         GameSetYawPitch(GameGetYaw(), 0.6f);
@@ -300,19 +292,14 @@ void OnShotsFrame(bool present)
         if (g_driver)
             WriteFileBytes("watch.txt", Report(*g_driver));
     }
-    Tap(kKeyEscape, frame, loadAt);
+    sample_walk::TapKeyAt(kKeyEscape, frame, loadAt);
     WatchAfterTheLoad(frame);
 }
 
 int LoadAfterShots()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::PlaySaveAndLoad(driver);
     g_driver = &driver;
     const int exitCode = sample_walk::RunTheProgram(OnShotsFrame, OnStep);
     PlatformTestClockStop();

@@ -116,14 +116,6 @@ void Aim()
     GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
 }
 
-void Tap(int key, int frame, int at)
-{
-    if (frame == at)
-        PlatformInjectKey(key, true);
-    else if (frame == at + 1)
-        PlatformInjectKey(key, false);
-}
-
 void OnStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1)
@@ -198,7 +190,7 @@ void OnFrame(bool present)
         return;
     const int frame = ++g_play.frames;
     PlatformTestClockAdvance(frame <= kSaveFrame ? kRunMs : kFrameMs);
-    Tap(kKeyEscape, frame, kSaveFrame);
+    sample_walk::TapKeyAt(kKeyEscape, frame, kSaveFrame);
     if (frame >= kShotsFrom && frame < kShotsEnd) {
         Aim();
         const int step = (frame - kShotsFrom) % kShotEvery;
@@ -214,7 +206,7 @@ void OnFrame(bool present)
             g_play.deadBeforeLoad += actor && actor->isDead ? 1 : 0;
         }
     }
-    Tap(kKeyEscape, frame, kLoadFrame);
+    sample_walk::TapKeyAt(kKeyEscape, frame, kLoadFrame);
     if (g_play.loadedFrame < 0) {
         if (frame < kShotsFrom)
             NoteBeforeTheLoad();
@@ -256,12 +248,7 @@ std::string Notes(const gui_test::GuiDriver& driver)
 int StalledSaveFightAndLoad()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::PlaySaveAndLoad(driver);
     g_driver = &driver;
     GameTestHooks hooks;
     hooks.frame = OnFrame;

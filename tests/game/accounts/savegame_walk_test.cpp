@@ -55,12 +55,7 @@ void OnFrame(bool present)
 int WalkTheSavegames()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::PlaySaveAndLoad(driver);
     driver.ClickWhen("_MAINMENU", "savegames");
     driver.ClickWhen("SAVEGAMES", "restart");
     driver.ClickWhen("_MAINMENU", "quit");

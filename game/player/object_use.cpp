@@ -105,9 +105,9 @@ void ObjectUseUpdate()
     // A release of the binocular's key seen in this frame came before the press (a press holds the
     // events of the other keys after it back for the next frame), and the binocular step after this
     // one acts on it: raised, the binocular turns the use mode on; lowered, it leaves it to the key.
-    const bool binocularKey = Released(ACTION_BINOCULAR);
-    const bool binocularAtPress = (flags.binocularView != 0) != binocularKey;
-    const bool useModeAtPress = binocularAtPress ? binocularKey || flags.quickMode != 0 : Held(ACTION_QUICKMODE);
+    const bool binocularKeyLetGo = Released(ACTION_BINOCULAR);
+    const bool binocularAtPress = (flags.binocularView != 0) != binocularKeyLetGo;
+    const bool useModeAtPress = binocularAtPress ? binocularKeyLetGo || flags.quickMode != 0 : Held(ACTION_QUICKMODE);
     if (fireHeld && s.useClick == USE_CLICK_NONE)
         s.useClick = useModeAtPress ? USE_CLICK_USE : USE_CLICK_FIRE;
     const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);

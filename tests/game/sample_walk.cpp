@@ -1,7 +1,11 @@
 #include "tests/game/sample_walk.h"
 
+#include <cmath>
+
 #include "core/console/console.h"
 #include "core/winos.h"
+#include "game/view/player_view.h"
+#include "world/objects/dynamic_object.h"
 #include "game/game_test_hooks.h"
 #include "platform/test_input.h"
 #include "support/files.h"
@@ -70,6 +74,18 @@ void PlaySaveAndLoad(gui_test::GuiDriver& driver)
 bool PressAtTheLoadWait(MissionRoad road, int step)
 {
     return test_support::g_loadWaitAnswer.OnStep(road, step);
+}
+
+void TurnViewTo(DynamicObject* object)
+{
+    if (!object)
+        return;
+    float box[6];
+    object->GetGeometryBounds(box);
+    const float* eye = GameGetViewPos();
+    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
+    const float dz = (box[2] + box[5]) / 2 - eye[2];
+    GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
 }
 
 void TapKeyAt(int key, int frame, int at)

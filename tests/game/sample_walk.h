@@ -11,6 +11,8 @@
 #include "game/mission/mission_steps.h"
 #include "support/gui_driver.h"
 
+class DynamicObject;
+
 namespace sample_walk {
 
 // Packs the sample into "main.bfs" in the working folder and writes its "config.def" for a small
@@ -36,6 +38,9 @@ void PlaySaveAndLoad(gui_test::GuiDriver& driver);
 // The key at the loading screen's wait: Space goes down as the wait begins and up after it. A
 // mission-step hook calls it with its road and step; true when it pressed or let go.
 bool PressAtTheLoadWait(MissionRoad road, int step);
+
+// The player's view turned to the middle of the object's box (nothing for null).
+void TurnViewTo(DynamicObject* object);
 
 // The key down in the drawn mission frame "at" and up in the next: a tap read by the frames after.
 void TapKeyAt(int key, int frame, int at);

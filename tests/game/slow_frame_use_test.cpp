@@ -16,7 +16,6 @@
 // saw in "use.txt".
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -29,7 +28,6 @@
 #include "game/player/cursor_pick.h"
 #include "game/player/object_use.h"
 #include "game/player/player_control.h"
-#include "game/view/player_view.h"
 #include "platform/test_clock.h"
 #include "platform/test_input.h"
 #include "support/engine_log.h"
@@ -113,20 +111,6 @@ void TapKey(int code)
     PlatformInjectKey(code, false);
 }
 
-// The view turned to the middle of the object's box.
-void TurnTo(const Envelope* envelope)
-{
-    DynamicObject* object = ObjectUseBoundObject(envelope);
-    if (!object)
-        return;
-    float box[6];
-    object->GetGeometryBounds(box);
-    const float* eye = GameGetViewPos();
-    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
-    const float dz = (box[2] + box[5]) / 2 - eye[2];
-    GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
-}
-
 int LinesWith(const std::vector<std::string>& lines, const char* text)
 {
     int count = 0;
@@ -183,7 +167,7 @@ void OnMissionFrame(bool)
     PlatformTestClockAdvance(kFrameMs);
     Envelope* crate = EnvelopeFind("supplies");
     if (frame == kAimFrame && crate)
-        TurnTo(crate);
+        sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
     if (frame == kRaiseFrame) {
         run.useKey = KeyFor(ACTION_QUICKMODE);
         run.binocularKey = KeyFor(ACTION_BINOCULAR);

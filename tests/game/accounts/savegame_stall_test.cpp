@@ -106,14 +106,7 @@ void Aim()
         if (actor && (!nearest || DistanceToPlayer(actor) < DistanceToPlayer(nearest)))
             nearest = actor;
     }
-    if (!nearest)
-        return;
-    float box[6];
-    nearest->GetGeometryBounds(box);
-    const float* eye = GameGetViewPos();
-    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
-    const float dz = (box[2] + box[5]) / 2 - eye[2];
-    GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
+    sample_walk::TurnViewTo(nearest);
 }
 
 void OnStep(MissionRoad road, int step)

@@ -38,6 +38,9 @@ protected:
     void SetUp() override
     {
         MapCamera::SetUp();
+        // A mission loaded by an earlier test leaves its kind here (its command menu's indicators
+        // would join the list): the passes run for a mission of the default kind.
+        g_scenePassGame = ScenePassGameState();
         for (ScenePassHook& hook : g_scenePassHooks)
             hook = nullptr;
         ScenePassSetTracer(Trace);
@@ -49,6 +52,7 @@ protected:
         ScenePassHooksReset();
         SwitchFromExternalCamera();
         g_trace.clear();
+        g_scenePassGame = ScenePassGameState();
         MapCamera::TearDown();
     }
 };

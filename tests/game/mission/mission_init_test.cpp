@@ -691,8 +691,8 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         const char* name;
         float x, z;
     };
-    const Point points[] = {{"gate", 12, 110},    {"huts_1", 40, 100},   {"huts_2", 75, 100}, {"huts_3", 75, 130},
-                            {"huts_4", 40, 130},  {"fence_1", 52, 44},   {"fence_2", 68, 48}, {"fence_3", 86, 42},
+    const Point points[] = {{"gate", 12, 110},    {"huts_1", 40, 100},   {"huts_2", 75, 100}, {"huts_3", 75, 122},
+                            {"huts_4", 33, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 48}, {"fence_3", 86, 42},
                             {"hold_gate", 0, 78}, {"hold_huts", -5, 125}};
     for (const Point& point : points) {
         SCOPED_TRACE(point.name);

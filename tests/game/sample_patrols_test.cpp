@@ -1,11 +1,10 @@
 // The sample's two patrols in the program itself (a child process on the packed sample, its menus
 // driven by gui_test::GuiDriver, its mission on the test clock, 100 ms a frame): each walks his whole
 // path, point after point, in a new mission, after a restart and after a load, and the gate guard's
-// flankers meet at the gate. A watch ends once both patrols have passed every point of their paths
-// twice (the corners of the hut loop, the fence walk there and back) and the flankers have met, or
-// after three minutes of mission time. The savegame is made when the first
-// watch ends, with both patrols somewhere along their paths. The child notes what it saw in
-// "patrols.txt".
+// flankers meet at the gate. A watch ends once both patrols have walked their paths round twice (the
+// hut loop's corners, the fence walk there and back) and the flankers have met, or after three
+// minutes of mission time. The savegame is made when the first watch ends, with both patrols
+// somewhere along their paths. The child notes what it saw in "patrols.txt".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,12 +130,20 @@ bool NoteFlankers()
     return met;
 }
 
-// Both patrols passed every point of their paths twice.
+// The points a patrol reaches in one round of his path: each corner of a loop; a walk to and fro
+// reaches its two ends once and the points between them twice.
+int RoundOf(const PatrolPath& path)
+{
+    const int count = static_cast<int>(path.pointCount);
+    return path.mode == PATROL_MODE_PINGPONG ? 2 * (count - 1) : count;
+}
+
+// Both patrols walked two rounds of their paths.
 bool BothWalkedTwice()
 {
     for (int i = 0; i < 2; ++i) {
         const PatrolPath* path = PathOf(Soldier(kPatrols[i]));
-        if (!path || g_play.patrols[i][g_play.watch].reached < 2 * static_cast<int>(path->pointCount))
+        if (!path || g_play.patrols[i][g_play.watch].reached < 2 * RoundOf(*path))
             return false;
     }
     return true;
@@ -240,16 +247,17 @@ TEST_F(SamplePatrols, EachPatrolWalksHisWholePathInANewMissionAfterARestartAndAf
     EXPECT_EQ(run.exitCode, 0);
     const std::string notes = ReadFileBytes("patrols.txt");
     EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
-    // Four corners of the hut loop twice; the fence walk's three points there and back twice.
+    // Two rounds: the hut loop's four corners twice (8 points reached), the fence walk's three points
+    // there and back twice (8).
     const struct {
         const char* patrol;
-        int points;
-    } kPaths[] = {{"patrol_a", 4}, {"patrol_b", 3}};
+        int reached;
+    } kPaths[] = {{"patrol_a", 8}, {"patrol_b", 8}};
     for (const char* watch : kWatches) {
         for (const auto& path : kPaths) {
             const std::string key = std::string(watch) + " " + path.patrol;
             const std::string reached = sample_walk::Line(notes, key);
-            EXPECT_GE(std::atoi(reached.c_str()), 2 * path.points)
+            EXPECT_GE(std::atoi(reached.c_str()), path.reached)
                 << key << " reached " << reached << " points; " << sample_walk::Line(notes, key + " end") << "\n"
                 << notes;
         }

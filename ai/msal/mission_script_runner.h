@@ -71,8 +71,8 @@ private:
 
     MSALCommandList* firstList = nullptr;  // the list the runner was made for
     std::vector<Frame> frames;
-    // Held by an event once subscribed: an event keeps no way to forget it, so a runner that goes
-    // while subscribed leaves it behind, inactive.
+    // Held by an event once subscribed, until the event fires or the mission restarts: a runner that
+    // goes while subscribed leaves it behind, inactive.
     ScriptEventWaiter* eventWaiter = nullptr;
     bool subscribed = false;
     bool executing = false;  // inside RunFrom: moving on is left to its loop

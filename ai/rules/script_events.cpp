@@ -71,6 +71,16 @@ void ScriptEvent::Subscribe(ScriptEventWaiter* waiter)
         waiters[waiterCount++] = waiter;
 }
 
+void ScriptEvent::Reset()
+{
+    fired = 0;
+    sender = nullptr;
+    data = nullptr;
+    for (s32_t i = 0; i < waiterCount; ++i)
+        waiters[i] = nullptr;
+    waiterCount = 0;
+}
+
 ScriptEventList::ScriptEventList(s32_t listCapacity)
     : capacity(listCapacity > 0 ? listCapacity : 0), events(new ScriptEvent*[capacity > 0 ? capacity : 1]())
 {}
@@ -100,6 +110,12 @@ bool ScriptEventList::Append(ScriptEvent* event)
     }
     events[count++] = event;
     return true;
+}
+
+void ScriptEventList::ResetAll()
+{
+    for (s32_t i = 0; i < count; ++i)
+        events[i]->Reset();
 }
 
 ScriptEvent* ScriptEventList::Find(const char* name) const

@@ -1,5 +1,6 @@
 // Named script events: an event runs its action each time it fires and releases its waiters at the
 // first firing only. The mission's events come from its "events.txt"; each rule set has its own list.
+// A restart of the mission makes its events unfired again.
 #pragma once
 #include "ai/script/named_values.h"
 #include "core/types.h"
@@ -27,6 +28,9 @@ public:
     void Fire(ScriptObject* fireSender, void* fireData);
     // Called at once when the event has fired already; else kept (once, while there is room).
     void Subscribe(ScriptEventWaiter* waiter);
+    // Unfired again and without waiters, as made: the waiters of a run that is over are dropped, not
+    // called, and whatever waits for the event from now on waits for its next firing.
+    void Reset();
     // Replaces the action (owned).
     void SetAction(ActionBlock* block);
     ActionBlock* Action() const { return action; }
@@ -67,6 +71,8 @@ public:
     bool Append(ScriptEvent* event);
     ScriptEvent* Find(const char* name) const;
     s32_t Count() const { return count; }
+    // Every event of the list reset (ScriptEvent::Reset).
+    void ResetAll();
 
 private:
     s32_t capacity;

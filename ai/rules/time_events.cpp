@@ -99,13 +99,30 @@ bool TimeEventList::Load(const char* path)
     return Instance() && Instance()->LoadFile(path);
 }
 
+bool TimeEventList::Reload(const char* path, u32_t missionTime)
+{
+    TimeEventList* list = Instance();
+    if (!list)
+        return false;
+    list->Clear();
+    list->origin = missionTime;
+    return list->LoadFile(path);
+}
+
 TimeEventList::~TimeEventList()
+{
+    Clear();
+}
+
+void TimeEventList::Clear()
 {
     while (head) {
         TimerNode* node = head;
         head = node->next;
         delete node;
     }
+    tail = nullptr;
+    count = 0;
 }
 
 void TimeEventList::Append(TimerNode* node)
@@ -161,8 +178,9 @@ bool TimeEventList::Parse(const char* text)
     return true;
 }
 
-void TimeEventList::Update(u32_t time)
+void TimeEventList::Update(u32_t missionTime)
 {
+    const u32_t time = missionTime - origin;
     for (TimerNode* node = head; node;) {
         TimerNode* next = node->next;
         if (node->Tick(time) == 0) {

@@ -1,5 +1,6 @@
 // Script events fired at set mission times from the mission's "timeline.txt": once, a number of
-// times, or every frame or period from a start time on.
+// times, or every frame or period from a start time on. The times count from the mission's start,
+// or from its last restart, which reads the file again.
 #pragma once
 #include "core/types.h"
 
@@ -48,20 +49,28 @@ public:
     static TimeEventList* Instance();
     // False without a list; otherwise LoadFile.
     static bool Load(const char* path);
+    // A restart of the mission at the mission time given: false without a list; otherwise every node
+    // goes, whether it fired or not, and the file is read again (LoadFile), its times counted from
+    // that mission time.
+    static bool Reload(const char* path, u32_t missionTime);
 
     // True once the file was read, even when reading stopped at a broken entry.
     bool LoadFile(const char* path);
     bool Parse(const char* text);
-    // Ticks every node with the mission time; finished nodes go.
-    void Update(u32_t time);
+    // Ticks every node with the mission time, less the time the list counts from; finished nodes go.
+    void Update(u32_t missionTime);
     s32_t Count() const { return count; }
     ~TimeEventList();
 
 private:
     void Append(TimerNode* node);
     void Unlink(TimerNode* node);
+    void Clear();
 
     TimerNode* head = nullptr;
     TimerNode* tail = nullptr;
     s32_t count = 0;
+    // The mission time the nodes' times count from: 0 from the mission's start, the restart's time
+    // after a restart. The game clock itself runs on through a restart.
+    u32_t origin = 0;
 };

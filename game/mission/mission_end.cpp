@@ -1,10 +1,14 @@
 #include "game/mission/mission_end.h"
 
+#include <string>
+
 #include "actors/actor.h"
 #include "actors/actor_cvars.h"
 #include "actors/vehicles/vehicle.h"
 #include "ai/soldier/ai_runtime.h"
 #include "ai/envelopes/envelope_table.h"
+#include "ai/rules/script_events.h"
+#include "ai/rules/time_events.h"
 #include "core/console/console.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
@@ -132,6 +136,15 @@ s32_t MissionRestartCommand(const char*)
         ConPrint(4, "Error occured while loading restart info!\n");
     }
     g_game.savingRestart = false;
+
+    // The mission's events are unfired again and forget the waiters of the run before (the soldiers'
+    // lists were put back to their start with them): the lists that start again below wait for the
+    // events' next firing. The timed events come again as the mission's start had them, read anew and
+    // counted from now; the game clock runs on.
+    if (ScriptEventList* events = ScriptGlobalEventList())
+        events->ResetAll();
+    const std::string timeline = std::string("mission\\") + GameCurrentMapName().Text() + "\\timeline.txt";
+    TimeEventList::Reload(timeline.c_str(), GetTickCount() - g_game.frameClock);
 
     MSALStartAll();
     AIRestartAll();

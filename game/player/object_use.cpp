@@ -92,6 +92,11 @@ bool ObjectUseDefaultCondition(const Envelope* envelope)
     return true;
 }
 
+bool ObjectUseClickHeld()
+{
+    return g_playerControl.useClick == USE_CLICK_USE;
+}
+
 void ObjectUseUpdate()
 {
     // The used envelope outlives its handler's event even when the handler takes it away (the
@@ -110,10 +115,8 @@ void ObjectUseUpdate()
     const bool useModeAtPress = binocularAtPress ? binocularKeyLetGo || flags.quickMode != 0 : Held(ACTION_QUICKMODE);
     if (fireHeld && s.useClick == USE_CLICK_NONE)
         s.useClick = useModeAtPress ? USE_CLICK_USE : USE_CLICK_FIRE;
-    const bool useClick = s.useClick == USE_CLICK_USE && (fireHeld || fireReleased);
-    // A click pressed outside the use mode was a shot; the use mode coming on while it is held
-    // lowers the weapon but does not make its release a use.
-    const bool fireClick = s.useClick == USE_CLICK_FIRE;
+    const u8_t click = s.useClick;
+    const bool useClick = click == USE_CLICK_USE && (fireHeld || fireReleased);
     if (!fireHeld)
         s.useClick = USE_CLICK_NONE;
     if (!flags.binocularView) {
@@ -124,7 +127,13 @@ void ObjectUseUpdate()
             DropObjectInUse();
         }
     }
-    if (!fireReleased || !flags.quickMode || flags.commandMenuOpen || fireClick)
+    // The release does what the press was: a click pressed in the use mode is a use however the
+    // binocular and the night-vision key have turned the use mode since (with the binocular up this
+    // step leaves the mode to them); a click pressed as a shot uses nothing, the use mode come on or
+    // not. A release with no press seen before it (the keys handed back to the player) goes by the
+    // use mode.
+    const bool useRelease = click == USE_CLICK_USE || (click == USE_CLICK_NONE && flags.quickMode);
+    if (!fireReleased || !useRelease || flags.commandMenuOpen)
         return;
 
     if (s.usePending) {

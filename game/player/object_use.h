@@ -27,6 +27,10 @@ enum UseClick : u8_t {
 
 // Once per frame from the player controls.
 void ObjectUseUpdate();
+// The button of a click pressed in the use mode is down (as this frame's object use saw it): the
+// use mode stays on until its release, whatever the binocular's key does meanwhile, so that the
+// lowered weapon fires nothing before the use.
+bool ObjectUseClickHeld();
 // A picked soldier asks for an order when his envelope's handler holds the member
 // "defaultcondition": the use is then pending, and the command menu's pending target selection
 // becomes that of the menu item whose index the member holds (none for an empty slot). False, and

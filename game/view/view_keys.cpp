@@ -16,6 +16,7 @@
 #include "game/mission/game_messages.h"
 #include "game/game_state.h"
 #include "game/view/game_view.h"
+#include "game/player/object_use.h"
 #include "game/player/player_control_state.h"
 #include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
@@ -167,7 +168,9 @@ void BinocularUpdate()
         ScaleLookFactor();
         if (flags.binocularView) {
             flags.binocularView = 0;
-            flags.quickMode = 0;
+            // A use click held through the binocular, or begun with the use key, keeps the weapon
+            // lowered until its release: this frame's shot would come before the use.
+            flags.quickMode = ObjectUseClickHeld() ? 1 : 0;
             GameSetFieldOfView(kNormalFieldOfView);
             g_game.binocularStep = 0;
             return;

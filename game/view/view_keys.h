@@ -37,8 +37,9 @@ void NavigationKeyUpdate();
 void NightVisionKeyUpdate();
 // Night vision on or off, for the HUD and the scene passes and for the first-person weapon view alike.
 void SetNightVision(bool on);
-// "binocular" raises the binocular at 55 degrees or lowers it (the field of view back to normal);
-// while it is up and the command menu is closed, "zoomin" and "zoomout" step through 55, 25, 10.
+// "binocular" raises the binocular at 55 degrees, lowering the weapon, or lowers it (the field of view
+// back to normal, the weapon raised unless a use click is held); while it is up and the command menu
+// is closed, "zoomin" and "zoomout" step through 55, 25, 10.
 void BinocularUpdate();
 // Once per game frame before the control: the player's death ends player control once, in third
 // person, with the death message unless a game mode runs. A view from above open at the death closes

@@ -9,11 +9,13 @@
 // And with the use key pressed frames before, so that the frames see it held:
 // - a click pressed and let go, and the use key let go, all in one gap;
 // - the button pressed and the use key let go in one gap, the button let go frames later.
+// And with the use key let go after the press, the binocular raised and lowered while the button is
+// still held.
 // Each time the crate is used once and not a round leaves the rifle. The binocular, raised with its
 // key, turns the use mode on as well: a plain click through it uses the crate and fires nothing, where
-// the same click without it fires and takes nothing. Then (the binocular down again) a click without
-// the use key fires one round. "quit" typed at the console ends the program; the child notes what it
-// saw in "use.txt".
+// the same click without it fires and takes nothing; lowered while the button is held, it leaves the
+// click a use. Then (the binocular down again) a click without the use key fires one round. "quit"
+// typed at the console ends the program; the child notes what it saw in "use.txt".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,7 +43,7 @@ namespace {
 constexpr DWORD kFrameMs = 250;
 constexpr int kAimFrame = 10;             // the player turns to the crate
 constexpr int kUseFrame = kAimFrame + 4;  // the use key and the click go down after this frame
-constexpr int kShotFrame = kUseFrame + 6;
+constexpr int kShotFrame = kUseFrame + 10;
 constexpr int kMostFrames = 200;
 
 // When the use key is let go, counted from the gap of the click; or a click without it.
@@ -52,8 +54,13 @@ enum class LetGo {
     // The use key held from frames before the click:
     HeldClickGap,  // a click and the key's release in one gap
     HeldPressGap,  // the button's press and the key's release in one gap, the button's release frames later
+    // The use key let go after the frame that sees the press; the binocular raised and lowered with its
+    // key while the button is held:
+    ThenBinocular,
     // No use key:
     ThroughBinocular,  // the binocular raised with its key, a plain click, the binocular lowered
+    LoweredWhileHeld,  // the binocular raised with its key, a plain click whose button is let go after the
+                       // binocular is lowered again
     PlainClick,        // a plain click
 };
 
@@ -65,6 +72,13 @@ constexpr int kButtonHeldFrames = 3;
 // The binocular's key goes down and up in the gap after this frame, and again after the click.
 constexpr int kRaiseFrame = kUseFrame - 3;
 constexpr int kLowerFrame = kUseFrame + 2;
+// The button of a click held over the binocular's key is let go in the gap after this frame.
+constexpr int kLoweredReleaseFrame = kLowerFrame + 3;
+// ThenBinocular: the binocular's key tapped in the gaps after these frames, the button let go after the
+// last one; each tap's press and release are seen by two frames, and the next tap comes after them.
+constexpr int kThenRaiseFrame = kUseFrame + 3;
+constexpr int kThenLowerFrame = kThenRaiseFrame + 2;
+constexpr int kThenReleaseFrame = kThenLowerFrame + 2;
 
 bool HeldBefore(LetGo letGo)
 {
@@ -73,7 +87,7 @@ bool HeldBefore(LetGo letGo)
 
 bool WithoutUseKey(LetGo letGo)
 {
-    return letGo == LetGo::ThroughBinocular || letGo == LetGo::PlainClick;
+    return letGo == LetGo::ThroughBinocular || letGo == LetGo::LoweredWhileHeld || letGo == LetGo::PlainClick;
 }
 
 struct UseRun {
@@ -84,7 +98,7 @@ struct UseRun {
     std::string aim = "none";
     int roundsBefore = -1, roundsAfterUse = -1, roundsAfterShot = -1;
     int uses = -1;
-    bool secured = false;
+    int secured = -1;
     bool typed = false;
 };
 UseRun g_run;
@@ -123,11 +137,28 @@ void UseKeyAndClick(int frame)
 {
     UseRun& run = g_run;
     if (WithoutUseKey(run.letGo)) {
-        const bool binocular = run.letGo == LetGo::ThroughBinocular;
+        const bool binocular = run.letGo != LetGo::PlainClick;
+        const bool heldOver = run.letGo == LetGo::LoweredWhileHeld;
         if (binocular && (frame == kRaiseFrame || frame == kLowerFrame)) {
             TapKey(run.binocularKey);
         } else if (frame == kUseFrame) {
             PlatformInjectMouseButton(0, true);
+            if (!heldOver)
+                PlatformInjectMouseButton(0, false);
+        } else if (heldOver && frame == kLoweredReleaseFrame) {
+            PlatformInjectMouseButton(0, false);
+        }
+        return;
+    }
+    if (run.letGo == LetGo::ThenBinocular) {
+        if (frame == kUseFrame) {
+            PlatformInjectKey(run.useKey, true);
+            PlatformInjectMouseButton(0, true);
+        } else if (frame == kUseFrame + 1) {
+            PlatformInjectKey(run.useKey, false);
+        } else if (frame == kThenRaiseFrame || frame == kThenLowerFrame) {
+            TapKey(run.binocularKey);
+        } else if (frame == kThenReleaseFrame) {
             PlatformInjectMouseButton(0, false);
         }
         return;
@@ -183,7 +214,7 @@ void OnMissionFrame(bool)
         run.roundsAfterUse = RoundsInHand();
         const std::vector<std::string> lines = engine_log::ConsoleLines(0);
         run.uses = LinesWith(lines, "Supplies taken");
-        run.secured = LinesWith(engine_log::ConsoleLines(CON_MESSAGE_CONSOLE), "Supplies secured.") > 0;
+        run.secured = LinesWith(engine_log::ConsoleLines(CON_MESSAGE_CONSOLE), "Supplies secured.");
         PlatformInjectMouseButton(0, true);
         PlatformInjectMouseButton(0, false);
     }
@@ -216,7 +247,7 @@ int PlayUsing(LetGo letGo)
     text += "binocular key: " + std::string(run.binocularKey ? "bound" : "unbound") + "\n";
     text += "aim: " + run.aim + "\n";
     text += "uses: " + std::to_string(run.uses) + "\n";
-    text += std::string("secured: ") + (run.secured ? "yes" : "no") + "\n";
+    text += "secured: " + std::to_string(run.secured) + "\n";
     text += "rounds: " + std::to_string(run.roundsBefore) + " " + std::to_string(run.roundsAfterUse) + " " +
             std::to_string(run.roundsAfterShot) + "\n";
     WriteFileBytes("use.txt", text);
@@ -229,7 +260,11 @@ const bool g_beforeRelease =
 const bool g_beforeButton = RegisterChildJob("slow_use_before_button", [] { return PlayUsing(LetGo::BeforeButton); });
 const bool g_heldClickGap = RegisterChildJob("slow_use_held_click_gap", [] { return PlayUsing(LetGo::HeldClickGap); });
 const bool g_heldPressGap = RegisterChildJob("slow_use_held_press_gap", [] { return PlayUsing(LetGo::HeldPressGap); });
+const bool g_thenBinocular =
+    RegisterChildJob("slow_use_then_binocular", [] { return PlayUsing(LetGo::ThenBinocular); });
 const bool g_binocular = RegisterChildJob("slow_use_binocular", [] { return PlayUsing(LetGo::ThroughBinocular); });
+const bool g_loweredWhileHeld =
+    RegisterChildJob("slow_use_binocular_lowered", [] { return PlayUsing(LetGo::LoweredWhileHeld); });
 const bool g_plainClick = RegisterChildJob("slow_use_plain_click", [] { return PlayUsing(LetGo::PlainClick); });
 
 struct UseCase {
@@ -267,8 +302,9 @@ TEST_P(SlowFrameUse, AClickWithTheUseKeyUsesTheCrateOnceAndFiresNothingHoweverSo
 {
     const std::string notes = Play(GetParam().job);
     ASSERT_EQ(sample_walk::Line(notes, "use key"), "bound") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "binocular key"), "bound") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "uses"), "1") << notes;
-    EXPECT_EQ(sample_walk::Line(notes, "secured"), "yes") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "secured"), "1") << notes;
     int before = -1, afterUse = -1, afterShot = -1;
     ASSERT_TRUE(Rounds(notes, before, afterUse, afterShot)) << notes;
     EXPECT_GT(before, 0) << notes;
@@ -284,15 +320,16 @@ struct ClickCase {
 
 class SlowFrameClick : public SlowFramePlay, public testing::WithParamInterface<ClickCase> {};
 
-// The binocular raised with its key: a plain click on the crate takes the supplies and fires nothing.
-// Without it the same click fires one round and takes nothing.
+// The binocular raised with its key: a plain click on the crate takes the supplies and fires nothing,
+// also when the binocular is lowered again before the button is let go. Without it the same click
+// fires one round and takes nothing.
 TEST_P(SlowFrameClick, APlainClickUsesTheCrateExactlyThroughTheRaisedBinocular)
 {
     const bool binocular = GetParam().binocular;
     const std::string notes = Play(GetParam().job);
     ASSERT_EQ(sample_walk::Line(notes, "binocular key"), "bound") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "uses"), binocular ? "1" : "0") << notes;
-    EXPECT_EQ(sample_walk::Line(notes, "secured"), binocular ? "yes" : "no") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "secured"), binocular ? "1" : "0") << notes;
     int before = -1, afterClick = -1, afterShot = -1;
     ASSERT_TRUE(Rounds(notes, before, afterClick, afterShot)) << notes;
     EXPECT_GT(before, 0) << notes;
@@ -302,6 +339,7 @@ TEST_P(SlowFrameClick, APlainClickUsesTheCrateExactlyThroughTheRaisedBinocular)
 
 INSTANTIATE_TEST_SUITE_P(BinocularOrNot, SlowFrameClick,
                          testing::Values(ClickCase{"slow_use_binocular", "ThroughTheRaisedBinocular", true},
+                                         ClickCase{"slow_use_binocular_lowered", "LoweredWhileTheButtonIsHeld", true},
                                          ClickCase{"slow_use_plain_click", "WithoutTheBinocular", false}),
                          [](const testing::TestParamInfo<ClickCase>& param) { return std::string(param.param.name); });
 
@@ -310,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(UseKeyLetGo, SlowFrameUse,
                                          UseCase{"slow_use_before_release", "BeforeTheReleaseIsSeen"},
                                          UseCase{"slow_use_before_button", "BeforeTheButton"},
                                          UseCase{"slow_use_held_click_gap", "HeldBeforeAndLetGoWithAClick"},
-                                         UseCase{"slow_use_held_press_gap", "HeldBeforeAndLetGoWithTheButtonsPress"}),
+                                         UseCase{"slow_use_held_press_gap", "HeldBeforeAndLetGoWithTheButtonsPress"},
+                                         UseCase{"slow_use_then_binocular", "LetGoThenTheBinocularRaisedAndLowered"}),
                          [](const testing::TestParamInfo<UseCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

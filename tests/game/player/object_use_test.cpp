@@ -26,6 +26,7 @@
 #include "game/player/cursor_pick.h"
 #include "game/mission/game_flow.h"
 #include "game/player/object_use.h"
+#include "map/map_cvars.h"
 #include "map/registry/world_registry.h"
 #include "render/camera.h"
 #include "support/look_along_z.h"
@@ -218,12 +219,21 @@ TEST_F(PlayerHands, ACrateFiftyUnitsAwayIsTooFarAndOneAtFortyNineIsUsed)
 
 // At a low frame rate a quick click's release reaches the control a frame after its press, and the
 // use key may be up by then: the click pressed with it held is still a use, and the lowered weapon
-// fires nothing until the button is up. A click pressed without it fires and uses nothing.
-TEST_F(PlayerHands, AClickPressedWithTheUseKeyHeldIsAUseHoweverSoonTheKeyIsLetGo)
+// fires nothing until the button is up. A click pressed in the use mode stays a use however the
+// binocular (raised, lowered, raised again), night vision (which turns the use mode with the
+// binocular up) and the use key change while its button is held, and in the frames that see its press
+// or its release: the crate is used once and not a round leaves. A click pressed without the use mode
+// fires and uses nothing, whatever comes on while it is held.
+TEST_F(PlayerHands, AClickPressedInTheUseModeIsAUseHoweverTheKeysChangeWhileItIsHeld)
 {
-    constexpr u8_t kUse = ACTION_QUICKMODE, kFire = ACTION_FIRE;
+    constexpr u8_t kUse = ACTION_QUICKMODE, kFire = ACTION_FIRE, kNight = ACTION_NIGHTVISION;
+    constexpr u8_t kBinocular = ACTION_BINOCULAR;
+    KeepVar nightAllowed(mb_nightvision);
+    mb_nightvision.SetBool(true);
     RecordingEnvelope& crate = Crate(10.0f);
     GameSetPickedObject(&crate);
+    // Night vision turned on or off with its key, the actions given held.
+    const auto nightKey = [this](std::initializer_list<u8_t> held = {}) { Frame(held, {kNight}); };
     struct Case {
         const char* name;
         std::function<void()> frames;  // from the press to the release
@@ -252,6 +262,104 @@ TEST_F(PlayerHands, AClickPressedWithTheUseKeyHeldIsAUseHoweverSoonTheKeyIsLetGo
              Frame({}, {kFire});
          },
          0, true},
+        {"through the binocular, lowered while the button is held",
+         [this] {
+             BinocularKey();
+             Frame({kFire});
+             BinocularKey({kFire});
+             Frame({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"through the binocular, lowered and raised again while the button is held",
+         [this] {
+             BinocularKey();
+             Frame({kFire});
+             BinocularKey({kFire});
+             BinocularKey({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"through the binocular, lowered in the frame that sees the release",
+         [this] {
+             BinocularKey();
+             Frame({kFire});
+             Frame({}, {kFire, kBinocular});
+         },
+         1, false},
+        {"through the binocular, night vision turning the use mode off while the button is held",
+         [this, nightKey] {
+             nightKey();
+             BinocularKey();
+             Frame({kFire});
+             nightKey({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"through the binocular, night vision toggled twice, then the binocular lowered while held",
+         [this, nightKey] {
+             BinocularKey();
+             Frame({kFire});
+             nightKey({kFire});
+             nightKey({kFire});
+             BinocularKey({kFire});
+             Frame({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"the use key let go, the binocular raised and lowered while the button is held",
+         [this] {
+             Frame({kUse, kFire});
+             Frame({kFire}, {kUse});
+             BinocularKey({kFire});
+             BinocularKey({kFire});
+             Frame({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"the use key let go, the binocular raised, the use key pressed and let go, the binocular lowered",
+         [this] {
+             Frame({kUse, kFire});
+             Frame({kFire}, {kUse});
+             BinocularKey({kFire});
+             Frame({kUse, kFire});
+             Frame({kFire}, {kUse});
+             BinocularKey({kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"the use key held, the binocular lowered in the frame that sees the press",
+         [this] {
+             BinocularKey();
+             BinocularKey({kUse, kFire});
+             Frame({}, {kFire});
+         },
+         1, false},
+        {"the use key let go, the binocular raised in the frame that sees the release",
+         [this] {
+             Frame({kUse, kFire});
+             Frame({kFire}, {kUse});
+             Frame({}, {kFire, kBinocular});
+         },
+         1, false},
+        {"a click without the use key, the binocular raised and lowered while the button is held",
+         [this] {
+             Frame({kFire});
+             BinocularKey({kFire});
+             BinocularKey({kFire});
+             Frame({}, {kFire});
+         },
+         0, true},
+        {"through the binocular with night vision's use mode off, night vision turning it on while held",
+         [this, nightKey] {
+             nightKey();
+             BinocularKey();
+             nightKey();
+             Frame({kFire});
+             nightKey({kFire});
+             Frame({}, {kFire});
+         },
+         0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,10 +367,16 @@ TEST_F(PlayerHands, AClickPressedWithTheUseKeyHeldIsAUseHoweverSoonTheKeyIsLetGo
         const int before = Unit()->roundsInGun;
         c.frames();
         EXPECT_EQ(crate.events.size(), c.uses);
-        EXPECT_EQ(Unit()->roundsInGun < before, c.fires);
+        EXPECT_EQ(Unit()->roundsInGun < before, c.fires) << "rounds fired: " << before - Unit()->roundsInGun;
+        // The binocular down and night vision off again: the use mode goes with the use key.
+        if (g_hudInput.flags.binocularView)
+            BinocularKey();
+        if (g_hudInput.flags.nightVision)
+            nightKey();
         Frame({});
         EXPECT_EQ(g_hudInput.flags.quickMode, 0);
         EXPECT_EQ(crate.events.size(), c.uses);
+        Unit()->roundsInGun = static_cast<u16_t>(before);
     }
 }
 

@@ -130,6 +130,7 @@ protected:
     void Steps()
     {
         if (m_withObjectUse) {
+            NightVisionKeyUpdate();
             ObjectUseUpdate();
             BinocularUpdate();
         }
@@ -151,7 +152,8 @@ protected:
     AIInterface* m_ai = nullptr;
     Actor* m_soldier = nullptr;
     Weapon* m_rifle = nullptr;
-    bool m_withObjectUse = false;  // the frame runs the object use and the binocular before the weapon steps
+    // The frame runs the night-vision key, the object use and the binocular before the weapon steps.
+    bool m_withObjectUse = false;
     bool m_fireAfterGate = false;
     int m_roundsLeft = 0;  // rounds that left the magazine in the last frame
     KeepVar m_thirdPerson{gbthirdperson};

@@ -83,8 +83,10 @@ AIMaster* CommandMaster(s32_t side);
 
 // A new commander of the master of that side, with its command point registered in the envelope
 // table; first in the master's commander list, last in its creation array. Null when the side is
-// none or the pool is full.
-AICommander* CreateGroupOnSide(s32_t side);
+// none or the pool is full. A command point given that is still in the envelope table is taken
+// again, back at the origin, instead of a new one: a group's commander made again after its first
+// was dissolved does not add a point to the table each time.
+AICommander* CreateGroupOnSide(s32_t side, PointEnvelope* commandPoint = nullptr);
 // A command stack for the soldier with the strength, engaged 0; the soldier holds it. Null when the
 // soldier is null or the pool is full.
 AICommandStack* CreateCommandStack(AIInterface* soldier, float strength);
@@ -110,6 +112,15 @@ void ExecuteCommandStack(AICommandStack* stack, const char* const* statements, E
 // Moves the command point to the commander's first soldier and sends every soldier round it, the
 // flanks alternating, all in one common sync; the upper-level link is then freed.
 void ExecuteManoeuvre(AICommander* commander);
+// A soldier put back as he was at the start of a play (a restart, a savegame loaded): his stack
+// stands under the commander as when his group was read, at that strength, not engaged and with no
+// link of its own. Null on either side changes nothing.
+void RestoreCommandStack(AICommander* commander, AICommandStack* stack, float strength);
+// A soldier put back lying dead: his stack is out of its commander as his death left it (the
+// commander without his strength, dissolved when he was its last), but no situation is evaluated:
+// nobody died now.
+void WithdrawCommandStack(AICommandStack* stack);
+
 // Weighs the level's soldiers that are not engaged against its lower strength; a serious situation
 // makes the commander, when one is given, perform a manoeuvre.
 void EvaluateSituation(AIMaster* master, AICommander* commander, AICommander* level);

@@ -4,6 +4,7 @@
 // lies dead in the savegame stays out of the commander.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ai/envelopes/envelope_fixture.h"
@@ -71,6 +72,17 @@ protected:
         Kill(soldier);
         return g_gui.subtitleKey.Text();
     }
+    // The group's commander: its command stacks and their strength.
+    std::string Command() const
+    {
+        const AICommander* commander = m_red->commander;
+        if (!commander)
+            return "no commander";
+        char text[64];
+        std::snprintf(text, sizeof text, "%d stacks, strength %g", commander->stackCount,
+                      static_cast<double>(commander->strengthSum));
+        return text;
+    }
     static s32_t TableEnvelopes()
     {
         s32_t count = 0;
@@ -84,11 +96,11 @@ protected:
     {
         for (Actor* soldier : {m_a, m_b, m_c})
             EXPECT_EQ(soldier->ai->group, m_red) << soldier->name.Text();
+        const std::string full = std::to_string(living.size()) + " stacks, strength " + std::to_string(living.size());
+        EXPECT_EQ(Command(), full);
         const AICommander* commander = m_red->commander;
         ASSERT_NE(commander, nullptr);
         EXPECT_EQ(commander->group, m_red);
-        EXPECT_EQ(commander->stackCount, static_cast<s32_t>(living.size()));
-        EXPECT_EQ(commander->strengthSum, AI_COMMAND_STACK_STRENGTH * static_cast<float>(living.size()));
         EXPECT_EQ(commander->master, CommandMaster(AI_MASTER_REPORTING));
         for (Actor* soldier : living) {
             const AICommandStack* stack = soldier->ai->commandStack;
@@ -139,11 +151,10 @@ TEST_F(SavedGroups, EachRoadBackToTheStartKeepsTheGroupsAndTheirRadio)
             EXPECT_EQ(TableEnvelopes(), envelopes) << "no second command point";
             // The deaths after the road are announced as in a new mission, and leave the commander.
             EXPECT_EQ(DeathReport(m_b), "messages._gm_red2_down");
-            EXPECT_EQ(m_red->commander->stackCount, 2);
-            EXPECT_EQ(m_red->commander->strengthSum, 2.0f * AI_COMMAND_STACK_STRENGTH);
+            EXPECT_EQ(Command(), "2 stacks, strength 2");
             EXPECT_EQ(DeathReport(m_a), "messages._gm_red1_down");
             EXPECT_EQ(DeathReport(m_c), "messages._gm_redteam_down");
-            EXPECT_EQ(m_red->commander, nullptr) << "its last soldier gone";
+            EXPECT_EQ(Command(), "no commander") << "its last soldier gone";
         }
     }
 }
@@ -165,6 +176,7 @@ TEST_F(SavedGroups, ASoldierDeadInTheSavegameStaysOutOfTheCommander)
     ASSERT_TRUE(SavegameApply(afterTheDeath));
     ASSERT_TRUE(m_b->isDead);
     ExpectAsInANewMission({m_a, m_c});
+    ASSERT_NE(m_b->ai->commandStack, nullptr);
     EXPECT_EQ(m_b->ai->commandStack->commander, nullptr);
     EXPECT_EQ(DeathReport(m_a), "messages._gm_red1_down");
     EXPECT_EQ(DeathReport(m_c), "messages._gm_redteam_down");

@@ -104,14 +104,6 @@ void RemoveMember(AICommandStack* stack);
 // The soldier of the stack died: its strength leaves the commander, its link is freed, the stack is
 // removed; the level above the commander, when there is one, loses the strength and evaluates.
 void MemberLost(AICommandStack* stack);
-
-// Gives the stack's soldier a program-made list of the statements (null-terminated), names in them
-// standing for the target: the given envelope or, when none, the commander's command point. The
-// soldier then goes into alert mode.
-void ExecuteCommandStack(AICommandStack* stack, const char* const* statements, Envelope* target);
-// Moves the command point to the commander's first soldier and sends every soldier round it, the
-// flanks alternating, all in one common sync; the upper-level link is then freed.
-void ExecuteManoeuvre(AICommander* commander);
 // A soldier put back as he was at the start of a play (a restart, a savegame loaded): his stack
 // stands under the commander as when his group was read, at that strength, not engaged and with no
 // link of its own. Null on either side changes nothing.
@@ -121,6 +113,13 @@ void RestoreCommandStack(AICommander* commander, AICommandStack* stack, float st
 // nobody died now.
 void WithdrawCommandStack(AICommandStack* stack);
 
+// Gives the stack's soldier a program-made list of the statements (null-terminated), names in them
+// standing for the target: the given envelope or, when none, the commander's command point. The
+// soldier then goes into alert mode.
+void ExecuteCommandStack(AICommandStack* stack, const char* const* statements, Envelope* target);
+// Moves the command point to the commander's first soldier and sends every soldier round it, the
+// flanks alternating, all in one common sync; the upper-level link is then freed.
+void ExecuteManoeuvre(AICommander* commander);
 // Weighs the level's soldiers that are not engaged against its lower strength; a serious situation
 // makes the commander, when one is given, perform a manoeuvre.
 void EvaluateSituation(AIMaster* master, AICommander* commander, AICommander* level);

@@ -214,7 +214,6 @@ void AIInterface::ResetState()
         locker = nullptr;
     lockerCount = 0;
     situationValue = 0.0f;
-    group = nullptr;
     moveToObjectPending = 0;
     defendPoint = nullptr;
     if (entity) {
@@ -238,6 +237,11 @@ void AIInterface::ResetState()
     // A zone the soldier was sent to clear belongs to the mission it was given in.
     if (body && body->envelope)
         body->envelope->targetZone = nullptr;
+    // The groups are the mission file's and last the whole mission: a restart or a load keeps the
+    // soldier in his, so that his death is still reported, and puts his command stack back under the
+    // group's commander as the file's reading left it.
+    if (group)
+        group->Rejoin(this);
 }
 
 void AIInterface::Test(ScriptArgWord* args)

@@ -98,7 +98,8 @@ public:
     // Compiles the common rule script into the rule set with this interface as "this"; 0 without a
     // rule set or a profile.
     s32_t LoadScript();
-    // Clears the per-mission AI state of the soldier.
+    // Clears the per-mission AI state of the soldier (a restart, a savegame loaded). His group stays:
+    // he rejoins it as the mission file put him in it (AIGroup::Rejoin).
     void ResetState();
     // The soldier died: its commander loses it, its group's radio announces it when the group reports
     // deaths (the member's place, or the whole group when none lives), and its locked target forgets

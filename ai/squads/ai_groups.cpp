@@ -72,11 +72,37 @@ s32_t AIGroup::IndexOf(const AIInterface* member) const
     return -1;
 }
 
+s32_t AIGroup::CommanderSide() const
+{
+    return radioReports ? AI_MASTER_REPORTING : AI_MASTER_OTHER;
+}
+
 void AIGroup::SetCommander(AICommander* groupCommander)
 {
     commander = groupCommander;
-    if (commander)
+    if (commander) {
         commander->group = this;
+        commandPoint = commander->commandPoint;
+    }
+}
+
+void AIGroup::Rejoin(AIInterface* member)
+{
+    if (IndexOf(member) < 0)
+        return;
+    member->group = this;
+    if (!member->body || member->body->isDead) {
+        WithdrawCommandStack(member->commandStack);
+        return;
+    }
+    if (!commander)
+        SetCommander(CreateGroupOnSide(CommanderSide(), commandPoint));
+    if (!commander)
+        return;
+    AICommandStack* stack = member->commandStack;
+    if (!stack)
+        stack = CreateCommandStack(member, AI_COMMAND_STACK_STRENGTH);
+    RestoreCommandStack(commander, stack, AI_COMMAND_STACK_STRENGTH);
 }
 
 void AIGroup::ForgetMember(const AIInterface* member)
@@ -115,7 +141,7 @@ void AILoadGroups(const char* missionFolder)
             group->name.Assign(entry->Value(0));
             int flag = 0;
             group->radioReports = std::sscanf(entry->Value(1), "%d", &flag) == 1 && flag != 0 ? 1 : 0;
-            group->SetCommander(CreateGroupOnSide(group->radioReports ? AI_MASTER_REPORTING : AI_MASTER_OTHER));
+            group->SetCommander(CreateGroupOnSide(group->CommanderSide()));
             g_ai.groups[g_ai.groupCount++] = group;
             current = group;
         } else if (IsKey(entry, "add")) {

@@ -7,6 +7,7 @@
 
 class AIInterface;
 struct AICommander;
+class PointEnvelope;
 
 constexpr u32_t AI_GROUP_MEMBER_CAPACITY = 16;
 
@@ -18,17 +19,27 @@ struct AIGroup {
     s32_t IndexOf(const AIInterface* member) const;
     // The members whose body is there and not dead.
     s32_t CountAlive() const;
+    // The master its commander serves: the reporting one for a group with radio reports.
+    s32_t CommanderSide() const;
     // The commander learns its group, so that it can leave it when it is dissolved.
     void SetCommander(AICommander* groupCommander);
     // Takes a soldier that is being deleted out of the group, the later members moving up, so that
     // no reader meets a deleted soldier.
     void ForgetMember(const AIInterface* member);
+    // A member put back by a restart or a load is in the group the mission file put him in, as when
+    // it was read: a living one with his command stack under its commander (made again when its
+    // soldiers' deaths dissolved the first), a dead one out of it. Nothing for a soldier it does not
+    // hold.
+    void Rejoin(AIInterface* member);
 
     EngineString name;
     AIInterface* members[AI_GROUP_MEMBER_CAPACITY] = {};  // not owned
     u32_t memberCount = 0;
     u8_t radioReports = 0;             // 1: a member's death is announced over the radio
     AICommander* commander = nullptr;  // not owned; none once its last soldier left
+    // Its commander's command point, kept when that commander is dissolved: a commander made again
+    // takes it. Not owned: the envelope table holds it.
+    PointEnvelope* commandPoint = nullptr;
 };
 
 // Reads "<folder>\mission.aig" into the group table: "group <name> <flag>" starts a group, "add

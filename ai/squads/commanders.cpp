@@ -181,7 +181,7 @@ AIMaster* CommandMaster(s32_t side)
     return g_sides[side];
 }
 
-AICommander* CreateGroupOnSide(s32_t side)
+AICommander* CreateGroupOnSide(s32_t side, PointEnvelope* commandPoint)
 {
     AIMaster* master = CommandMaster(side);
     if (!master)
@@ -189,12 +189,18 @@ AICommander* CreateGroupOnSide(s32_t side)
     AICommander* commander = g_commanders.Allocate("commanders");
     if (!commander)
         return nullptr;
-    auto* point = new PointEnvelope("", Vector3{0.0f, 0.0f, 0.0f}, POINT_ENVELOPE_DEFAULT_RADIUS);
-    // The table owns the command point; one it cannot hold would belong to no one.
-    if (EnvelopeRegister(point) < 0)
-        delete point;
-    else
-        commander->commandPoint = point;
+    if (commandPoint && EnvelopeSlot(commandPoint) >= 0) {
+        commandPoint->point = Vector3{0.0f, 0.0f, 0.0f};
+        commandPoint->position = Vector3{0.0f, 0.0f, 0.0f};
+        commander->commandPoint = commandPoint;
+    } else {
+        auto* point = new PointEnvelope("", Vector3{0.0f, 0.0f, 0.0f}, POINT_ENVELOPE_DEFAULT_RADIUS);
+        // The table owns the command point; one it cannot hold would belong to no one.
+        if (EnvelopeRegister(point) < 0)
+            delete point;
+        else
+            commander->commandPoint = point;
+    }
     commander->master = master;
     commander->next = master->commanders;
     if (master->commanders)
@@ -293,6 +299,30 @@ void MemberLost(AICommandStack* stack)
         return;
     level->lowerStrengthSum -= stack->strength;
     EvaluateSituation(master, dissolved ? nullptr : commander, level);
+}
+
+void RestoreCommandStack(AICommander* commander, AICommandStack* stack, float strength)
+{
+    if (!g_commanders.IsLive(commander) || !g_stacks.IsLive(stack))
+        return;
+    FreeLink(stack->link);
+    stack->engaged = 0;
+    if (stack->commander == commander) {
+        commander->strengthSum += strength - stack->strength;
+        stack->strength = strength;
+        return;
+    }
+    stack->strength = strength;
+    AddMemberToGroup(commander, stack);
+}
+
+void WithdrawCommandStack(AICommandStack* stack)
+{
+    if (!g_stacks.IsLive(stack) || !stack->commander)
+        return;
+    stack->commander->strengthSum -= stack->strength;
+    FreeLink(stack->link);
+    RemoveMember(stack);
 }
 
 void ExecuteCommandStack(AICommandStack* stack, const char* const* statements, Envelope* target)

@@ -83,8 +83,10 @@ AIMaster* CommandMaster(s32_t side);
 
 // A new commander of the master of that side, with its command point registered in the envelope
 // table; first in the master's commander list, last in its creation array. Null when the side is
-// none or the pool is full.
-AICommander* CreateGroupOnSide(s32_t side);
+// none or the pool is full. A command point given that is still in the envelope table is taken
+// again, back at the origin, instead of a new one: a group's commander made again after its first
+// was dissolved does not add a point to the table each time.
+AICommander* CreateGroupOnSide(s32_t side, PointEnvelope* commandPoint = nullptr);
 // A command stack for the soldier with the strength, engaged 0; the soldier holds it. Null when the
 // soldier is null or the pool is full.
 AICommandStack* CreateCommandStack(AIInterface* soldier, float strength);
@@ -102,6 +104,14 @@ void RemoveMember(AICommandStack* stack);
 // The soldier of the stack died: its strength leaves the commander, its link is freed, the stack is
 // removed; the level above the commander, when there is one, loses the strength and evaluates.
 void MemberLost(AICommandStack* stack);
+// A soldier put back as he was at the start of a play (a restart, a savegame loaded): his stack
+// stands under the commander as when his group was read, at that strength, not engaged and with no
+// link of its own. Null on either side changes nothing.
+void RestoreCommandStack(AICommander* commander, AICommandStack* stack, float strength);
+// A soldier put back lying dead: his stack is out of its commander as his death left it (the
+// commander without his strength, dissolved when he was its last), but no situation is evaluated:
+// nobody died now.
+void WithdrawCommandStack(AICommandStack* stack);
 
 // Gives the stack's soldier a program-made list of the statements (null-terminated), names in them
 // standing for the target: the given envelope or, when none, the commander's command point. The

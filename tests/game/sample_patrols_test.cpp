@@ -77,13 +77,7 @@ const PatrolPath* PathOf(const Actor* actor)
 // The newest message line; true once when it is new and holds the text.
 bool NewMessageWith(const char* text)
 {
-    char** lines = ConLines(CON_MESSAGE_CONSOLE);
-    const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
-    if (!newest || !*newest || g_play.lastMessage == newest)
-        return false;
-    g_play.lastMessage = newest;
-    g_play.messages += newest;
-    return g_play.lastMessage.find(text) != std::string::npos;
+    return sample_walk::NewMessageWith(g_play.lastMessage, g_play.messages, text);
 }
 
 // A point is reached when the follower's index moves on from it while he is on patrol.
@@ -108,8 +102,8 @@ void NotePatrols()
     }
 }
 
-// The gate guard's flankers have met at the gate: the relief's list ("mission.msal": to the gate's
-// point, then each waits for the other) is over for both. The note says where they stand.
+// The gate guard's flankers have met at the gate: the relief's lists ("mission.msal": each to his
+// place by the gate, then each waits for the other) are over for both. The note says where they stand.
 bool NoteFlankers()
 {
     std::string& text = g_play.flankers[g_play.watch];
@@ -219,14 +213,7 @@ void OnFrame(bool present)
 int WatchThePatrols()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "restart");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::PlaySaveRestartAndLoad(driver);
     const int exitCode = sample_walk::RunTheProgram(OnFrame, OnStep);
     PlatformTestClockStop();
     WriteFileBytes("patrols.txt", Notes(driver));

@@ -71,6 +71,18 @@ void PlaySaveAndLoad(gui_test::GuiDriver& driver)
     driver.ClickWhen("SAVEGAMES", "load1");
 }
 
+void PlaySaveRestartAndLoad(gui_test::GuiDriver& driver)
+{
+    MakeAndLogInRecruit(driver);
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "save");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "restart");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "load1");
+}
+
 bool PressAtTheLoadWait(MissionRoad road, int step)
 {
     return test_support::g_loadWaitAnswer.OnStep(road, step);
@@ -110,6 +122,17 @@ void KeepNewestMessage(std::vector<std::string>& messages)
     const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
     if (newest && *newest && (messages.empty() || messages.back() != newest))
         messages.emplace_back(newest);
+}
+
+bool NewMessageWith(std::string& last, std::string& kept, const char* text)
+{
+    char** lines = ConLines(CON_MESSAGE_CONSOLE);
+    const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
+    if (!newest || !*newest || last == newest)
+        return false;
+    last = newest;
+    kept += newest;
+    return last.find(text) != std::string::npos;
 }
 
 int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, int step))

@@ -35,6 +35,10 @@ void MakeAndLogInRecruit(gui_test::GuiDriver& driver);
 // load of that first savegame.
 void PlaySaveAndLoad(gui_test::GuiDriver& driver);
 
+// The recruit made and logged in, "Play", then the in-game menu's savegames three times: a save, the
+// restart, then the load of that first savegame.
+void PlaySaveRestartAndLoad(gui_test::GuiDriver& driver);
+
 // The key at the loading screen's wait: Space goes down as the wait begins and up after it. A
 // mission-step hook calls it with its road and step; true when it pressed or let go.
 bool PressAtTheLoadWait(MissionRoad road, int step);
@@ -51,6 +55,10 @@ void EscapeEveryTenFrames(int frame);
 
 // The message console's newest line, added when it differs from the last one kept.
 void KeepNewestMessage(std::vector<std::string>& messages);
+
+// The message console's newest line, when it differs from `last`: it becomes `last` and is added to
+// `kept`; true when it holds the text. False when the newest line is the one seen before.
+bool NewMessageWith(std::string& last, std::string& kept, const char* text);
 
 // The program run in this process as `zintar` without arguments, the mission's frames and load
 // steps seen by the hooks given (cleared again after); the program's exit code.

@@ -103,14 +103,7 @@ void OnFrame(bool present)
 int ShootTheGuardAfterARestartAndALoad()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "restart");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::PlaySaveRestartAndLoad(driver);
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(OnFrame, OnStep);
     PlatformTestClockStop();

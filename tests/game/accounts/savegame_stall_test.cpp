@@ -128,13 +128,7 @@ void OnSimulated()
 // The newest message line; true once when it is new and holds the text.
 bool NewMessageWith(const char* text)
 {
-    char** lines = ConLines(CON_MESSAGE_CONSOLE);
-    const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
-    if (!newest || !*newest || g_play.lastMessage == newest)
-        return false;
-    g_play.lastMessage = newest;
-    g_play.messages += newest;
-    return g_play.lastMessage.find(text) != std::string::npos;
+    return sample_walk::NewMessageWith(g_play.lastMessage, g_play.messages, text);
 }
 
 void NoteBeforeTheLoad()

@@ -809,20 +809,23 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     ASSERT_NE(AIFindDefendPoint("huts"), nullptr);
     EXPECT_EQ(AIFindDefendPoint("huts")->envelope, EnvelopeFind("hold_huts"));
 
-    // The event, its time and the mission script waiting for it: one list run by the gate guard's two
-    // flankers, who must both reach its "End".
+    // The event, its time and the mission script waiting for it: a list for each of the gate guard's
+    // two flankers, who must both reach its "End".
     ASSERT_NE(ScriptGlobalEventList(), nullptr);
     ASSERT_NE(ScriptGlobalEventList()->Find("Relief"), nullptr);
     ASSERT_NE(TimeEventList::Instance(), nullptr);
     EXPECT_EQ(TimeEventList::Instance()->Count(), 1);
-    MSALCommandList* relief = MSALFindList("relief");
-    ASSERT_NE(relief, nullptr);
-    ASSERT_EQ(relief->runners.size(), 2u);
-    std::vector<s32_t> kinds;
-    for (const MSALCommand* command = relief->first; command; command = command->next)
-        kinds.push_back(command->kind);
-    EXPECT_EQ(kinds, (std::vector<s32_t>{MSAL_WAIT_FOR_EVENT, MSAL_BEGIN, MSAL_METHOD, MSAL_END}));
-    EXPECT_EQ(relief->first->event, ScriptGlobalEventList()->Find("Relief"));
+    for (const char* name : {"relief_w", "relief_e"}) {
+        SCOPED_TRACE(name);
+        MSALCommandList* relief = MSALFindList(name);
+        ASSERT_NE(relief, nullptr);
+        ASSERT_EQ(relief->runners.size(), 1u);
+        std::vector<s32_t> kinds;
+        for (const MSALCommand* command = relief->first; command; command = command->next)
+            kinds.push_back(command->kind);
+        EXPECT_EQ(kinds, (std::vector<s32_t>{MSAL_WAIT_FOR_EVENT, MSAL_BEGIN, MSAL_METHOD, MSAL_END}));
+        EXPECT_EQ(relief->first->event, ScriptGlobalEventList()->Find("Relief"));
+    }
 
     // Using the supplies brings out the spare crate and counts one use; once used they are disabled.
     Envelope* supplies = EnvelopeFind("supplies");

@@ -32,6 +32,7 @@
 #include "ai/envelopes/envelope_table.h"
 #include "ai/envelopes/event_handlers.h"
 #include "ai/envelopes/mission_cameras.h"
+#include "ai/msal/msal_cell.h"
 #include "ai/msal/msal_reader.h"
 #include "ai/soldier/path_follower.h"
 #include "ai/squads/patrol_path.h"
@@ -691,8 +692,8 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         const char* name;
         float x, z;
     };
-    const Point points[] = {{"gate", 12, 110},    {"huts_1", 40, 100},   {"huts_2", 75, 100}, {"huts_3", 75, 122},
-                            {"huts_4", 33, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 48}, {"fence_3", 86, 42},
+    const Point points[] = {{"gate", 12, 110},    {"huts_1", 58, 100},   {"huts_2", 75, 100}, {"huts_3", 75, 122},
+                            {"huts_4", 58, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 48}, {"fence_3", 86, 42},
                             {"hold_gate", 0, 78}, {"hold_huts", -5, 125}};
     for (const Point& point : points) {
         SCOPED_TRACE(point.name);
@@ -825,6 +826,58 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
             kinds.push_back(command->kind);
         EXPECT_EQ(kinds, (std::vector<s32_t>{MSAL_WAIT_FOR_EVENT, MSAL_BEGIN, MSAL_METHOD, MSAL_END}));
         EXPECT_EQ(relief->first->event, ScriptGlobalEventList()->Find("Relief"));
+    }
+
+    // Nobody steps round another soldier, and two bodies keep 9 units apart: a patrol's leg that
+    // passes within that of where another soldier stands or walks holds both for good when they
+    // meet there (a restart or a load shifts when they do). Each leg keeps 12 units off each
+    // soldier's post, and off the relief's walks and the places they end at.
+    const auto legDistance = [](const PatrolPath& path, u32_t leg, float x, float z) {
+        const u32_t next = (leg + 1) % path.pointCount;
+        const float ax = path.points[2 * leg], az = path.points[2 * leg + 1];
+        const float dx = path.points[2 * next] - ax, dz = path.points[2 * next + 1] - az;
+        const float t = std::clamp(((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        return std::hypot(x - (ax + t * dx), z - (az + t * dz));
+    };
+    struct Spot {
+        std::string what;
+        float x, z;
+    };
+    std::vector<Spot> spots;
+    for (const char* name : {"guard", "guard_w", "guard_e"}) {
+        const Vector3 post = DynObjectFind(name)->GetPosition();
+        spots.push_back({std::string(name) + "'s post", post.x, post.z});
+    }
+    const struct {
+        const char* name;
+        const char* member;
+    } reliefs[] = {{"relief_w", "guard_w"}, {"relief_e", "guard_e"}};
+    for (const auto& [name, member] : reliefs) {
+        const MSALCommandList* relief = MSALFindList(name);
+        const MSALCommand* move = relief->first;
+        while (move && move->kind != MSAL_METHOD)
+            move = move->next;
+        ASSERT_NE(move, nullptr) << name;
+        auto arguments = move->arguments;
+        const Envelope* from = MSALArg(arguments.data(), 0).AsEnvelope();
+        ASSERT_NE(from, nullptr) << name;
+        const Vector3 post = DynObjectFind(member)->GetPosition();
+        const Vector3 place = {from->GetPosition().x + MSALArg(arguments.data(), 1).AsFloat(), 0.0f,
+                               from->GetPosition().z + MSALArg(arguments.data(), 3).AsFloat()};
+        for (int step = 0; step <= 20; ++step) {
+            const float t = static_cast<float>(step) / 20.0f;
+            spots.push_back(
+                {std::string(name) + "'s walk", post.x + t * (place.x - post.x), post.z + t * (place.z - post.z)});
+        }
+    }
+    for (const Path& path : paths) {
+        const PatrolPath* loaded = AIFindPatrolPath(path.name);
+        const u32_t legs = path.mode == PATROL_MODE_LOOP ? loaded->pointCount : loaded->pointCount - 1;
+        for (u32_t leg = 0; leg < legs; ++leg) {
+            for (const Spot& spot : spots)
+                EXPECT_GE(legDistance(*loaded, leg, spot.x, spot.z), 12.0f)
+                    << path.name << " leg " << leg << ", " << spot.what << " at (" << spot.x << ", " << spot.z << ")";
+        }
     }
 
     // Using the supplies brings out the spare crate and counts one use; once used they are disabled.

@@ -1,6 +1,7 @@
 #include "tests/game/sample_walk.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/console/console.h"
 #include "core/winos.h"
@@ -61,26 +62,29 @@ void MakeAndLogInRecruit(gui_test::GuiDriver& driver)
     driver.ClickWhen("ROVUDAZURARAZU", "login");
 }
 
-void PlaySaveAndLoad(gui_test::GuiDriver& driver)
+namespace {
+
+// The recruit made and logged in, "Play", then the in-game menu's savegames once for each pick.
+void PlayThenPickSavegames(gui_test::GuiDriver& driver, std::initializer_list<const char*> picks)
 {
     MakeAndLogInRecruit(driver);
     driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    for (const char* pick : picks) {
+        driver.ClickWhen("_MAINMENU", "savegames");
+        driver.ClickWhen("SAVEGAMES", pick);
+    }
+}
+
+}  // namespace
+
+void PlaySaveAndLoad(gui_test::GuiDriver& driver)
+{
+    PlayThenPickSavegames(driver, {"save", "load1"});
 }
 
 void PlaySaveRestartAndLoad(gui_test::GuiDriver& driver)
 {
-    MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "save");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "restart");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    PlayThenPickSavegames(driver, {"save", "restart", "load1"});
 }
 
 bool PressAtTheLoadWait(MissionRoad road, int step)
@@ -116,18 +120,27 @@ void EscapeEveryTenFrames(int frame)
         PlatformInjectKey(kKeyEscape, false);
 }
 
-void KeepNewestMessage(std::vector<std::string>& messages)
+namespace {
+
+// The message console's newest line; null or empty when it has none.
+const char* NewestMessage()
 {
     char** lines = ConLines(CON_MESSAGE_CONSOLE);
-    const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
+    return lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
+}
+
+}  // namespace
+
+void KeepNewestMessage(std::vector<std::string>& messages)
+{
+    const char* newest = NewestMessage();
     if (newest && *newest && (messages.empty() || messages.back() != newest))
         messages.emplace_back(newest);
 }
 
 bool NewMessageWith(std::string& last, std::string& kept, const char* text)
 {
-    char** lines = ConLines(CON_MESSAGE_CONSOLE);
-    const char* newest = lines ? lines[ConLineCapacity(CON_MESSAGE_CONSOLE) - 1] : nullptr;
+    const char* newest = NewestMessage();
     if (!newest || !*newest || last == newest)
         return false;
     last = newest;

@@ -34,6 +34,7 @@
 #include "game/view/player_view.h"
 #include "game/accounts/saved_objects.h"
 #include "gui/screens/gui.h"
+#include "gui/screens/gui_in_game.h"
 #include "map/registry/world_registry.h"
 #include "platform/win32.h"
 #include "render/render_cvars.h"
@@ -345,6 +346,8 @@ s32_t SavegameLoadCommand(const char*)
         return -1;
     {
         RestartTransfer transfer;
+        // The play loaded starts with no radio line or record of the one it replaces.
+        GuiClearPlayMessages();
         SavegameApply(mission->savegames[static_cast<size_t>(index)]);
         gbthirdperson.SetBool(false);
         if (DynamicObject* player = g_frameView.player)

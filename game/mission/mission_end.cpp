@@ -30,6 +30,7 @@
 #include "game/accounts/restart_info.h"
 #include "game/player/vehicle_control.h"
 #include "gui/screens/gui.h"
+#include "gui/screens/gui_in_game.h"
 #include "map/registry/world_registry.h"
 #include "platform/win32.h"
 #include "render/camera.h"
@@ -117,6 +118,8 @@ s32_t MissionRestartCommand(const char*)
     g_gui.screenRequested = false;
     g_hudInput.commandMenu = CommandMenuState();
     GameResetControlInput();
+    // The radio lines and records of the run before are not this run's.
+    GuiClearPlayMessages();
     // The mission scripts start again from their beginning: a camera that had the view gives it back
     // (its frame runs no simulation, so nothing else of the restarted mission could end it).
     SwitchFromExternalCamera();

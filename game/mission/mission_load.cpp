@@ -63,6 +63,7 @@
 #include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
 #include "gui/screens/gui.h"
+#include "gui/screens/gui_in_game.h"
 #include "gui/screens/game_screen_lists.h"
 #include "gui/screens/screen_manager.h"
 #include "map/terrain/map_load.h"
@@ -144,6 +145,7 @@ GuiScreen* PrepareScreens()
     MissionStep(MISSION_LOAD, 6);
     // Before the mission's objects: weapons and seats keep pointers to these screens.
     GuiLoadGameScreens();
+    GuiClearPlayMessages();
     GuiSetItemForm("layer11", "missionmsg");
     EngineSRand(GetTickCount());
     char text[32];

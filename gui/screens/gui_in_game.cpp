@@ -8,6 +8,7 @@
 #include "core/sound/sound_sets.h"
 #include "core/core_cvars.h"
 #include "game/game_cvars.h"
+#include "gui/screens/game_screen_lists.h"
 #include "gui/screens/gui.h"
 #include "gui/lists/gui_list_box.h"
 #include "gui/texts/gui_locale.h"
@@ -106,6 +107,19 @@ void GuiShowResponse(u32_t durationMs)
         return;
     PlayMessageSound(gs_response.String());
     Show(g_gui.responseSlot, durationMs);
+}
+
+void GuiClearPlayMessages()
+{
+    if (GuiListBox* list = GuiFindLoadedList("LAYER10", "subtitles"))
+        GuiEmptyList(*list);
+    for (EngineString& line : g_gui.subtitleLines)
+        line.Assign("");
+    g_gui.subtitleLineCount = 0;
+    g_gui.subtitleSlot.shown = 0;
+    g_gui.recordSlot.shown = 0;
+    g_gui.responseSlot.shown = 0;
+    g_gui.recordDue = 0;
 }
 
 void Gui_AddRecord(const s32_t* durationMs)

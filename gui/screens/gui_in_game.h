@@ -26,6 +26,11 @@ void GuiShowCaption(u32_t durationMs);
 void GuiShowRecord(u32_t durationMs);
 void GuiShowResponse(u32_t durationMs);
 
+// Ends the messages of the play before: the subtitle panel empties, the subtitle, record and response
+// layers hide and a record armed for later is dropped. A mission start, a restart and a savegame load
+// each begin a play of their own, so none shows a radio line or a record of the one it replaced.
+void GuiClearPlayMessages();
+
 // The script functions' road (the argument is the script's optional duration, null when none).
 // A record with a duration is armed for the game frame, which shows it 5 s later for that long;
 // without one it shows at once for 1500 ms. A response shows at once, 1500 ms without a duration.

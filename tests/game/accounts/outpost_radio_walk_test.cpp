@@ -2,7 +2,8 @@
 // by gui_test::GuiDriver, its mission on the test clock at 100 ms a frame): the gate guard shot in a
 // new mission, again after "Restart" and again after the first savegame (made at the start) is
 // loaded; each time his group announces him down. The child notes in "radio.txt", for each of the
-// three plays, whether the guard fell and the subtitle lines shown after it began.
+// three plays, whether the guard fell, the subtitle lines shown after it began and what the radio
+// panel holds at its end: a restart and a load start the panel empty, as a new mission does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "gui/lists/gui_list_box.h"
+#include "gui/screens/game_screen_lists.h"
 #include "gui/screens/gui.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
@@ -41,6 +44,7 @@ struct RadioWalk {
     u32_t subtitlesSeen = 0;
     bool guardDown[std::size(kPlays)] = {};
     std::string radio[std::size(kPlays)];
+    std::string panel[std::size(kPlays)];
     std::vector<std::string> messages;
 };
 RadioWalk g_walk;
@@ -66,6 +70,17 @@ void NoteSubtitles(std::string& into)
     const u32_t held = g_gui.subtitleLineCount;
     for (u32_t i = shown < held ? held - shown : 0; i < held; ++i)
         into += (into.empty() ? "" : " | ") + std::string(g_gui.subtitleLines[i].Text());
+}
+
+// The lines the radio panel holds, oldest first.
+std::string PanelLines()
+{
+    std::string lines;
+    if (GuiListBox* list = GuiFindLoadedList("LAYER10", "subtitles")) {
+        for (u32_t i = 0; i < list->ItemCount(); ++i)
+            lines += (lines.empty() ? "" : " | ") + std::string(list->ItemText(i));
+    }
+    return lines;
 }
 
 void OnFrame(bool present)
@@ -96,6 +111,8 @@ void OnFrame(bool present)
     }
     NoteSubtitles(walk.radio[walk.play]);
     walk.guardDown[walk.play] = guard && guard->isDead;
+    if (at == kPlayFrames - 1)
+        walk.panel[walk.play] = PanelLines();
     // The menu for the next pick: the restart, the load, then the quit.
     sample_walk::TapKeyAt(kKeyEscape, at, kPlayFrames);
 }
@@ -110,7 +127,7 @@ int ShootTheGuardAfterARestartAndALoad()
     std::string text = sample_walk::DriverLine(driver) + "\n";
     for (size_t i = 0; i < std::size(kPlays); ++i)
         text += std::string(kPlays[i]) + ": guard " + (g_walk.guardDown[i] ? "down" : "standing") + ", radio " +
-                g_walk.radio[i] + "\n";
+                g_walk.radio[i] + ", panel " + g_walk.panel[i] + "\n";
     text += "messages:\n";
     for (const std::string& line : g_walk.messages)
         text += line;
@@ -133,7 +150,9 @@ TEST_F(OutpostRadioWalk, TheGuardShotAfterARestartOrALoadIsAnnouncedAsInANewMiss
     const std::string walk = ReadFileBytes("radio.txt");
     EXPECT_EQ(walk.substr(0, walk.find('\n')), "driver: all steps taken") << walk;
     for (const char* play : kPlays)
-        EXPECT_EQ(sample_walk::Line(walk, play), "guard down, radio global:  Outpost: man 1 is down.") << walk;
+        EXPECT_EQ(sample_walk::Line(walk, play),
+                  "guard down, radio global:  Outpost: man 1 is down., panel global:  Outpost: man 1 is down.")
+            << walk;
 }
 
 }  // namespace

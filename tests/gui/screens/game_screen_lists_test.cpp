@@ -160,6 +160,37 @@ TEST_F(GameScreenLists, TheSubtitleLayerKeepsItsLastTwoLines)
     EXPECT_EQ(std::string(list->ItemText(1)).rfind("bravo:  ", 0), 0u);
 }
 
+// A restart or a load begins a play of its own: the panel shows none of the lines before it, and
+// keeps its two-line history again from there.
+TEST_F(GameScreenLists, ThePlayMessagesClearedLeaveTheSubtitlePanelAndTheRecordToTheNewPlay)
+{
+    Build(
+        "<LAYER10>\n<LISTBOX> property name subtitles; </LISTBOX>\n</LAYER10>\n<layer12>\n</layer12>\n"
+        "<layer13>\n</layer13>\n");
+    GuiListBox* list = GuiFindLoadedList("LAYER10", "subtitles");
+    ASSERT_NE(list, nullptr);
+    GuiShowSubtitle("alpha", "radio.one", 1500);
+    GuiShowSubtitle("bravo", "radio.two", 1500);
+    const s32_t later = 3000;
+    Gui_AddRecord(&later);
+    Gui_AddResponse(nullptr);
+    GuiClearPlayMessages();
+    EXPECT_EQ(Items(*list), "");
+    EXPECT_EQ(g_gui.subtitleLineCount, 0u);
+    EXPECT_EQ(g_gui.subtitleSlot.shown, 0);
+    EXPECT_EQ(g_gui.responseSlot.shown, 0);
+    EXPECT_EQ(g_gui.recordDue, 0);
+
+    GuiShowSubtitle("charlie", "radio.three", 1500);
+    EXPECT_EQ(Items(*list), "charlie:  radio.three");
+    EXPECT_EQ(g_gui.subtitleSlot.shown, 1);
+    GuiShowSubtitle(nullptr, "radio.four", 1500);
+    GuiShowSubtitle("delta", "radio.five", 1500);
+    EXPECT_EQ(Items(*list), "global:  radio.four|delta:  radio.five");
+    ASSERT_EQ(g_gui.subtitleLineCount, 2u);
+    EXPECT_STREQ(g_gui.subtitleLines[0].Text(), "global:  radio.four");
+}
+
 TEST_F(GameScreenLists, ObjectivesTakeColouredEntriesAndEmpty)
 {
     Build("<OBJECTIVES>\n<LISTBOX> property name goals; property color FFFFFFFF; </LISTBOX>\n</OBJECTIVES>\n");

@@ -1,9 +1,9 @@
 // The sample's two patrols in the program itself (a child process on the packed sample, its menus
 // driven by gui_test::GuiDriver, its mission on the test clock, 100 ms a frame): each walks his whole
 // path, point after point, in a new mission, after a restart and after a load, and the gate guard's
-// flankers meet at the gate. A watch ends once both patrols have walked their paths round twice (the
-// hut loop's corners, the fence walk there and back) and the flankers have met, or after three
-// minutes of mission time. The savegame is made when the first watch ends, with both patrols
+// flankers meet and go back to their posts. A watch ends once both patrols have walked their paths
+// round twice (the hut loop's corners, the fence walk there and back) and the flankers' relief is
+// over, or after three minutes of mission time. The savegame is made when the first watch ends, with both patrols
 // somewhere along their paths. The child notes what it saw in "patrols.txt".
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ constexpr DWORD kFrameMs = 100;
 // Three minutes of mission time: a patrol pauses at about one point in four for up to ten seconds.
 constexpr int kMostWatchedFrames = 1800;
 const char* const kPatrols[] = {"patrol_a", "patrol_b"};
+const char* const kFlankers[] = {"guard_w", "guard_e"};
 const char* const kWatches[] = {"new mission", "restart", "load"};
 
 // One patrol's progress in the watch under way: the points he reached (the index moved on from
@@ -56,6 +57,7 @@ struct PatrolPlay {
     bool quitTyped = false;
     PatrolWatch patrols[2][3];
     std::string flankers[3];
+    Vector3 posts[2];  // the flankers', where they stand in the new mission's first frame
     int watchedFrames[3] = {};
     std::string lastMessage;
     std::string messages;
@@ -102,25 +104,31 @@ void NotePatrols()
     }
 }
 
-// The gate guard's flankers have met at the gate: the relief's lists ("mission.msal": each to his
-// place by the gate, then each waits for the other) are over for both. The note says where they stand.
+// The gate guard's flankers have met and gone back: the relief's lists ("mission.msal": each to his
+// place in front of the hut, each waits for the other there, then back to his post) are over for
+// both. The note says where they stand, and whether both stand within 0.3 metres of their posts
+// (where they stood in the new mission's first frame).
 bool NoteFlankers()
 {
     std::string& text = g_play.flankers[g_play.watch];
     text.clear();
-    bool met = true;
-    for (const char* name : {"guard_w", "guard_e"}) {
+    bool met = true, onPosts = true;
+    for (int i = 0; i < 2; ++i) {
+        const char* name = kFlankers[i];
         const Actor* actor = Soldier(name);
         const MSALRunner* runner = actor && actor->envelope ? MSALEnvelopeRunner(actor->envelope) : nullptr;
         const bool over = runner && !runner->command;
         met = met && over;
         const Vector3 p = actor ? actor->GetPosition() : Vector3{};
+        if (g_play.frames == 1)
+            g_play.posts[i] = p;
+        onPosts = onPosts && actor && std::hypot(p.x - g_play.posts[i].x, p.z - g_play.posts[i].z) < 3.0f;
         char note[96];
         std::snprintf(note, sizeof note, "%s at (%.0f,%.0f), list %s; ", name, static_cast<double>(p.x),
                       static_cast<double>(p.z), over ? "over" : "under way");
         text += note;
     }
-    text = std::string(met ? "met" : "not met") + ": " + text;
+    text = std::string(met ? "met" : "not met") + (onPosts ? ", on their posts: " : ", off their posts: ") + text;
     return met;
 }
 
@@ -248,8 +256,10 @@ TEST_F(SamplePatrols, EachPatrolWalksHisWholePathInANewMissionAfterARestartAndAf
                 << key << " reached " << reached << " points; " << sample_walk::Line(notes, key + " end") << "\n"
                 << notes;
         }
-        // The relief's meeting point is one the flankers reach as well.
-        EXPECT_EQ(sample_walk::Line(notes, std::string(watch) + " flankers").substr(0, 4), "met:") << notes;
+        // The relief's meeting places are ones the flankers reach as well, and both walk back to
+        // their posts from there.
+        EXPECT_EQ(sample_walk::Line(notes, std::string(watch) + " flankers").substr(0, 21), "met, on their posts: ")
+            << notes;
     }
 }
 

@@ -84,6 +84,7 @@
 #include "core/winos.h"
 #include "map/terrain/map_caches.h"
 #include "map/terrain/map_load.h"
+#include "map/terrain/terrain_height.h"
 #include "scene/passes/frame_state.h"
 #include "scene/hud/screen_fade.h"
 #include "map/meshes/map_mesh.h"
@@ -692,8 +693,8 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         const char* name;
         float x, z;
     };
-    const Point points[] = {{"gate", 12, 110},    {"huts_1", 58, 100},   {"huts_2", 75, 100}, {"huts_3", 75, 122},
-                            {"huts_4", 58, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 48}, {"fence_3", 86, 42},
+    const Point points[] = {{"gate", 12, 110},    {"huts_1", 58, 100},   {"huts_2", 72, 100}, {"huts_3", 72, 122},
+                            {"huts_4", 58, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 42}, {"fence_3", 86, 40},
                             {"hold_gate", 0, 78}, {"hold_huts", -5, 125}};
     for (const Point& point : points) {
         SCOPED_TRACE(point.name);
@@ -811,7 +812,7 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     EXPECT_EQ(AIFindDefendPoint("huts")->envelope, EnvelopeFind("hold_huts"));
 
     // The event, its time and the mission script waiting for it: a list for each of the gate guard's
-    // two flankers, who must both reach its "End".
+    // two flankers, who must both reach its "End", then wait together and walk back.
     ASSERT_NE(ScriptGlobalEventList(), nullptr);
     ASSERT_NE(ScriptGlobalEventList()->Find("Relief"), nullptr);
     ASSERT_NE(TimeEventList::Instance(), nullptr);
@@ -824,19 +825,18 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         std::vector<s32_t> kinds;
         for (const MSALCommand* command = relief->first; command; command = command->next)
             kinds.push_back(command->kind);
-        EXPECT_EQ(kinds, (std::vector<s32_t>{MSAL_WAIT_FOR_EVENT, MSAL_BEGIN, MSAL_METHOD, MSAL_END}));
+        EXPECT_EQ(kinds,
+                  (std::vector<s32_t>{MSAL_WAIT_FOR_EVENT, MSAL_BEGIN, MSAL_METHOD, MSAL_END, MSAL_WAIT, MSAL_METHOD}));
         EXPECT_EQ(relief->first->event, ScriptGlobalEventList()->Find("Relief"));
     }
 
-    // Nobody steps round another soldier, and two bodies keep 9 units apart: a patrol's leg that
-    // passes within that of where another soldier stands or walks holds both for good when they
-    // meet there (a restart or a load shifts when they do). Each leg keeps 12 units off each
-    // soldier's post, and off the relief's walks and the places they end at.
-    const auto legDistance = [](const PatrolPath& path, u32_t leg, float x, float z) {
-        const u32_t next = (leg + 1) % path.pointCount;
-        const float ax = path.points[2 * leg], az = path.points[2 * leg + 1];
-        const float dx = path.points[2 * next] - ax, dz = path.points[2 * next + 1] - az;
-        const float t = std::clamp(((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+    // Where the soldiers stand and walk: each one's post, and the relief's walks (each of its moves,
+    // MoveToPt relative to an envelope, leads on from where the one before ended, the first from the
+    // flanker's post), a point every twentieth of a walk.
+    const auto segmentDistance = [](float ax, float az, float bx, float bz, float x, float z) {
+        const float dx = bx - ax, dz = bz - az;
+        const float length = dx * dx + dz * dz;
+        const float t = length > 0.0f ? std::clamp(((x - ax) * dx + (z - az) * dz) / length, 0.0f, 1.0f) : 0.0f;
         return std::hypot(x - (ax + t * dx), z - (az + t * dz));
     };
     struct Spot {
@@ -852,33 +852,135 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         const char* name;
         const char* member;
     } reliefs[] = {{"relief_w", "guard_w"}, {"relief_e", "guard_e"}};
-    for (const auto& [name, member] : reliefs) {
-        const MSALCommandList* relief = MSALFindList(name);
-        const MSALCommand* move = relief->first;
-        while (move && move->kind != MSAL_METHOD)
-            move = move->next;
-        ASSERT_NE(move, nullptr) << name;
-        auto arguments = move->arguments;
-        const Envelope* from = MSALArg(arguments.data(), 0).AsEnvelope();
-        ASSERT_NE(from, nullptr) << name;
+    Vector3 places[2];
+    for (size_t r = 0; r < 2; ++r) {
+        const auto& [name, member] = reliefs[r];
+        SCOPED_TRACE(name);
         const Vector3 post = DynObjectFind(member)->GetPosition();
-        const Vector3 place = {from->GetPosition().x + MSALArg(arguments.data(), 1).AsFloat(), 0.0f,
-                               from->GetPosition().z + MSALArg(arguments.data(), 3).AsFloat()};
-        for (int step = 0; step <= 20; ++step) {
-            const float t = static_cast<float>(step) / 20.0f;
-            spots.push_back(
-                {std::string(name) + "'s walk", post.x + t * (place.x - post.x), post.z + t * (place.z - post.z)});
+        std::vector<Vector3> stops;
+        Vector3 from = post;
+        for (const MSALCommand* move = MSALFindList(name)->first; move; move = move->next) {
+            if (move->kind != MSAL_METHOD)
+                continue;
+            ASSERT_EQ(move->arguments.size(), 4u) << "MoveToPt(envelope, x, y, z)";
+            auto arguments = move->arguments;
+            const Envelope* relative = MSALArg(arguments.data(), 0).AsEnvelope();
+            ASSERT_NE(relative, nullptr);
+            const Vector3 to = {relative->GetPosition().x + MSALArg(arguments.data(), 1).AsFloat(), 0.0f,
+                                relative->GetPosition().z + MSALArg(arguments.data(), 3).AsFloat()};
+            const std::string walk = std::string(name) + (stops.empty() ? "'s walk there" : "'s walk back");
+            for (int step = 0; step <= 20; ++step) {
+                const float t = static_cast<float>(step) / 20.0f;
+                spots.push_back({walk, from.x + t * (to.x - from.x), from.z + t * (to.z - from.z)});
+            }
+            stops.push_back(to);
+            from = to;
         }
+        ASSERT_EQ(stops.size(), 2u);
+        places[r] = stops[0];
+        // The guards' rule "hold_post" sends an idle soldier home beyond 2 metres (20 units): the
+        // first one at his place, waiting for the other, would be taken away. A walk stops up to a
+        // step past its point: the place keeps 4 units inside. The walk back ends at the post.
+        const float placeFromPost = std::hypot(places[r].x - post.x, places[r].z - post.z);
+        EXPECT_LT(placeFromPost, 16.0f) << "place at (" << places[r].x << ", " << places[r].z << ")";
+        EXPECT_GT(placeFromPost, 10.0f) << "a walk of a metre at least";
+        EXPECT_LT(std::hypot(stops[1].x - post.x, stops[1].z - post.z), 1.0f)
+            << "back at (" << stops[1].x << ", " << stops[1].z << ")";
     }
+    // Two bodies keep 9 units apart: the places are a step apart, with room for where each stops.
+    EXPECT_GT(std::hypot(places[0].x - places[1].x, places[0].z - places[1].z), 10.0f);
+
+    // Nobody steps round another soldier: a patrol's leg that passes within those 9 units of where
+    // another soldier stands or walks holds both for good when they meet there (a restart or a load
+    // shifts when they do). Each leg keeps 12 units off each soldier's post, and off the relief's
+    // walks and the places they end at.
+    struct Leg {
+        std::string what;
+        float ax, az, bx, bz;
+    };
+    std::vector<Leg> legs;
     for (const Path& path : paths) {
         const PatrolPath* loaded = AIFindPatrolPath(path.name);
-        const u32_t legs = path.mode == PATROL_MODE_LOOP ? loaded->pointCount : loaded->pointCount - 1;
-        for (u32_t leg = 0; leg < legs; ++leg) {
-            for (const Spot& spot : spots)
-                EXPECT_GE(legDistance(*loaded, leg, spot.x, spot.z), 12.0f)
-                    << path.name << " leg " << leg << ", " << spot.what << " at (" << spot.x << ", " << spot.z << ")";
+        const u32_t count = path.mode == PATROL_MODE_LOOP ? loaded->pointCount : loaded->pointCount - 1;
+        for (u32_t leg = 0; leg < count; ++leg) {
+            const u32_t next = (leg + 1) % loaded->pointCount;
+            legs.push_back({std::string(path.name) + " leg " + std::to_string(leg), loaded->points[2 * leg],
+                            loaded->points[2 * leg + 1], loaded->points[2 * next], loaded->points[2 * next + 1]});
         }
     }
+    for (const Leg& leg : legs) {
+        for (const Spot& spot : spots)
+            EXPECT_GE(segmentDistance(leg.ax, leg.az, leg.bx, leg.bz, spot.x, spot.z), 12.0f)
+                << leg.what << ", " << spot.what << " at (" << spot.x << ", " << spot.z << ")";
+    }
+
+    // The careful way: from the start (the map units of "-p" are 10 world units) straight to the
+    // gate, the middle of the trigger's x on the fence's line, keeps more than 5 metres (50 units)
+    // off every soldier wherever he stands or walks, the gate guard's post but for the last metre:
+    // he stands 4.6 metres behind the gate, and the trigger, which the way enters a metre before
+    // the fence, wins the mission there.
+    const Vector3 start = gv_startpos.Vector();
+    const float wayX = (trigger->minimum.x + trigger->maximum.x) * 0.5f;
+    const float startX = start.x * 10.0f, startZ = start.z * 10.0f;
+    EXPECT_NEAR(startX, wayX, 1.0f);
+    const auto fromTheWay = [&](float x, float z, float endZ) {
+        return segmentDistance(startX, startZ, wayX, endZ, x, z);
+    };
+    // Nobody comes near the trigger either, whose alarm sounds for whoever walks in.
+    for (const Spot& spot : spots) {
+        const bool gateGuard = spot.what == "guard's post";
+        EXPECT_GT(fromTheWay(spot.x, spot.z, gateGuard ? trigger->minimum.z : 66.0f), 50.0f)
+            << spot.what << " at (" << spot.x << ", " << spot.z << ")";
+        const float outsideX = std::max({trigger->minimum.x - spot.x, spot.x - trigger->maximum.x, 0.0f});
+        const float outsideZ = std::max({trigger->minimum.z - spot.z, spot.z - trigger->maximum.z, 0.0f});
+        EXPECT_GT(std::hypot(outsideX, outsideZ), 12.0f) << spot.what << " at (" << spot.x << ", " << spot.z << ")";
+    }
+    for (const Leg& leg : legs) {
+        for (int step = 0; step <= 50; ++step) {
+            const float t = static_cast<float>(step) / 50.0f;
+            EXPECT_GT(fromTheWay(leg.ax + t * (leg.bx - leg.ax), leg.az + t * (leg.bz - leg.az), 66.0f), 50.0f)
+                << leg.what;
+        }
+    }
+
+    // The structures a patrol passes (the hut's turned walls, the wire poles, the fence): a body keeps
+    // 4.5 units off them (a sphere of that radius 13 units above its feet), and a patrol's corner
+    // counts as reached only within 3 units of it. Every corner and every point of every leg keeps a
+    // body's sphere 3 units bigger clear of them: the whole ring where a corner counts as reached is
+    // free ground, and a body pushed a little off its leg meets no wall. A corner by a wall held its
+    // patrol there for good.
+    DynamicObject** objects = nullptr;
+    s32_t objectCount = 0;
+    DynObjectsGet(&objects, &objectCount);
+    constexpr float kClearance = 4.5f + 3.0f;
+    int structures = 0;
+    for (s32_t i = 0; i < objectCount; ++i) {
+        DynamicObject* object = objects[i];
+        if (object->typeId == OBJECT_TYPE_ACTOR || !object->IsCollidable() || object->name.Text()[0] == '\0')
+            continue;
+        ++structures;
+        float box[6];
+        object->GetGeometryBounds(box);
+        for (const Leg& leg : legs) {
+            const float length = std::hypot(leg.bx - leg.ax, leg.bz - leg.az);
+            const int steps = static_cast<int>(std::ceil(length));
+            for (int step = 0; step <= steps; ++step) {
+                const float t = static_cast<float>(step) / static_cast<float>(steps);
+                const float x = leg.ax + t * (leg.bx - leg.ax), z = leg.az + t * (leg.bz - leg.az);
+                const Vector3 centre = {x, MapTerrainHeight(x, z, nullptr, nullptr) + 13.0f, z};
+                if (centre.x + kClearance < box[0] || centre.x - kClearance > box[3] ||
+                    centre.z + kClearance < box[2] || centre.z - kClearance > box[5] ||
+                    centre.y + kClearance < box[1] || centre.y - kClearance > box[4])
+                    continue;
+                Vector3 out = centre;
+                EXPECT_FALSE(object->SphereCollision(centre, kClearance, &out) &&
+                             std::hypot(out.x - centre.x, out.y - centre.y, out.z - centre.z) > 1e-3f)
+                    << leg.what << " at (" << x << ", " << z << ") within " << kClearance << " units of "
+                    << object->name.Text();
+            }
+        }
+    }
+    EXPECT_GT(structures, 10);
 
     // Using the supplies brings out the spare crate and counts one use; once used they are disabled.
     Envelope* supplies = EnvelopeFind("supplies");

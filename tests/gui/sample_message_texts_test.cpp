@@ -175,8 +175,10 @@ TEST_F(SampleMessageTexts, EveryMessageCaptionAndObjectiveTheSampleRaisesHasATex
     keys.insert(keys.end(), captions.begin(), captions.end());
     EXPECT_EQ(Untexted(keys), "") << "keys without a text";
 
-    // The objectives: the handlers' keys in the map's texts, and the briefing's includes of them.
-    std::vector<std::string> objectives = Matches(handlers, R"re(GuiAddObjective\("[^"]*",\s*"([^"]+)"\))re");
+    // The objectives: the keys of the handlers and of the events (which list them with their colours)
+    // in the map's texts, and the briefing's includes of them.
+    std::vector<std::string> objectives = Matches(handlers + SampleFile("mission\\map_01\\events.txt"),
+                                                  R"re(GuiAddObjective\("[^"]*",\s*"([^"]+)"\s*[,)])re");
     ASSERT_GE(objectives.size(), 2u);
     for (const std::string& included :
          Matches(SampleFile("script\\briefing.frm"), R"re(<inc source="map_01\.([^"]+)">)re"))

@@ -468,3 +468,35 @@ TEST_F(SampleTexts, ObjectivesStandWholeWithinTheirPanelAndNothingCoversThem)
 }
 
 }  // namespace
+
+namespace {
+
+// Each objective drawn in its own colour: the supplies' done (the sample's green, ff70d070 in
+// events.txt and mission.hnd) and the gate's open (the list's colour), both readable on the panel.
+TEST_F(SampleTexts, ADoneObjectiveIsDrawnGreenAndAnOpenOneInTheListsColour)
+{
+    auto* list = Find<GuiListBox>("OBJECTIVES", "objectives");
+    ASSERT_NE(list, nullptr);
+    const u32_t done = 0xff70d070u;
+    GuiAddObjective("objectives", "objectives.obj0", &done);
+    GuiAddObjective("objectives", "objectives.obj1");
+    const render_test::Pixels pixels = Screen("OBJECTIVES");
+    const RECT rect = RectOf(*list);
+    const std::vector<std::pair<int, int>> rows = TextRows(pixels, rect, 60);
+    ASSERT_EQ(rows.size(), 2u);
+    const DWORD ground = Ground(pixels, rect);
+    const u32_t wanted[] = {done, list->textColour};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // The row's brightest ink: the glyphs' full colour, where no edge blends it with the ground.
+        DWORD ink = 0;
+        for (int y = rows[i].first; y <= rows[i].second; ++y)
+            for (int x = int(rect.left); x < int(rect.right); ++x)
+                if (Brightest(pixels.At(UINT(x), UINT(y))) > Brightest(ink))
+                    ink = pixels.At(UINT(x), UINT(y));
+        EXPECT_TRUE(render_test::ColourNear(ink | 0xFF000000u, wanted[i], 8)) << std::hex << ink;
+        EXPECT_GE(Contrast(ink, ground), 4.5) << std::hex << ink << " over " << ground;
+    }
+}
+
+}  // namespace

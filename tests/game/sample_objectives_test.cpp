@@ -246,15 +246,6 @@ struct ObjectivesWalk {
 };
 ObjectivesWalk g_objectivesWalk;
 
-int KeyBoundTo(u8_t action)
-{
-    for (int code = 1; code < 256; ++code) {
-        if (g_input.keyMap[code] == action)
-            return code;
-    }
-    return 0;
-}
-
 std::string Hex(u32_t value)
 {
     char text[9];
@@ -297,8 +288,8 @@ void OnObjectivesFrame(bool present)
         if (++walk.play >= static_cast<int>(std::size(kPlays)))
             return;
         walk.plays[walk.play].atStart = ObjectiveColours();
-        walk.objectivesKey = KeyBoundTo(ACTION_OBJECTIVES);
-        walk.useKey = KeyBoundTo(ACTION_QUICKMODE);
+        walk.objectivesKey = sample_walk::KeyBoundTo(ACTION_OBJECTIVES);
+        walk.useKey = sample_walk::KeyBoundTo(ACTION_QUICKMODE);
         if (const GuiListBox* list = GuiFindLoadedList("OBJECTIVES", "objectives"))
             walk.listColour = Hex(list->textColour);
     }

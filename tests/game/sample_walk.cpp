@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/console/console.h"
+#include "core/input/input.h"
 #include "core/winos.h"
 #include "game/view/player_view.h"
 #include "world/objects/dynamic_object.h"
@@ -102,6 +103,15 @@ void TurnViewTo(DynamicObject* object)
     const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
     const float dz = (box[2] + box[5]) / 2 - eye[2];
     GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
+}
+
+int KeyBoundTo(int action)
+{
+    for (int code = 1; code < 256; ++code) {
+        if (g_input.keyMap[code] == action)
+            return code;
+    }
+    return 0;
 }
 
 void TapKeyAt(int key, int frame, int at)

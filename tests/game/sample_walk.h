@@ -49,6 +49,9 @@ void TurnViewTo(DynamicObject* object);
 // The key down in the drawn mission frame "at" and up in the next: a tap read by the frames after.
 void TapKeyAt(int key, int frame, int at);
 
+// The first key bound to the action (an ACTION_ value of the key map); 0 when none is.
+int KeyBoundTo(int action);
+
 // Escape down in the drawn mission frame 3, 13, 23, ... and up in the next: the in-game menu opens
 // for the driver's next pick every ten frames the mission runs.
 void EscapeEveryTenFrames(int frame);

@@ -109,16 +109,6 @@ int RoundsInHand()
     return weapon ? weapon->roundsInGun : -1;
 }
 
-// The key bound to the action (0 for none).
-int KeyFor(u8_t action)
-{
-    for (int code = 1; code < 256; ++code) {
-        if (g_input.keyMap[code] == action)
-            return code;
-    }
-    return 0;
-}
-
 void TapKey(int code)
 {
     PlatformInjectKey(code, true);
@@ -200,8 +190,8 @@ void OnMissionFrame(bool)
     if (frame == kAimFrame && crate)
         sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
     if (frame == kRaiseFrame) {
-        run.useKey = KeyFor(ACTION_QUICKMODE);
-        run.binocularKey = KeyFor(ACTION_BINOCULAR);
+        run.useKey = sample_walk::KeyBoundTo(ACTION_QUICKMODE);
+        run.binocularKey = sample_walk::KeyBoundTo(ACTION_BINOCULAR);
     }
     if (frame == kUseFrame) {
         // The pick uses the view of the last frame drawn: the crate must be under the crosshair.

@@ -7,15 +7,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ai/envelopes/envelope.h"
+#include "ai/envelopes/envelope_table.h"
+#include "ai/envelopes/event_handlers.h"
+#include "ai/envelopes/handler_compiler.h"
+#include "ai/msal/msal_methods.h"
+#include "ai/rules/script_events.h"
+#include "ai/script/global_functions.h"
+#include "ai/script/script_functions.h"
+#include "ai/script/script_object.h"
+#include "ai/soldier/ai_log.h"
 #include "core/console/console.h"
 #include "core/console/console_var.h"
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
 #include "game/accounts/campaign_chronology.h"
+#include "game/mission/objectives.h"
 #include "game/player/command_menu.h"
 #include "gui/controls/gui_text_box.h"
 #include "gui/lists/gui_list_box.h"
@@ -30,6 +42,7 @@
 #include "gui/screens/mission_screen_lines.h"
 #include "gui/screens/screen_manager.h"
 #include "render/device/frame.h"
+#include "support/files.h"
 #include "support/gui_fixture.h"
 
 using namespace gui_test;
@@ -471,30 +484,99 @@ TEST_F(SampleTexts, ObjectivesStandWholeWithinTheirPanelAndNothingCoversThem)
 
 namespace {
 
-// Each objective drawn in its own colour: the supplies' done (the sample's green, ff70d070 in
-// events.txt and mission.hnd) and the gate's open (the list's colour), both readable on the panel.
+// Opaque, green the strongest of the three by far: how a done objective shows.
+bool IsGreen(DWORD argb)
+{
+    const int a = Channel(argb, 24), r = Channel(argb, 16), g = Channel(argb, 8), b = Channel(argb, 0);
+    return a == 0xff && g >= 0x80 && g >= r + 0x40 && g >= b + 0x40;
+}
+
+// The sample mission's handler file compiled in the working folder as the mission start compiles
+// it, with the mission watcher's envelope bound to its handler (hMission, whose OnInit lists the
+// objectives); the script tables and the envelopes go again at the end.
+class SampleMissionHandlers {
+public:
+    SampleMissionHandlers()
+    {
+        ScriptClassRegistry::Create();
+        ScriptTablesCreate();
+        ScriptCreateEventList();
+        MSALMethodListCreate();
+        RegisterGlobalScriptFunctions();
+        m_logOpen = AILogOpen("log.txt");
+    }
+    ~SampleMissionHandlers()
+    {
+        EnvelopeTableDeleteAll();
+        ObjectivesReset();
+        ScriptDestroyRegistries();
+        HandlerSetEventObject(nullptr);
+        ScriptDestroyEventList();
+        MSALMethodListFree();
+        AILogClose();
+        ScriptFunctionTable::Clear();
+        ScriptTablesDestroy();
+        ScriptClassRegistry::Clear();
+        g_scriptResult = {};
+    }
+    SampleMissionHandlers(const SampleMissionHandlers&) = delete;
+    SampleMissionHandlers& operator=(const SampleMissionHandlers&) = delete;
+
+    testing::AssertionResult Compile() const
+    {
+        if (!m_logOpen)
+            return testing::AssertionFailure() << "the AI log did not open";
+        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
+        if (text.empty())
+            return testing::AssertionFailure() << "the sample's mission.hnd is missing";
+        std::filesystem::create_directories("mission/map_01");
+        WriteFileBytes("mission/map_01/mission.hnd", text);
+        auto* watcher = new DOEnvelope("mission_watch");
+        watcher->handlerName.Assign("hMission");
+        if (EnvelopeRegister(watcher) < 0) {
+            delete watcher;
+            return testing::AssertionFailure() << "the mission watcher's envelope was not registered";
+        }
+        if (!HandlerCompileMission("mission\\map_01") || !watcher->handler)
+            return testing::AssertionFailure() << ReadFileBytes("log.txt");
+        return testing::AssertionSuccess();
+    }
+
+private:
+    bool m_logOpen = false;
+};
+
+// Each objective drawn in the colour the sample's own start gives it (hMission's OnInit, with the
+// supplies taken and the gate not yet reached): the done one green, the open one in the list's
+// colour, both readable on the panel.
 TEST_F(SampleTexts, ADoneObjectiveIsDrawnGreenAndAnOpenOneInTheListsColour)
 {
     auto* list = Find<GuiListBox>("OBJECTIVES", "objectives");
     ASSERT_NE(list, nullptr);
-    const u32_t done = 0xff70d070u;
-    GuiAddObjective("objectives", "objectives.obj0", &done);
-    GuiAddObjective("objectives", "objectives.obj1");
+    const SampleMissionHandlers handlers;
+    ASSERT_TRUE(handlers.Compile());
+    ObjectiveComplete(0);
+    EnvelopeResetAll();  // the start's OnInit
+    ASSERT_EQ(list->ItemCount(), 2u) << "the start lists both objectives";
     const render_test::Pixels pixels = Screen("OBJECTIVES");
     const RECT rect = RectOf(*list);
     const std::vector<std::pair<int, int>> rows = TextRows(pixels, rect, 60);
     ASSERT_EQ(rows.size(), 2u);
     const DWORD ground = Ground(pixels, rect);
-    const u32_t wanted[] = {done, list->textColour};
     for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(i == 0 ? "the supplies, done" : "the gate, open");
         // The row's brightest ink: the glyphs' full colour, where no edge blends it with the ground.
         DWORD ink = 0;
         for (int y = rows[i].first; y <= rows[i].second; ++y)
             for (int x = int(rect.left); x < int(rect.right); ++x)
                 if (Brightest(pixels.At(UINT(x), UINT(y))) > Brightest(ink))
                     ink = pixels.At(UINT(x), UINT(y));
-        EXPECT_TRUE(render_test::ColourNear(ink | 0xFF000000u, wanted[i], 8)) << std::hex << ink;
+        ink |= 0xFF000000u;
+        if (i == 0)
+            EXPECT_TRUE(IsGreen(ink)) << std::hex << "drawn " << ink << ", wanted green";
+        else
+            EXPECT_TRUE(render_test::ColourNear(ink, list->textColour, 8))
+                << std::hex << "drawn " << ink << ", wanted the list's " << list->textColour;
         EXPECT_GE(Contrast(ink, ground), 4.5) << std::hex << ink << " over " << ground;
     }
 }

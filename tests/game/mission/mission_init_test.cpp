@@ -87,6 +87,7 @@
 #include "map/terrain/terrain_height.h"
 #include "scene/passes/frame_state.h"
 #include "scene/hud/screen_fade.h"
+#include "map/meshes/collision_mesh.h"
 #include "map/meshes/map_mesh.h"
 #include "map/terrain/map_state.h"
 #include "map/trace/map_trace.h"
@@ -694,7 +695,7 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         float x, z;
     };
     const Point points[] = {{"gate", 12, 110},    {"huts_1", 58, 100},   {"huts_2", 72, 100}, {"huts_3", 72, 122},
-                            {"huts_4", 58, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 42}, {"fence_3", 86, 40},
+                            {"huts_4", 58, 122},  {"fence_1", 52, 44},   {"fence_2", 68, 42}, {"fence_3", 76, 26},
                             {"hold_gate", 0, 78}, {"hold_huts", -5, 125}};
     for (const Point& point : points) {
         SCOPED_TRACE(point.name);
@@ -981,6 +982,48 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         }
     }
     EXPECT_GT(structures, 10);
+
+    // The land's own boxes (its crates and wall, as the map loaded them): bodies do not collide with
+    // them at all, so a soldier sent into one stands in it and walks out through it. Every corner and
+    // point of every leg, each post and the relief's walks keep the same clearance off each box that
+    // rises where a body stands (from its feet to the top of that sphere).
+    int landBoxes = 0;
+    for (u32_t i = 0; i < MapGetMeshCount(); ++i) {
+        const MapMesh* mesh = MapGetMesh(i);
+        if ((mesh->flags & MAP_MESH_LAND) != 0 || !mesh->collision)
+            continue;
+        ++landBoxes;
+        const Vector3 low = mesh->collision->boxMin, high = mesh->collision->boxMax;
+        const auto clearOfTheBox = [&](float x, float z) {
+            const float ground = MapTerrainHeight(x, z, nullptr, nullptr);
+            if (high.y < ground || low.y > ground + 13.0f + kClearance)
+                return true;
+            const float outsideX = std::max({low.x - x, x - high.x, 0.0f});
+            const float outsideZ = std::max({low.z - z, z - high.z, 0.0f});
+            return std::hypot(outsideX, outsideZ) > kClearance;
+        };
+        const std::string box = std::string(mesh->name.Text()) + " (x " + std::to_string(low.x) + " to " +
+                                std::to_string(high.x) + ", z " + std::to_string(low.z) + " to " +
+                                std::to_string(high.z) + ")";
+        // A leg that comes too near is named once, at its first point in reach.
+        for (const Leg& leg : legs) {
+            const int steps = static_cast<int>(std::ceil(std::hypot(leg.bx - leg.ax, leg.bz - leg.az)));
+            for (int step = 0; step <= steps; ++step) {
+                const float t = static_cast<float>(step) / static_cast<float>(steps);
+                const float x = leg.ax + t * (leg.bx - leg.ax), z = leg.az + t * (leg.bz - leg.az);
+                if (!clearOfTheBox(x, z)) {
+                    ADD_FAILURE() << leg.what << " from (" << leg.ax << ", " << leg.az << ") to (" << leg.bx << ", "
+                                  << leg.bz << ") comes within " << kClearance << " units of " << box << " at (" << x
+                                  << ", " << z << ")";
+                    break;
+                }
+            }
+        }
+        for (const Spot& spot : spots)
+            EXPECT_TRUE(clearOfTheBox(spot.x, spot.z))
+                << spot.what << " at (" << spot.x << ", " << spot.z << ") within " << kClearance << " units of " << box;
+    }
+    EXPECT_GE(landBoxes, 2) << "the land's two crates at least";
 
     // Using the supplies brings out the spare crate and counts one use; once used they are disabled.
     Envelope* supplies = EnvelopeFind("supplies");

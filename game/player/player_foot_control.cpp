@@ -250,6 +250,11 @@ void FallAndCollide(Actor* soldier, float* player, s32_t pose, bool underWater, 
     }
     GameSetPlayerClimbState(GameIsPlayerOnLadder() != 0, falling);
     CollisionSweeps(soldier, player, eye, pose);
+    // A body above the lower sweep's sphere pushes it down; the eye stays at least at the standing
+    // height over the floor just found, or it would sink into the ground and stay there, the next
+    // sweep starting from the sunken position.
+    if (player[1] < standing)
+        player[1] = standing;
     std::memcpy(foot.previousPosition, player, sizeof foot.previousPosition);
 }
 

@@ -87,11 +87,10 @@ bool MeshSphereCollision(const AnimMesh* mesh, u32_t index, u32_t frame, bool co
                 angleSum = 0.0f;
         }
         bool faceTouched = false;
-        float pushX = 0.0f, pushY = 0.0f;
+        D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
         if (angleSum >= kInsideAngleSum) {
             const float k = dist > 0.0f ? r - dist : -(dist + r);
-            pushX = k * normal.x;
-            pushY = k * normal.y;
+            push = normal * k;
             faceTouched = true;
         } else {
             float smallest = 1000.0f;
@@ -111,20 +110,21 @@ bool MeshSphereCollision(const AnimMesh* mesh, u32_t index, u32_t frame, bool co
                     // The centre lies on the edge: no direction to push along but the face's normal,
                     // towards the side the centre is on.
                     const float k = (r - smallest) * (dist > 0.0f ? 1.0f : -1.0f);
-                    pushX = k * normal.x;
-                    pushY = k * normal.y;
+                    push = normal * k;
                 } else {
-                    const float scale = (r - smallest) / smallest;
-                    pushX = away.x * scale;
-                    pushY = away.y * scale;
+                    push = away * ((r - smallest) / smallest);
                 }
             }
         }
         if (faceTouched) {
             touched = true;
+            // The push moves the centre along all three local axes. Leaving local z alone would hold
+            // nothing off along it: with a mesh's y up, z is a horizontal direction, and bodies would
+            // walk into each other and the player through a crate's faces that face it.
             if (!contactOnly) {
-                centre->x += pushX;
-                centre->y += pushY;
+                centre->x += push.x;
+                centre->y += push.y;
+                centre->z += push.z;
             }
         }
     }

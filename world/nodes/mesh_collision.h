@@ -7,7 +7,7 @@
 class AnimMesh;
 
 // True when the sphere touches a face of mesh index at frame by more than 0.001. Unless
-// contactOnly, the centre is pushed out of each touched face in turn (in x and y; z stays).
+// contactOnly, the centre is pushed out of each touched face in turn, along all three axes.
 bool MeshSphereCollision(const AnimMesh* mesh, u32_t index, u32_t frame, bool contactOnly, Vector3* centre,
                          float radius);
 // The eight corners of the box of half size halfSize around centre on x and z, from centre.y to

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "actors/actor_motion.h"
+#include "ai/soldier/ai_interface.h"
 #include "game/mission_objects/camera_pose_settings.h"
 #include "game/mission/game_flow.h"
 #include "game/player/mounted_control.h"
@@ -22,6 +24,7 @@
 #include "map/registry/world_registry.h"
 #include "render/draw2d/hud_input.h"
 #include "scene/scene_cvars.h"
+#include "support/def_apply.h"
 #include "support/keep_var.h"
 #include "tests/game/player/player_weapon_fixture.h"
 #include "tests/map/map_world_fixture.h"
@@ -443,6 +446,41 @@ private:
     float m_minX, m_maxX;
 };
 
+// A second sample soldier in the world, standing beside the player and higher up (as on a rise the
+// floor probe does not meet): his boots come down over the player's lower sweep and push it down.
+class SoldierBeside {
+public:
+    explicit SoldierBeside(const Vector3& feet)
+    {
+        m_ai = new AIInterface();
+        ApplyDefFile("object\\actors\\soldier.def", m_ai->body);
+        m_ai->body->SetPosition(feet);
+        m_added = DynObjectAdd(m_ai->body);
+    }
+    ~SoldierBeside()
+    {
+        DynObjectRemove(m_ai->body);
+        m_ai->body->DetachAI();
+        delete m_ai->body;
+    }
+    bool Added() const { return m_added; }
+
+private:
+    AIInterface* m_ai = nullptr;
+    bool m_added = false;
+};
+
+// The lowest eye of the frames, and where it stands after them.
+float LowestEyeOver(int frames, const std::function<void()>& step)
+{
+    float lowest = 1e9f;
+    for (int i = 0; i < frames; ++i) {
+        step();
+        lowest = std::min(lowest, GameGetPlayerPos()[1]);
+    }
+    return lowest;
+}
+
 // The objects' shadows are refreshed when the field of view changes, not every frame on foot.
 TEST_F(PlayerFootInWorld, ShadowsAreRefreshedOnlyWhenTheFieldOfViewChanges)
 {
@@ -496,6 +534,35 @@ TEST_F(PlayerFootInWorld, UnderACeilingCloserThan7TheEyeStaysCrouched)
     EXPECT_EQ(g_playerFoot.eyeHeight, kPlayerEyeStand);
 }
 
+// Whatever the sweeps do, the eye ends no lower than the standing height over the floor: standing
+// still beside the soldier, walking past him and landing beside him (and swimming, below).
+TEST_F(PlayerFootInWorld, ASoldiersBodyPushingTheLowerSweepDownLeavesTheEyeAtStandingHeight)
+{
+    struct Case {
+        const char* what;
+        Vector3 soldierFeet;
+        std::initializer_list<u8_t> held;
+        float startY;
+    } cases[] = {
+        {"standing, the soldier 4 aside and 5 up", {4.0f, 5.0f, 0.0f}, {}, kPlayerEyeStand},
+        {"standing, the soldier 2 aside and 6 up", {2.0f, 6.0f, 0.0f}, {}, kPlayerEyeStand},
+        {"standing, the soldier 5 aside and 7 up", {5.0f, 7.0f, 0.0f}, {}, kPlayerEyeStand},
+        {"walking past him", {4.0f, 5.0f, 4.0f}, {ACTION_MOVE_FORWARD}, kPlayerEyeStand},
+        {"landing beside him", {4.0f, 5.0f, 0.0f}, {}, kPlayerEyeStand + 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoldierBeside soldier(c.soldierFeet);
+        ASSERT_TRUE(soldier.Added());
+        PlayerFootStateReset();
+        Place(0.0f, c.startY, 0.0f);
+        const float lowest = LowestEyeOver(10, [&] { Step(c.held); });
+        EXPECT_GE(lowest, kPlayerEyeStand - 1e-4f)
+            << "the eye sank to " << lowest << ", below the standing height " << kPlayerEyeStand;
+        EXPECT_NEAR(GameGetPlayerPos()[1], kPlayerEyeStand, 1e-4f);
+    }
+}
+
 TEST_F(PlayerFootInWorld, GhostPassesWallsThatStopTheWalker)
 {
     const float box[6] = {20.0f, 0.0f, -40.0f, 24.0f, 60.0f, 40.0f};
@@ -540,6 +607,15 @@ protected:
     }
     WaterSquare m_pool{-400.0f, -400.0f, 400.0f, 400.0f, 30.0f};
 };
+
+TEST_F(PlayerFootInWater, ASoldiersBodyPushingTheLowerSweepDownLeavesTheSwimmerAtStandingHeight)
+{
+    SoldierBeside soldier({4.0f, 5.0f, 0.0f});
+    ASSERT_TRUE(soldier.Added());
+    const float lowest = LowestEyeOver(10, [&] { Step({}); });
+    EXPECT_GE(lowest, kPlayerEyeStand - 1e-4f)
+        << "the eye sank to " << lowest << ", below the standing height " << kPlayerEyeStand;
+}
 
 TEST_F(PlayerFootInWater, SwimmingAlongTheViewNeverRisesMoreThan1AboveTheSurface)
 {

@@ -37,8 +37,13 @@ protected:
     GraphNode* floor = nullptr;
 };
 
-TEST_F(MeshCollisions, ASphereIsPushedOutOfAFloorItSinksInto)
+TEST_F(MeshCollisions, ASphereIsPushedOutOfAFloorOrAWallItSinksInto)
 {
+    // A wall across x 9 .. 11 and y -1 .. 1 in the plane z = 0, facing -z: away from the floor.
+    aff_test::AffFile wallAff;
+    wallAff.strings = {"wall"};
+    wallAff.frames = {{{trace_test::FacingQuad(0, 0)}}};
+    AddChildNode(&root, "wall", WriteMesh("wall", wallAff))->SetPosition({10, 0, 0});
     struct Case {
         const char* what;
         Vector3 centre;
@@ -53,6 +58,10 @@ TEST_F(MeshCollisions, ASphereIsPushedOutOfAFloorItSinksInto)
         {"off the box", {0, 1.5f, 0}, false, {0, 1.5f, 0}},
         // Beyond the edge at x = 1: pushed away from the edge to the radius.
         {"over the edge", {1.5f, 0.5f, 0}, true, {1.0f + std::sqrt(0.5f), std::sqrt(0.5f), 0}},
+        // A wall facing local z holds the sphere off along z, out of its face and off its top edge.
+        {"against a wall facing local z", {10.2f, 0.3f, -0.4f}, true, {10.2f, 0.3f, -1.0f}},
+        {"over the wall's top edge", {10, 1.5f, -0.5f}, true, {10, 1.0f + std::sqrt(0.5f), -std::sqrt(0.5f)}},
+        {"behind the wall", {10, 0, 0.5f}, false, {10, 0, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

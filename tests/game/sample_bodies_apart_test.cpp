@@ -1,0 +1,221 @@
+// Bodies hold each other off after the first shot, in a child process on the packed sample: `zintar`
+// without arguments; the driver makes a soldier, picks the play mode "TACTICAL" and plays map_01 on
+// the test clock, 50 ms a frame, from a fixed tick (so that the play repeats). The player turns to
+// the supply crate beside him and fires once, the button held half a second; the shot is heard, and
+// the soldiers come to where he stands. For the minute after the click, every frame, no two living
+// bodies (the player's and the actors' in the world) stand within 4 units of each other on the
+// ground, and the player's eye never stands over the crate's footprint. The player cannot be killed
+// (gb_godmode), so that the minute is watched whatever the soldiers do. "quit" typed at the console
+// ends the program; the child notes what it saw in "bodies.txt".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "actors/actor.h"
+#include "ai/envelopes/envelope.h"
+#include "ai/envelopes/envelope_table.h"
+#include "core/console/console.h"
+#include "game/player/cursor_pick.h"
+#include "game/player/object_use.h"
+#include "game/player/player_control.h"
+#include "game/view/player_view.h"
+#include "map/registry/world_registry.h"
+#include "platform/test_clock.h"
+#include "platform/test_input.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+constexpr DWORD kStartTick = 3000000;
+constexpr DWORD kFrameMs = 50;
+constexpr int kAimFrame = 10;               // the player turns to the crate
+constexpr int kClickFrame = kAimFrame + 4;  // the button goes down after this frame
+constexpr int kHeldFrames = 10;             // and up half a second later
+constexpr DWORD kWatchedMs = 60000;         // watched this long after the click
+constexpr int kLastFrame = kClickFrame + static_cast<int>(kWatchedMs / kFrameMs);
+constexpr int kMostFrames = kLastFrame + 100;
+constexpr float kApart = 4.0f;
+constexpr float kCrowded = 20.0f;
+
+struct BodiesPlay {
+    int frame = 0;
+    std::string aim = "none";
+    int watchedFrames = 0;
+    float closestToPlayer = 1e9f;  // the nearest any soldier came to the player
+    // The nearest two living bodies came on the ground, which, and when (ms after the click).
+    float nearest = 1e9f;
+    std::string nearestPair = "none";
+    std::string nearestWhere = "";
+    long nearestAt = -1;
+    int framesTooNear = 0;
+    // Frames whose eye stood over the crate's footprint, and the first of them.
+    int framesInCrate = 0;
+    long firstInCrateAt = -1;
+    std::string crateBox = "none";
+    bool typed = false;
+};
+BodiesPlay g_play;
+
+struct Body {
+    const char* name;
+    float x, z;
+};
+
+float Apart(const Body& a, const Body& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The player's body under his eye, then every other living actor in the world.
+int LivingBodies(Body* bodies, int capacity)
+{
+    const Actor* player = PlayerActor();
+    const float* eye = GameGetPlayerPos();
+    int count = 0;
+    bodies[count++] = {"the player", eye[0], eye[2]};
+    for (u32_t i = 0; i < ActorTableCount() && count < capacity; ++i) {
+        const Actor* actor = ActorTableGet(i);
+        if (!actor || actor == player || actor->isDead)
+            continue;
+        const Vector3 at = actor->GetPosition();
+        bodies[count++] = {actor->name.Text(), at.x, at.z};
+    }
+    return count;
+}
+
+void Watch(long sinceClick)
+{
+    BodiesPlay& play = g_play;
+    ++play.watchedFrames;
+    Body bodies[64];
+    const int count = LivingBodies(bodies, 64);
+    bool tooNear = false;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            const float apart = Apart(bodies[i], bodies[j]);
+            tooNear = tooNear || apart < kApart;
+            if (i == 0 && apart < play.closestToPlayer)
+                play.closestToPlayer = apart;
+            if (apart < play.nearest) {
+                char where[96];
+                std::snprintf(where, sizeof where, "(%.1f, %.1f) and (%.1f, %.1f)", static_cast<double>(bodies[i].x),
+                              static_cast<double>(bodies[i].z), static_cast<double>(bodies[j].x),
+                              static_cast<double>(bodies[j].z));
+                play.nearest = apart;
+                play.nearestPair = std::string(bodies[i].name) + " and " + bodies[j].name;
+                play.nearestWhere = where;
+                play.nearestAt = sinceClick;
+            }
+        }
+    }
+    play.framesTooNear += tooNear ? 1 : 0;
+    Envelope* crate = EnvelopeFind("supplies");
+    DynamicObject* crateObject = crate ? ObjectUseBoundObject(crate) : nullptr;
+    if (!crateObject)
+        return;
+    float box[6];
+    crateObject->GetGeometryBounds(box);
+    char text[96];
+    std::snprintf(text, sizeof text, "x %.1f .. %.1f, z %.1f .. %.1f", static_cast<double>(box[0]),
+                  static_cast<double>(box[3]), static_cast<double>(box[2]), static_cast<double>(box[5]));
+    play.crateBox = text;
+    const float* eye = GameGetViewPos();
+    if (eye[0] > box[0] && eye[0] < box[3] && eye[2] > box[2] && eye[2] < box[5]) {
+        ++play.framesInCrate;
+        if (play.firstInCrateAt < 0)
+            play.firstInCrateAt = sinceClick;
+    }
+}
+
+// The hook comes before the frame's control: what is injected here is read by the next frame.
+void OnMissionFrame(bool present)
+{
+    if (!present)
+        return;
+    BodiesPlay& play = g_play;
+    const int frame = ++play.frame;
+    if (frame > kClickFrame && frame <= kLastFrame)
+        Watch(static_cast<long>(frame - kClickFrame) * static_cast<long>(kFrameMs));
+    PlatformTestClockAdvance(kFrameMs);
+    Envelope* crate = EnvelopeFind("supplies");
+    if (frame == kAimFrame && crate)
+        sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
+    if (frame == kClickFrame) {
+        const Envelope* aimed = GamePickObjectAtCursor();
+        play.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+        PlatformInjectMouseButton(0, true);
+    }
+    if (frame == kClickFrame + kHeldFrames)
+        PlatformInjectMouseButton(0, false);
+    if (!play.typed && frame >= kLastFrame) {
+        play.typed = true;
+        ConSetCurrent(0);
+        PlatformInjectText("quit\r");
+    }
+}
+
+void OnMissionStep(MissionRoad road, int step)
+{
+    if (road == MISSION_LOAD && step == 1)
+        PlatformTestClockStart(kStartTick);
+    sample_walk::PressAtTheLoadWait(road, step);
+}
+
+int PlayTheShot()
+{
+    gui_test::GuiDriver driver;
+    sample_walk::MakeSoldierAndPlayTactical(driver, "shooter");
+    const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
+    PlatformTestClockStop();
+    const BodiesPlay& play = g_play;
+    char text[1024];
+    std::snprintf(
+        text, sizeof text,
+        "start tick: %lu\naim: %s\nwatched frames: %d\nclosest to the player: %.2f\nnearest: %.2f\nnearest pair: %s\n"
+        "nearest where: %s\nnearest at ms: %ld\nframes too near: %d\ncrate box: %s\nframes in crate: %d\n"
+        "first in crate at ms: %ld\n",
+        static_cast<unsigned long>(kStartTick), play.aim.c_str(), play.watchedFrames,
+        static_cast<double>(play.closestToPlayer), static_cast<double>(play.nearest), play.nearestPair.c_str(),
+        play.nearestWhere.c_str(), play.nearestAt, play.framesTooNear, play.crateBox.c_str(), play.framesInCrate,
+        play.firstInCrateAt);
+    WriteFileBytes("bodies.txt", sample_walk::DriverLine(driver) + "\n" + text);
+    return exitCode;
+}
+
+const bool g_shot = RegisterChildJob("bodies_apart_after_the_shot", [] { return PlayTheShot(); });
+
+class SampleBodies : public TempDirTest {};
+
+TEST_F(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayerStaysOutOfTheCrate)
+{
+    std::string error;
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+    // The player cannot be killed: the soldiers who come may fire at him, and the minute is to be watched.
+    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    const ProgramResult run =
+        RunChildJob("bodies_apart_after_the_shot", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string notes = ReadFileBytes("bodies.txt");
+    std::printf("%s", notes.c_str());
+    ASSERT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "aim"), "crate") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "watched frames"), std::to_string(kLastFrame - kClickFrame)) << notes;
+    // The shot brings the soldiers to the player: the bodies do crowd.
+    EXPECT_LT(std::stof(sample_walk::Line(notes, "closest to the player")), kCrowded)
+        << "no soldier came within " << kCrowded << " units of the player, wanted the shot to bring them\n"
+        << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "frames too near"), "0")
+        << "two living bodies came within " << kApart << " units of each other on the ground, wanted never\n"
+        << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "frames in crate"), "0")
+        << "the player's eye stood over the supply crate's footprint, wanted never\n"
+        << notes;
+}
+
+}  // namespace

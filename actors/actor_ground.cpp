@@ -118,7 +118,13 @@ void FollowRoute(Actor* actor, AIInterface* ai, const Vector3& p)
     follower->GetGoal(&w);
     const float sx = follower->previousGoal.x;
     const float sz = follower->previousGoal.z;
-    if (DistanceSqXZ(sx, sz, p.x, p.z) <= DistanceSqXZ(sx, sz, w.x, w.z)) {
+    // A step that lands on the point, or within rounding of it, is not farther from the leg's start
+    // than the point; the heading to a point underfoot is then arbitrary, and the soldier would step
+    // over it and back for good. Standing within the goal's tolerance counts as passing it too.
+    const float tolerance = follower->goal.tolerance;
+    const bool notYetPassed = DistanceSqXZ(sx, sz, p.x, p.z) <= DistanceSqXZ(sx, sz, w.x, w.z);
+    const bool withinTolerance = DistanceSqXZ(p.x, p.z, w.x, w.z) <= tolerance * tolerance;
+    if (notYetPassed && !withinTolerance) {
         float h = std::atan2(w.x - p.x, w.z - p.z) + kActorPi;
         if (ai->IsBackwardMovement())
             h += kActorPi;

@@ -105,10 +105,9 @@ TEST_F(RouteEnd, AWalkThereAndBackEndsAndTheListGoesOn)
         const Vector3 at = m_body->GetPosition();
         Vector3 goal;
         m_body->follower->GetGoal(&goal);
-        EXPECT_EQ(runner->command, nullptr)
-            << "the walk to (" << x << ", " << z << ") and back has not ended after " << frames
-            << " frames: the soldier stands at (" << at.x << ", " << at.z << "), his point is (" << goal.x << ", "
-            << goal.z << ")";
+        EXPECT_EQ(runner->command, nullptr) << "the walk to (" << x << ", " << z << ") and back has not ended after "
+                                            << frames << " frames: the soldier stands at (" << at.x << ", " << at.z
+                                            << "), his point is (" << goal.x << ", " << goal.z << ")";
         EXPECT_EQ(m_body->ai->movementMode, kModeAfterTheWalks) << "the list did not go on after the walk";
         EXPECT_FALSE(m_body->follower->moving);
         EXPECT_LE(std::hypot(at.x, at.z), walk.speed * kFrameSeconds) << "the walk back ended off the start";

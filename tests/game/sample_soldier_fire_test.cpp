@@ -71,7 +71,8 @@ struct FirePlay {
     int lockedAndSeenBlocked = 0;  // blocked frames with the player locked and in sight
     int clearFrame = -1;           // the frame the comrade stepped aside
     int firstClearShotFrame = -1;
-    float comradeHealth = -1.0f;
+    float comradeHealthBefore = -1.0f;  // at the set-down
+    float comradeHealth = -1.0f;        // while he stood in the line
     u32_t rounds = 0;
     float eyeAboveGround = 0.0f;
     bool quitTyped = false;
@@ -132,7 +133,7 @@ void SetDown(Actor* shooter, Actor* comrade)
         if (comrade->ai)
             comrade->ai->outOfPlay = 1;
         HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, true);
-        g_play.comradeHealth = comrade->GetHealth();
+        g_play.comradeHealthBefore = g_play.comradeHealth = comrade->GetHealth();
     }
     g_play.rounds = RoundsInGun(shooter);
 }
@@ -207,13 +208,12 @@ void OnFrame(bool present)
     }
     if (g_play.clearFrame < 0) {
         HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, false);
+        g_play.comradeHealth = comrade->GetHealth();
         g_play.shotsBlocked += shots;
         if (LockedOnPlayer(shooter, player) && Seeing(shooter))
             ++g_play.lockedAndSeenBlocked;
-        if (at >= kBlockedFrames) {
+        if (at >= kBlockedFrames)
             g_play.clearFrame = at;
-            g_play.comradeHealth = comrade->GetHealth();
-        }
         return;
     }
     HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ + kComradeAside, false);
@@ -228,13 +228,13 @@ std::string Notes()
     char text[640];
     std::snprintf(text, sizeof text,
                   "clock start: %lu\nframes: %d\nlock: %d\nfirst shot: %d\nshots: %d\nshots blocked: %d\n"
-                  "locked and seen blocked: %d\nclear: %d\nfirst clear shot: %d\ncomrade health: %g\n"
+                  "locked and seen blocked: %d\nclear: %d\nfirst clear shot: %d\ncomrade health: %g then %g\n"
                   "eye above ground: %g\nquit: %s\nscreen: %s\nnote: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.frames, g_play.lockFrame, g_play.firstShotFrame,
                   g_play.shots, g_play.shotsBlocked, g_play.lockedAndSeenBlocked, g_play.clearFrame,
-                  g_play.firstClearShotFrame, static_cast<double>(g_play.comradeHealth),
-                  static_cast<double>(g_play.eyeAboveGround), g_play.quitTyped ? "typed" : "never",
-                  g_play.screen.c_str(), g_play.note.c_str());
+                  g_play.firstClearShotFrame, static_cast<double>(g_play.comradeHealthBefore),
+                  static_cast<double>(g_play.comradeHealth), static_cast<double>(g_play.eyeAboveGround),
+                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
     return text;
 }
 
@@ -289,8 +289,7 @@ protected:
     {
         std::string error;
         EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-        const ProgramResult run =
-            RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
         EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
         EXPECT_EQ(run.exitCode, 0);
         const std::string notes = ReadFileBytes("fire.txt");
@@ -317,6 +316,7 @@ TEST_F(SampleSoldierFire, ASoldierHoldsHisFireWhileAComradeStandsInTheLineAndFir
     // He had the player locked and in sight, so it was the comrade alone that held his fire.
     EXPECT_GE(Number(notes, "locked and seen blocked"), kBlockedFrames / 2) << notes;
     EXPECT_EQ(Number(notes, "shots blocked"), 0) << "shots fired through the comrade\n" << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "comrade health"), "100 then 100") << "the comrade was hit\n" << notes;
     EXPECT_GE(Number(notes, "first clear shot"), 0)
         << "no shot within " << kClearFrames * kFrameMs << " ms of a clear line\n"
         << notes;

@@ -1,0 +1,325 @@
+// When the sample's soldiers fire, in the program itself (a child process on the packed sample, "-m
+// map_01", its mission on the test clock at 100 ms a frame, started at a fixed tick so that a play
+// repeats). A soldier of the outpost ("guard_e") is set down in the open south of the fence, facing
+// the player, and held on his spot; his post is moved there, so that his calm rule does not walk him
+// home. The child notes in "fire.txt" what it saw, frame by frame from the set-down: the frame his
+// lock on the player was first seen, his shots (the rounds his weapon lost), and for the comrade's
+// play the frames in which he had the player locked and in sight.
+// - Near: the player stands a metre from him. He locks on, and fires a second and a half later, as
+//   he does from farther away.
+// - A comrade: a second soldier ("guard_w", standing, his own rules stopped) is held halfway between
+//   the two, three metres apart, in the line of fire; then he is moved a metre and a half aside. The shooter holds his fire while his comrade stands in the line, and fires once
+//   it is clear.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "actors/actor.h"
+#include "actors/ai_entity.h"
+#include "actors/weapons/weapon.h"
+#include "ai/soldier/ai_interface.h"
+#include "ai/soldier/path_follower.h"
+#include "core/console/console.h"
+#include "core/frame_view.h"
+#include "core/winos.h"
+#include "game/game_test_hooks.h"
+#include "game/player/player_control.h"
+#include "game/player/player_foot_control.h"
+#include "gui/gui_test_hooks.h"
+#include "gui/screens/gui.h"
+#include "map/registry/world_registry.h"
+#include "map/terrain/terrain_height.h"
+#include "platform/test_clock.h"
+#include "platform/test_input.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+constexpr DWORD kFrameMs = 100;
+// The clock's first tick: it seeds the mission's generator, so the same tick plays the same play.
+constexpr DWORD kClockStart = 7000000;
+// The frame the soldiers and the player are set down in: the mission has settled by then.
+constexpr int kSetDownFrame = 10;
+// The comrade's play: the frames he stands in the line, then the most the shooter is given once the
+// line is clear.
+constexpr int kBlockedFrames = 80;
+constexpr int kClearFrames = 60;
+// The near play is watched this long after the set-down.
+constexpr int kNearFrames = 60;
+// Shooter at the origin of the scene, the player ahead of him along x; world units (ten a metre).
+constexpr float kSceneX = 0.0f, kSceneZ = -80.0f;
+constexpr float kNearAhead = 10.0f;
+constexpr float kComradeAhead = 30.0f;
+constexpr float kComradeAside = 15.0f;
+const char* const kShooter = "guard_e";
+const char* const kComrade = "guard_w";
+
+struct FirePlay {
+    bool comrade = false;  // the comrade's play; else the near one
+    int frames = 0;
+    int lockFrame = -1;  // frames counted from the set-down
+    int firstShotFrame = -1;
+    int shots = 0;
+    int shotsBlocked = 0;
+    int lockedAndSeenBlocked = 0;  // blocked frames with the player locked and in sight
+    int clearFrame = -1;           // the frame the comrade stepped aside
+    int firstClearShotFrame = -1;
+    float comradeHealthBefore = -1.0f;  // at the set-down
+    float comradeHealth = -1.0f;        // while he stood in the line
+    u32_t rounds = 0;
+    float eyeAboveGround = 0.0f;
+    bool quitTyped = false;
+    std::string screen;  // a screen shown before the quit
+    std::string note;
+};
+FirePlay g_play;
+
+Actor* Soldier(const char* name)
+{
+    DynamicObject* object = DynObjectFind(name);
+    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
+}
+
+u32_t RoundsInGun(const Actor* actor)
+{
+    const Weapon* weapon = actor ? actor->WeaponInHand() : nullptr;
+    const Weapon* unit = weapon && weapon->currentWeapon ? weapon->currentWeapon : weapon;
+    return unit ? unit->roundsInGun : 0u;
+}
+
+float Ground(float x, float z)
+{
+    return MapTerrainHeight(x, z, nullptr, nullptr);
+}
+
+// The soldier held on the spot (his follower stopped at the set-down); his post is the spot too.
+void HoldAt(Actor* soldier, float x, float z, bool first)
+{
+    if (!soldier)
+        return;
+    const Vector3 at = {x, Ground(x, z), z};
+    soldier->SetPosition(at);
+    if (first) {
+        if (soldier->follower)
+            soldier->follower->Stop();
+        if (soldier->ai)
+            soldier->ai->homePosition = at;
+    }
+}
+
+void SetDown(Actor* shooter, Actor* comrade)
+{
+    const float ahead = g_play.comrade ? kComradeAhead : kNearAhead;
+    // The player's eye as high over the ground at his new place as it was at the start.
+    const float* eye = GameGetPlayerPos();
+    g_play.eyeAboveGround = eye[1] - Ground(eye[0], eye[2]);
+    const float to[3] = {kSceneX + ahead, Ground(kSceneX + ahead, kSceneZ) + g_play.eyeAboveGround, kSceneZ};
+    GameSetPlayerPos(to);
+    for (int axis = 0; axis < 3; ++axis)
+        g_playerFoot.previousPosition[axis] = to[axis];
+    HoldAt(shooter, kSceneX, kSceneZ, true);
+    // Turned to the player (a body's heading faces away from where it looks).
+    const float heading = std::atan2(ahead, 0.0f) + 3.14159265f;
+    shooter->SetHeading(heading);
+    shooter->SetTargetHeading(heading);
+    if (g_play.comrade && comrade) {
+        if (comrade->ai)
+            comrade->ai->outOfPlay = 1;
+        HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, true);
+        g_play.comradeHealthBefore = g_play.comradeHealth = comrade->GetHealth();
+    }
+    g_play.rounds = RoundsInGun(shooter);
+}
+
+// The rounds the shooter's weapon lost since the last frame (a reload fills it again).
+int NewShots(const Actor* shooter)
+{
+    const u32_t rounds = RoundsInGun(shooter);
+    const int shots = rounds < g_play.rounds ? static_cast<int>(g_play.rounds - rounds) : 0;
+    g_play.rounds = rounds;
+    return shots;
+}
+
+bool LockedOnPlayer(const Actor* shooter, const Actor* player)
+{
+    const AIInterface* ai = shooter->ai;
+    return ai && ai->lockedTarget && ai->lockedTarget->body == player;
+}
+
+// In sight: his fight rule saw the player within its last two runs.
+bool Seeing(const Actor* shooter)
+{
+    return shooter->ai && g_frameView.aiTime - shooter->ai->targetSeenTime <= 400;
+}
+
+std::string Notes();
+
+void QuitOnce()
+{
+    if (g_play.quitTyped)
+        return;
+    g_play.quitTyped = true;
+    ConSetCurrent(0);
+    PlatformInjectText("quit\r");
+}
+
+void OnFrame(bool present)
+{
+    if (!present)
+        return;
+    const int frame = ++g_play.frames;
+    PlatformTestClockAdvance(kFrameMs);
+    Actor* shooter = Soldier(kShooter);
+    Actor* comrade = Soldier(kComrade);
+    auto* player = static_cast<Actor*>(g_frameView.player);
+    // The notes so far, should the play not end in its time.
+    if (frame % 10 == 0)
+        WriteFileBytes("fire.txt", Notes());
+    if (frame < kSetDownFrame || g_play.quitTyped)
+        return;
+    if (!shooter || !player || (g_play.comrade && !comrade)) {
+        g_play.note = "a soldier or the player is missing";
+        QuitOnce();
+        return;
+    }
+    if (frame == kSetDownFrame) {
+        SetDown(shooter, comrade);
+        return;
+    }
+    const int at = frame - kSetDownFrame;
+    HoldAt(shooter, kSceneX, kSceneZ, false);
+    if (g_play.lockFrame < 0 && LockedOnPlayer(shooter, player))
+        g_play.lockFrame = at;
+    const int shots = NewShots(shooter);
+    g_play.shots += shots;
+    if (shots > 0 && g_play.firstShotFrame < 0)
+        g_play.firstShotFrame = at;
+    if (!g_play.comrade) {
+        if (g_play.firstShotFrame >= 0 || at >= kNearFrames)
+            QuitOnce();
+        return;
+    }
+    if (g_play.clearFrame < 0) {
+        HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, false);
+        g_play.comradeHealth = comrade->GetHealth();
+        g_play.shotsBlocked += shots;
+        if (LockedOnPlayer(shooter, player) && Seeing(shooter))
+            ++g_play.lockedAndSeenBlocked;
+        if (at >= kBlockedFrames)
+            g_play.clearFrame = at;
+        return;
+    }
+    HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ + kComradeAside, false);
+    if (shots > 0 && g_play.firstClearShotFrame < 0)
+        g_play.firstClearShotFrame = at;
+    if (g_play.firstClearShotFrame >= 0 || at >= g_play.clearFrame + kClearFrames)
+        QuitOnce();
+}
+
+std::string Notes()
+{
+    char text[640];
+    std::snprintf(text, sizeof text,
+                  "clock start: %lu\nframes: %d\nlock: %d\nfirst shot: %d\nshots: %d\nshots blocked: %d\n"
+                  "locked and seen blocked: %d\nclear: %d\nfirst clear shot: %d\ncomrade health: %g then %g\n"
+                  "eye above ground: %g\nquit: %s\nscreen: %s\nnote: %s\n",
+                  static_cast<unsigned long>(kClockStart), g_play.frames, g_play.lockFrame, g_play.firstShotFrame,
+                  g_play.shots, g_play.shotsBlocked, g_play.lockedAndSeenBlocked, g_play.clearFrame,
+                  g_play.firstClearShotFrame, static_cast<double>(g_play.comradeHealthBefore),
+                  static_cast<double>(g_play.comradeHealth), static_cast<double>(g_play.eyeAboveGround),
+                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
+    return text;
+}
+
+// A screen after the mission (the player fell, the mission ended): the program leaves; the notes
+// name the screen.
+bool LeaveAtAScreen(s32_t* stateWord)
+{
+    if (g_play.screen.empty() && g_gui.currentScreen)
+        g_play.screen = g_gui.currentScreen->name.Text();
+    *stateWord = LOOP_QUIT;
+    return false;
+}
+
+int Play(bool comrade)
+{
+    g_play = FirePlay();
+    g_play.comrade = comrade;
+    std::printf("clock start: %lu\n", static_cast<unsigned long>(kClockStart));
+    PlatformTestClockStart(kClockStart);
+    GameSetTestHooks({-1, nullptr, OnFrame});
+    GuiSetTestFrameHook(LeaveAtAScreen);
+    char commandLine[] = "-m map_01";
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    GuiSetTestFrameHook(nullptr);
+    GameSetTestHooks({});
+    PlatformTestClockStop();
+    WriteFileBytes("fire.txt", Notes());
+    return exitCode;
+}
+
+int PlayNear()
+{
+    return Play(false);
+}
+
+int PlayPastAComrade()
+{
+    return Play(true);
+}
+
+const bool g_nearJob = RegisterChildJob("soldier_fires_at_one_metre", PlayNear);
+const bool g_comradeJob = RegisterChildJob("soldier_fires_past_a_comrade", PlayPastAComrade);
+
+int Number(const std::string& notes, const char* key)
+{
+    return std::atoi(sample_walk::Line(notes, key).c_str());
+}
+
+class SampleSoldierFire : public TempDirTest {
+protected:
+    std::string Run(const char* job)
+    {
+        std::string error;
+        EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+        EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string notes = ReadFileBytes("fire.txt");
+        EXPECT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
+        return notes;
+    }
+};
+
+TEST_F(SampleSoldierFire, ASoldierLockedOnAPlayerAMetreAwayFiresWithinTwoAndAHalfSeconds)
+{
+    const std::string notes = Run("soldier_fires_at_one_metre");
+    const int lock = Number(notes, "lock");
+    const int shot = Number(notes, "first shot");
+    ASSERT_GE(lock, 0) << "he never locked on the player\n" << notes;
+    ASSERT_GE(shot, 0) << "he never fired in " << kNearFrames * kFrameMs << " ms\n" << notes;
+    EXPECT_LE((shot - lock) * static_cast<int>(kFrameMs), 2500)
+        << "ms from the lock to the first shot; wanted at most 2500\n"
+        << notes;
+}
+
+TEST_F(SampleSoldierFire, ASoldierHoldsHisFireWhileAComradeStandsInTheLineAndFiresOnceItIsClear)
+{
+    const std::string notes = Run("soldier_fires_past_a_comrade");
+    // He had the player locked and in sight, so it was the comrade alone that held his fire.
+    EXPECT_GE(Number(notes, "locked and seen blocked"), kBlockedFrames / 2) << notes;
+    EXPECT_EQ(Number(notes, "shots blocked"), 0) << "shots fired through the comrade\n" << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "comrade health"), "100 then 100") << "the comrade was hit\n" << notes;
+    EXPECT_GE(Number(notes, "first clear shot"), 0)
+        << "no shot within " << kClearFrames * kFrameMs << " ms of a clear line\n"
+        << notes;
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 // Starts (or sets) the test clock at the tick given.
 void PlatformTestClockStart(DWORD now);
+// Whether the test clock runs (GetTickCount reads it).
+bool PlatformTestClockRunning();
 // Back to the steady clock; the listener is dropped.
 void PlatformTestClockStop();
 // Moves the test clock on, as a Sleep does.

@@ -115,6 +115,11 @@ void PlatformTestClockStart(DWORD now)
     g_testClockRunning.store(true);
 }
 
+bool PlatformTestClockRunning()
+{
+    return g_testClockRunning.load();
+}
+
 void PlatformTestClockStop()
 {
     g_testClockRunning.store(false);

@@ -29,6 +29,7 @@
 #include "platform/win32.h"
 #include "platform/test_input.h"
 #include "support/archive_builder.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -237,7 +238,7 @@ void WatchTheHaltUntilAKey()
 {
     g_haltPolls = 0;
     g_haltByClose = false;
-    PlatformTestClockStart(GetTickCount());
+    test_support::StartTestClockFromRealTick();
     PlatformTestClockOnSleep(WatchTheHalt);
 }
 

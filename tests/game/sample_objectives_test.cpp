@@ -32,6 +32,7 @@
 #include "render/draw2d/hud_input.h"
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -268,7 +269,7 @@ std::string ObjectiveColours()
 void OnObjectivesStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1)
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
     sample_walk::PressAtTheLoadWait(road, step);
 }
 

@@ -30,6 +30,7 @@
 #include "support/files.h"
 #include "support/gui_driver.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -75,7 +76,7 @@ float Flat(const Vector3& a, const Vector3& b)
 void OnMissionStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1) {
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
     } else if (road == MISSION_LOAD && step == 27) {
         g_run.mode = SinglePlayerMode();
         g_run.mateAtStart = DynObjectFind("mate") != nullptr;

@@ -37,6 +37,7 @@
 #include "support/files.h"
 #include "support/gui_driver.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 
@@ -131,7 +132,7 @@ void OnMissionStep(MissionRoad road, int step)
         return;
     switch (step) {
         case 1:
-            PlatformTestClockStart(GetTickCount());
+            test_support::StartTestClockFromRealTick();
             break;
         case 5:
         case 10:

@@ -35,6 +35,7 @@
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 
@@ -220,7 +221,7 @@ void OnMissionFrame(bool)
 void OnMissionStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1)
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
     sample_walk::PressAtTheLoadWait(road, step);
 }
 

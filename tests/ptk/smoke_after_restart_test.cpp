@@ -26,6 +26,7 @@
 #include "support/gui_driver.h"
 #include "support/load_wait_answer.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -105,7 +106,7 @@ void OnStep(MissionRoad road, int step)
 {
     // The mission and the plug-in's emitters both run on the test clock from the load's first step.
     if (road == MISSION_LOAD && step == 1) {
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
         g_ticksDriven = ptk_test::DrivePluginTicksByTickCount();
     } else {
         test_support::g_loadWaitAnswer.OnStep(road, step);

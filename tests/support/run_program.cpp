@@ -1,14 +1,19 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <thread>
+
+#include "support/start_tick.h"
 
 extern char** environ;
 
@@ -131,10 +136,40 @@ int RunAskedChildJob()
     return job == Jobs().end() ? 125 : job->second();
 }
 
+namespace {
+
+// The child's lines that name where its test clock started, printed in this process's output, where
+// the test's result shows them: the tick replays a play that failed.
+void PrintStartTicks(const std::string& folder)
+{
+    std::ifstream output(folder + "/stdout.txt");
+    std::string line;
+    while (std::getline(output, line)) {
+        if (line.rfind(test_support::kStartTickLinePrefix, 0) == 0)
+            std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// The running test's name added to the file the variable names, if it names one.
+void NoteTestWithAChild()
+{
+    const char* file = std::getenv(kChildJobTestsVariable);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!file || !*file || !test)
+        return;
+    std::ofstream(file, std::ios::app) << test->test_suite_name() << "." << test->name() << "\n";
+}
+
+}  // namespace
+
 ProgramResult RunChildJob(const char* job, const std::string& folder, const ProgramEnvironment& environment,
                           std::chrono::milliseconds timeLimit)
 {
     ProgramEnvironment withJob = environment;
     withJob.emplace_back(kChildJobVariable, job);
-    return RunProgram({ThisTestProgram()}, withJob, folder, timeLimit);
+    NoteTestWithAChild();
+    const ProgramResult result = RunProgram({ThisTestProgram()}, withJob, folder, timeLimit);
+    PrintStartTicks(folder);
+    return result;
 }

@@ -28,6 +28,9 @@ std::string ThisTestProgram();
 // job once every static initialiser has run and ends with the job's result as the exit code (unless the
 // job ends the process itself).
 inline constexpr const char* kChildJobVariable = "ZINTAR_TEST_CHILD_JOB";
+// The file that collects the tests that ran a child job: a whole run made in any order cannot change
+// what such a child does, so the test runner leaves them out of its shuffled runs.
+inline constexpr const char* kChildJobTestsVariable = "ZINTAR_CHILD_JOB_TESTS";
 
 // Registers a job; use it at namespace scope: `const bool g_x = RegisterChildJob("name", Function);`.
 bool RegisterChildJob(const char* job, int (*run)());
@@ -35,6 +38,8 @@ bool RegisterChildJob(const char* job, int (*run)());
 const char* AskedChildJob();
 // Runs the job this process was started for; 125 when no job has that name.
 int RunAskedChildJob();
-// Runs this program again in the folder for the job.
+// Runs this program again in the folder for the job; the child's lines naming where its test clock
+// started (support/start_tick.h) are printed in this process's output. When the variable below names
+// a file, the running test's "Suite.Name" is added to it as a line.
 ProgramResult RunChildJob(const char* job, const std::string& folder, const ProgramEnvironment& environment = {},
                           std::chrono::milliseconds timeLimit = std::chrono::seconds(120));

@@ -19,6 +19,7 @@
 #include "platform/test_input.h"
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 
@@ -58,7 +59,7 @@ Actor* Guard()
 void OnStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1)
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
     sample_walk::PressAtTheLoadWait(road, step);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/test_input.h"
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/start_tick.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
 
@@ -83,7 +84,7 @@ std::string Report(const gui_test::GuiDriver& driver);
 void OnStep(MissionRoad road, int step)
 {
     if (road == MISSION_LOAD && step == 1) {
-        PlatformTestClockStart(GetTickCount());
+        test_support::StartTestClockFromRealTick();
     } else if (road == MISSION_LOAD && step == 27) {
         ++g_watch.missions;
         g_watch.frames = 0;

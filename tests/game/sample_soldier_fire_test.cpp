@@ -8,8 +8,9 @@
 // - Near: the player stands a metre from him. He locks on, and fires a second and a half later, as
 //   he does from farther away.
 // - A comrade: a second soldier ("guard_w", standing, his own rules stopped) is held halfway between
-//   the two, three metres apart, in the line of fire; then he is moved a metre and a half aside. The shooter holds his fire while his comrade stands in the line, and fires once
-//   it is clear.
+//   the two, three metres apart, in the line of fire; then he is moved a metre and a half aside. The
+//   shooter holds his fire while his comrade stands in the line (a shot would kill him), and fires
+//   once the line is clear.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -228,7 +229,8 @@ std::string Notes()
     char text[640];
     std::snprintf(text, sizeof text,
                   "clock start: %lu\nframes: %d\nlock: %d\nfirst shot: %d\nshots: %d\nshots blocked: %d\n"
-                  "locked and seen blocked: %d\nclear: %d\nfirst clear shot: %d\ncomrade health: %g then %g\n"
+                  "locked and seen blocked: %d\nclear: %d\nfirst clear shot: %d\ncomrade health before: %g\n"
+                  "comrade health in the line: %g\n"
                   "eye above ground: %g\nquit: %s\nscreen: %s\nnote: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.frames, g_play.lockFrame, g_play.firstShotFrame,
                   g_play.shots, g_play.shotsBlocked, g_play.lockedAndSeenBlocked, g_play.clearFrame,
@@ -314,9 +316,13 @@ TEST_F(SampleSoldierFire, ASoldierHoldsHisFireWhileAComradeStandsInTheLineAndFir
 {
     const std::string notes = Run("soldier_fires_past_a_comrade");
     // He had the player locked and in sight, so it was the comrade alone that held his fire.
-    EXPECT_GE(Number(notes, "locked and seen blocked"), kBlockedFrames / 2) << notes;
+    EXPECT_GE(Number(notes, "locked and seen blocked"), kBlockedFrames / 2)
+        << "frames of " << kBlockedFrames << " with the player locked and in sight\n"
+        << notes;
     EXPECT_EQ(Number(notes, "shots blocked"), 0) << "shots fired through the comrade\n" << notes;
-    EXPECT_EQ(sample_walk::Line(notes, "comrade health"), "100 then 100") << "the comrade was hit\n" << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "comrade health in the line"), sample_walk::Line(notes, "comrade health before"))
+        << "the comrade was hit\n"
+        << notes;
     EXPECT_GE(Number(notes, "first clear shot"), 0)
         << "no shot within " << kClearFrames * kFrameMs << " ms of a clear line\n"
         << notes;

@@ -19,8 +19,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        if (const char* value = std::getenv(test_support::kStartTickVariable))
-            m_saved = value, m_wasSet = true;
+        if (const char* value = std::getenv(test_support::kStartTickVariable)) {
+            m_saved = value;
+            m_wasSet = true;
+        }
         PlatformTestClockStop();
     }
     void TearDown() override
@@ -77,8 +79,8 @@ TEST_F(StartTick, TheVariableNamesTheTickForEveryPlayOrForThisOne)
             EXPECT_EQ(started, c.tick) << "variable \"" << c.value << "\"";
         } else {
             // The real clock's tick at the start (it moves on only by what the start took).
-            EXPECT_LT(started - before, 60000u) << "variable \"" << c.value << "\": started at " << started
-                                                << ", the real clock read " << before;
+            EXPECT_LT(started - before, 60000u)
+                << "variable \"" << c.value << "\": started at " << started << ", the real clock read " << before;
         }
         const std::string tick = std::to_string(started);
         EXPECT_EQ(line, std::string("test clock: ") + kThisPlay + " started at tick " + tick +
@@ -105,7 +107,8 @@ const bool g_startTickJob = RegisterChildJob("start_tick_play", [] {
 TEST_F(StartTick, AChildPlaysLineShowsInTheParentsOutput)
 {
     ::testing::internal::CaptureStdout();
-    const ProgramResult run = RunChildJob("start_tick_play", TempPath(), {{"ZINTAR_TEST_START_TICK", "start_tick_play=31337"}});
+    const ProgramResult run =
+        RunChildJob("start_tick_play", TempPath(), {{"ZINTAR_TEST_START_TICK", "start_tick_play=31337"}});
     const std::string shown = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << "the child's clock did not start at the tick asked";

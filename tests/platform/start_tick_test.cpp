@@ -19,8 +19,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        if (const char* value = std::getenv(test_support::kStartTickVariable))
-            m_saved = value, m_wasSet = true;
+        if (const char* value = std::getenv(test_support::kStartTickVariable)) {
+            m_saved = value;
+            m_wasSet = true;
+        }
         PlatformTestClockStop();
     }
     void TearDown() override

@@ -146,8 +146,7 @@ void OnMissionFrame(bool present)
     if (frame == kAimFrame && crate)
         sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
     if (frame == kClickFrame) {
-        const Envelope* aimed = GamePickObjectAtCursor();
-        play.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+        play.aim = sample_walk::CursorPick(crate);
         PlatformInjectMouseButton(0, true);
     }
     if (frame == kClickFrame + kHeldFrames)

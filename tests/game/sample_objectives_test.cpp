@@ -303,8 +303,7 @@ void OnObjectivesFrame(bool present)
             sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
         if (at == kUseAt) {
             // The pick uses the view of the last frame drawn: the crate must be under the crosshair.
-            const Envelope* aimed = GamePickObjectAtCursor();
-            walk.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+            walk.aim = sample_walk::CursorPick(crate);
             PlatformInjectKey(walk.useKey, true);
             PlatformInjectMouseButton(0, true);
             PlatformInjectMouseButton(0, false);

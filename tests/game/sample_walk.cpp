@@ -6,6 +6,7 @@
 #include "core/console/console.h"
 #include "core/input/input.h"
 #include "core/winos.h"
+#include "game/player/cursor_pick.h"
 #include "game/view/player_view.h"
 #include "world/objects/dynamic_object.h"
 #include "game/game_test_hooks.h"
@@ -103,6 +104,12 @@ void TurnViewTo(DynamicObject* object)
     const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
     const float dz = (box[2] + box[5]) / 2 - eye[2];
     GameSetYawPitch(std::atan2(dx, dz), -std::atan2(dy, std::hypot(dx, dz)));
+}
+
+std::string CursorPick(const Envelope* crate)
+{
+    const Envelope* aimed = GamePickObjectAtCursor();
+    return !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
 }
 
 int KeyBoundTo(int action)

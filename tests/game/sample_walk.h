@@ -12,6 +12,7 @@
 #include "support/gui_driver.h"
 
 class DynamicObject;
+class Envelope;
 
 namespace sample_walk {
 
@@ -48,6 +49,10 @@ void TurnViewTo(DynamicObject* object);
 
 // The key down in the drawn mission frame "at" and up in the next: a tap read by the frames after.
 void TapKeyAt(int key, int frame, int at);
+
+// What the cursor picks, as a walk's notes name it: "crate" (the envelope given), "nothing" or
+// "something else".
+std::string CursorPick(const Envelope* crate);
 
 // The first key bound to the action (an ACTION_ value of the key map); 0 when none is.
 int KeyBoundTo(int action);

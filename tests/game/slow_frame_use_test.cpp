@@ -196,8 +196,7 @@ void OnMissionFrame(bool)
     }
     if (frame == kUseFrame) {
         // The pick uses the view of the last frame drawn: the crate must be under the crosshair.
-        const Envelope* aimed = GamePickObjectAtCursor();
-        run.aim = !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+        run.aim = sample_walk::CursorPick(crate);
         run.roundsBefore = RoundsInHand();
     }
     UseKeyAndClick(frame);

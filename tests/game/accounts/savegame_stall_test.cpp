@@ -6,7 +6,8 @@
 // gate. From then on frames take 100 ms. The player fires five rounds (the first at the nearest
 // soldier, who falls, the rest into the ground before him), the outpost turns alert and comes, and a
 // second after the last round the savegame is loaded. Then the player stands still for 90 s: nobody
-// may turn alert or come nearer than the outpost's soldiers came while it was calm, and he lives.
+// may turn alert or come nearer than the outpost's soldiers came while it was calm, or than the
+// corners of their patrols lie (the calm frames are too few for a whole patrol), and he lives.
 // The watch ends early at the first alert.
 // The child notes what it saw in "stall.txt".
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "actors/actor.h"
 #include "actors/ai_entity.h"
 #include "ai/soldier/path_follower.h"
+#include "ai/squads/patrol_path.h"
 #include "core/console/console.h"
 #include "core/winos.h"
 #include "game/game_test_hooks.h"
@@ -131,6 +133,18 @@ bool NewMessageWith(const char* text)
     return sample_walk::NewMessageWith(g_play.lastMessage, g_play.messages, text);
 }
 
+// Metres on the ground from the player to the nearest corner of the soldier's patrol, if he has one.
+float PatrolCornerDistanceToPlayer(const Actor* actor)
+{
+    const AIEntity* entity = actor->GetAIEntity();
+    const PatrolPath* path = entity ? entity->assignedPatrolPath : nullptr;
+    const float* at = GameGetPlayerPos();
+    float nearest = 1e30f;
+    for (u32_t i = 0; path && i < path->pointCount; ++i)
+        nearest = std::min(nearest, std::hypot(path->points[2 * i] - at[0], path->points[2 * i + 1] - at[2]) / 10.0f);
+    return nearest;
+}
+
 void NoteBeforeTheLoad()
 {
     bool calm = true;
@@ -141,7 +155,8 @@ void NoteBeforeTheLoad()
     for (const char* name : kOutpost) {
         const Actor* actor = Soldier(name);
         if (calm && actor)
-            g_play.calmNearest = std::min(g_play.calmNearest, DistanceToPlayer(actor));
+            g_play.calmNearest = std::min(
+                {g_play.calmNearest, DistanceToPlayer(actor), PatrolCornerDistanceToPlayer(actor)});
     }
     if (!g_play.saved && NewMessageWith("Game saved")) {
         g_play.saved = true;

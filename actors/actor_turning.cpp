@@ -168,8 +168,10 @@ void Actor::TurnToPoint(const Vector3& point)
 
 void Actor::AimAtPoint(const Vector3& point)
 {
-    Vector3 eye = GetPosition();
-    eye.y += kEyeHeightStand;
+    // From the eye his shots leave from, that of his pose: aimed from a standing eye, as first written,
+    // a crouched or prone soldier's rounds passed under the line he aimed along, into his target's
+    // legs or a crouched comrade before him.
+    const Vector3 eye = EyeOrigin();
     D3DXVECTOR3 d(eye.x - point.x, eye.y - point.y, eye.z - point.z);
     D3DXVec3Normalize(&d, &d);
     SetPitch(kActorHalfPi - std::acos(d.y));

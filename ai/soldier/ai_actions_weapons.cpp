@@ -21,11 +21,38 @@ constexpr s32_t kSecondarySlot = 2;
 constexpr s32_t kGrenadeSlot = 3;
 
 // The line of fire: the map and its objects (without the shooter), alpha-tested foliage letting it
-// through below the threshold. It starts this far out of the shooter's body.
+// through below the threshold. It starts this far out of the shooter's body, stepping over the map
+// right before his eyes; a comrade standing in that first stretch, whom the shot would hit, is looked
+// for on its own.
 constexpr u32_t kFireLineFlags = TRACE_TILED | TRACE_OBJECTS;
 constexpr u32_t kFireLineObjectOptions = OBJTRACE_ALPHA;
 constexpr u8_t kFireLineAlphaThreshold = 0xA0;
 constexpr float kFireLineStartOffset = 10.0f;
+// Two more lines, this far to either side of it on the ground, must pass every other body: the
+// rounds scatter and the target moves between the check and the shot, and a comrade whose shoulder
+// stood a few centimetres off the line was hit.
+constexpr float kFireLineSideMargin = 2.0f;
+
+// The first thing a trace from `from` to `to` hits, ignoring the shooter: true when nothing is hit
+// or the target's body is hit first; with `bodiesOnly`, also when the first hit is no other actor.
+bool LineReachesTarget(const Vector3& from, const Vector3& to, const Actor* shooter, const Actor* target,
+                       bool bodiesOnly)
+{
+    MapTraceInfo info;
+    std::memset(static_cast<void*>(&info), 0, sizeof(info));
+    info.flags = kFireLineFlags;
+    info.objOptions = kFireLineObjectOptions;
+    info.objAlphaThreshold = kFireLineAlphaThreshold;
+    info.ignoreObject = const_cast<Actor*>(shooter);
+    const float start[3] = {from.x, from.y, from.z};
+    const float end[3] = {to.x, to.y, to.z};
+    if (!MapTrace(start, end, &info))
+        return true;
+    const bool objectFirst = (info.resultKind & TRACE_RESULT_OBJECT_NEAREST) == TRACE_RESULT_OBJECT_NEAREST;
+    if (objectFirst && info.hitObject == target)
+        return true;
+    return bodiesOnly && !(objectFirst && info.hitObject && info.hitObject->GetTypeId() == OBJECT_TYPE_ACTOR);
+}
 
 // TraceTarget's target kinds: 0 the eye point, 1 the body point, any other the position.
 constexpr s32_t kTargetEye = 0;
@@ -126,25 +153,32 @@ void AIInterface::TraceTarget(ScriptArgWord* args)
         target->GetAimPoint(&end, ACTOR_AIM_BODY);
     const float dx = end.x - start.x, dy = end.y - start.y, dz = end.z - start.z;
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const Vector3 eye = start;
     if (length > 0.0f) {
         const float step = kFireLineStartOffset / length;
         start = {start.x + dx * step, start.y + dy * step, start.z + dz * step};
     }
-    MapTraceInfo info;
-    std::memset(static_cast<void*>(&info), 0, sizeof(info));
-    info.flags = kFireLineFlags;
-    info.objOptions = kFireLineObjectOptions;
-    info.objAlphaThreshold = kFireLineAlphaThreshold;
-    info.ignoreObject = body;
-    const float from[3] = {start.x, start.y, start.z};
-    const float to[3] = {end.x, end.y, end.z};
-    if (!MapTrace(from, to, &info)) {
-        g_scriptResult.asBool = 1;
+    const float firstStretch = length < kFireLineStartOffset ? length : kFireLineStartOffset;
+    const Vector3 stretchEnd = length > 0.0f
+                                   ? Vector3{eye.x + dx * firstStretch / length, eye.y + dy * firstStretch / length,
+                                             eye.z + dz * firstStretch / length}
+                                   : eye;
+    if (!LineReachesTarget(eye, stretchEnd, body, target, true) ||
+        !LineReachesTarget(start, end, body, target, false)) {
         return;
     }
-    const bool targetFirst =
-        (info.resultKind & TRACE_RESULT_OBJECT_NEAREST) == TRACE_RESULT_OBJECT_NEAREST && info.hitObject == target;
-    g_scriptResult.asBool = targetFirst ? 1 : 0;
+    const float across = std::sqrt(dx * dx + dz * dz);
+    bool sidesClear = true;
+    if (across > 0.0f) {
+        // Square to the line on the ground, from the eye on: a comrade at the shooter's shoulder counts.
+        const float sx = -dz / across * kFireLineSideMargin, sz = dx / across * kFireLineSideMargin;
+        for (const float side : {1.0f, -1.0f}) {
+            const Vector3 from = {eye.x + sx * side, eye.y, eye.z + sz * side};
+            const Vector3 to = {end.x + sx * side, end.y, end.z + sz * side};
+            sidesClear = sidesClear && LineReachesTarget(from, to, body, target, true);
+        }
+    }
+    g_scriptResult.asBool = sidesClear ? 1 : 0;
 }
 
 void AIInterface::MoveToFixedWeapon(ScriptArgWord* args)

@@ -262,27 +262,37 @@ TEST_F(ActorWeapons, ShotsGoWhereTheViewLooks)
         EXPECT_NEAR(d.y, -std::sin(c.pitch), 1e-4f);
         EXPECT_NEAR(d.z, std::cos(c.yaw) * std::cos(c.pitch), 1e-4f);
     }
-    // A soldier at the eye turns and aims at a point, then fires both ways.
-    const Vector3 eye = {5.0f, 117.0f, 7.0f};
-    for (const Vector3 target : {Vector3{5.0f, 117.0f, 107.0f}, Vector3{105.0f, 67.0f, 7.0f},
-                                 Vector3{-95.0f, 150.0f, -93.0f}, Vector3{35.0f, 90.0f, -200.0f}}) {
-        SCOPED_TRACE(::testing::Message() << target.x << " " << target.y << " " << target.z);
-        m_actor->SetHeading(std::atan2(target.x - eye.x, target.z - eye.z) + pi);
-        m_actor->AimAtPoint(target);
-        const Vector3 to = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
-        const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-        for (const bool aimed : {false, true}) {
-            SCOPED_TRACE(aimed ? "aimed" : "third person");
-            PlatformTestClockAdvance(1000);
-            m_actor->wasAiming = false;
-            ASSERT_TRUE(aimed ? m_actor->FireAt(m_actor->heading + pi, m_actor->pitch, false, false)
-                              : m_actor->Fire(true, false));
-            const Vector3 d = LastShotDirection();
-            EXPECT_NEAR(d.x, to.x / length, 1e-4f);
-            EXPECT_NEAR(d.y, to.y / length, 1e-4f);
-            EXPECT_NEAR(d.z, to.z / length, 1e-4f);
+    // A soldier, standing, crouched or prone, turns and aims at a point from the eye of his pose, then
+    // fires both ways: the round leaves that eye for the point.
+    struct Pose {
+        bool crouched, prone;
+        float eyeHeight;
+    };
+    for (const Pose pose : {Pose{false, false, 17.0f}, Pose{true, false, 12.0f}, Pose{false, true, 3.0f}})
+        for (const Vector3 target : {Vector3{5.0f, 117.0f, 107.0f}, Vector3{105.0f, 67.0f, 7.0f},
+                                     Vector3{-95.0f, 150.0f, -93.0f}, Vector3{35.0f, 90.0f, -200.0f}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "eye " << pose.eyeHeight << ", " << target.x << " " << target.y << " " << target.z);
+            rifle->roundsInGun = 30;
+            m_actor->crouched = pose.crouched;
+            m_actor->prone = pose.prone;
+            const Vector3 eye = {5.0f, 100.0f + pose.eyeHeight, 7.0f};
+            m_actor->SetHeading(std::atan2(target.x - eye.x, target.z - eye.z) + pi);
+            m_actor->AimAtPoint(target);
+            const Vector3 to = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+            const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+            for (const bool aimed : {false, true}) {
+                SCOPED_TRACE(aimed ? "aimed" : "third person");
+                PlatformTestClockAdvance(1000);
+                m_actor->wasAiming = false;
+                ASSERT_TRUE(aimed ? m_actor->FireAt(m_actor->heading + pi, m_actor->pitch, false, false)
+                                  : m_actor->Fire(true, false));
+                const Vector3 d = LastShotDirection();
+                EXPECT_NEAR(d.x, to.x / length, 1e-4f);
+                EXPECT_NEAR(d.y, to.y / length, 1e-4f);
+                EXPECT_NEAR(d.z, to.z / length, 1e-4f);
+            }
         }
-    }
 }
 
 TEST_F(ActorWeapons, TheFireWaitOfThePlayer)

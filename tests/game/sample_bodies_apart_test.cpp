@@ -1,12 +1,14 @@
 // Bodies hold each other off after the first shot, in a child process on the packed sample: `zintar`
-// without arguments; the driver makes a soldier, picks the play mode "TACTICAL" and plays map_01 on
-// the test clock, 50 ms a frame, from a fixed tick (so that the play repeats). The player turns to
-// the supply crate beside him and fires once, the button held half a second; the shot is heard, and
-// the soldiers come to where he stands. For the minute after the click, every frame, no two living
+// without arguments; the driver makes a soldier and plays map_01 on the test clock, 50 ms a frame,
+// from a fixed tick (so that the play repeats): once in the play mode "TACTICAL" (his mate with him)
+// and once in the solo play that "Play" starts (nobody on his side). The player turns to the supply
+// crate beside him and fires once, the button held half a second; the shot is heard, and the
+// soldiers come to where he stands. For the minute after the click, every frame, no two living
 // bodies (the player's and the actors' in the world) stand within 4 units of each other on the
-// ground, and the player's eye never stands over the crate's footprint. The player cannot be killed
-// (gb_godmode), so that the minute is watched whatever the soldiers do. "quit" typed at the console
-// ends the program; the child notes what it saw in "bodies.txt".
+// ground, and the player's eye never stands over the crate's footprint. The soldiers fire at him;
+// in the solo play nobody else fires, so a soldier who falls fell to his own side. The player
+// cannot be killed (gb_godmode), so that the minute is watched whatever the soldiers do. "quit"
+// typed at the console ends the program; the child notes what it saw in "bodies.txt".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +59,12 @@ struct BodiesPlay {
     int framesInCrate = 0;
     long firstInCrateAt = -1;
     std::string crateBox = "none";
+    // The rounds the actors other than the player fired in the watched minute, read from each one's
+    // weapon frame by frame, and those dead at its end.
+    int soldierShots = 0;
+    unsigned rounds[64] = {};
+    int deadAtTheEnd = 0;
+    std::string dead;
     bool typed = false;
 };
 BodiesPlay g_play;
@@ -88,10 +96,39 @@ int LivingBodies(Body* bodies, int capacity)
     return count;
 }
 
+// The rounds each actor but the player fired since the last frame; his weapon read again.
+void CountSoldierShots(bool first)
+{
+    BodiesPlay& play = g_play;
+    const Actor* player = PlayerActor();
+    for (u32_t i = 0; i < ActorTableCount() && i < 64; ++i) {
+        const Actor* actor = ActorTableGet(i);
+        if (!actor || actor == player)
+            continue;
+        const unsigned rounds = sample_walk::RoundsInGun(actor);
+        if (!first && rounds < play.rounds[i])
+            play.soldierShots += static_cast<int>(play.rounds[i] - rounds);
+        play.rounds[i] = rounds;
+    }
+}
+
+void NoteTheDead()
+{
+    const Actor* player = PlayerActor();
+    for (u32_t i = 0; i < ActorTableCount(); ++i) {
+        const Actor* actor = ActorTableGet(i);
+        if (!actor || actor == player || !actor->isDead)
+            continue;
+        ++g_play.deadAtTheEnd;
+        g_play.dead += std::string(g_play.dead.empty() ? "" : " ") + actor->name.Text();
+    }
+}
+
 void Watch(long sinceClick)
 {
     BodiesPlay& play = g_play;
     ++play.watchedFrames;
+    CountSoldierShots(false);
     Body bodies[64];
     const int count = LivingBodies(bodies, 64);
     bool tooNear = false;
@@ -146,6 +183,7 @@ void OnMissionFrame(bool present)
     if (frame == kAimFrame && crate)
         sample_walk::TurnViewTo(ObjectUseBoundObject(crate));
     if (frame == kClickFrame) {
+        CountSoldierShots(true);
         play.aim = sample_walk::CursorPick(crate);
         PlatformInjectMouseButton(0, true);
     }
@@ -153,6 +191,7 @@ void OnMissionFrame(bool present)
         PlatformInjectMouseButton(0, false);
     if (!play.typed && frame >= kLastFrame) {
         play.typed = true;
+        NoteTheDead();
         ConSetCurrent(0);
         PlatformInjectText("quit\r");
     }
@@ -165,39 +204,50 @@ void OnMissionStep(MissionRoad road, int step)
     sample_walk::PressAtTheLoadWait(road, step);
 }
 
-int PlayTheShot()
+int PlayTheShot(bool tactical)
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeSoldierAndPlayTactical(driver, "shooter");
+    if (tactical) {
+        sample_walk::MakeSoldierAndPlayTactical(driver, "shooter");
+    } else {
+        sample_walk::MakeAndLogInRecruit(driver);
+        driver.ClickWhen("MAINMENU", "play");
+    }
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const BodiesPlay& play = g_play;
-    char text[1024];
+    char text[1536];
     std::snprintf(
         text, sizeof text,
         "start tick: %lu\naim: %s\nwatched frames: %d\nclosest to the player: %.2f\nnearest: %.2f\nnearest pair: %s\n"
         "nearest where: %s\nnearest at ms: %ld\nframes too near: %d\ncrate box: %s\nframes in crate: %d\n"
-        "first in crate at ms: %ld\n",
+        "first in crate at ms: %ld\nsoldier shots: %d\ndead at the end: %d\ndead: %s\n",
         static_cast<unsigned long>(kStartTick), play.aim.c_str(), play.watchedFrames,
         static_cast<double>(play.closestToPlayer), static_cast<double>(play.nearest), play.nearestPair.c_str(),
         play.nearestWhere.c_str(), play.nearestAt, play.framesTooNear, play.crateBox.c_str(), play.framesInCrate,
-        play.firstInCrateAt);
+        play.firstInCrateAt, play.soldierShots, play.deadAtTheEnd, play.dead.c_str());
     WriteFileBytes("bodies.txt", sample_walk::DriverLine(driver) + "\n" + text);
     return exitCode;
 }
 
-const bool g_shot = RegisterChildJob("bodies_apart_after_the_shot", [] { return PlayTheShot(); });
+const bool g_tacticalShot = RegisterChildJob("bodies_apart_after_the_shot", [] { return PlayTheShot(true); });
+const bool g_soloShot = RegisterChildJob("bodies_apart_after_the_shot_solo", [] { return PlayTheShot(false); });
 
-class SampleBodies : public TempDirTest {};
+struct ShotPlay {
+    const char* job;
+    bool mateFires;  // the player's mate is there, fires at the outpost and may kill
+};
 
-TEST_F(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayerStaysOutOfTheCrate)
+class SampleBodies : public TempDirTest, public testing::WithParamInterface<ShotPlay> {};
+
+TEST_P(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayerStaysOutOfTheCrate)
 {
     std::string error;
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
     // The player cannot be killed: the soldiers who come may fire at him, and the minute is to be watched.
     WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
     const ProgramResult run =
-        RunChildJob("bodies_apart_after_the_shot", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+        RunChildJob(GetParam().job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(run.exitCode, 0);
     const std::string notes = ReadFileBytes("bodies.txt");
@@ -215,6 +265,20 @@ TEST_F(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayer
     EXPECT_EQ(sample_walk::Line(notes, "frames in crate"), "0")
         << "the player's eye stood over the supply crate's footprint, wanted never\n"
         << notes;
+    // The soldiers who come stand off and fire at him, and not through each other.
+    EXPECT_GT(std::stoi(sample_walk::Line(notes, "soldier shots")), 0) << "no soldier fired, wanted them to\n" << notes;
+    if (!GetParam().mateFires) {
+        EXPECT_EQ(sample_walk::Line(notes, "dead at the end"), "0")
+            << "soldiers fell with nobody but their own side firing, wanted none\n"
+            << notes;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plays, SampleBodies,
+                         testing::Values(ShotPlay{"bodies_apart_after_the_shot", true},
+                                         ShotPlay{"bodies_apart_after_the_shot_solo", false}),
+                         [](const testing::TestParamInfo<ShotPlay>& play) {
+                             return std::string(play.param.mateFires ? "Tactical" : "Solo");
+                         });
 
 }  // namespace

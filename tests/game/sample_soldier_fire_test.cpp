@@ -21,7 +21,6 @@
 
 #include "actors/actor.h"
 #include "actors/ai_entity.h"
-#include "actors/weapons/weapon.h"
 #include "ai/soldier/ai_interface.h"
 #include "ai/soldier/path_follower.h"
 #include "core/console/console.h"
@@ -88,13 +87,6 @@ Actor* Soldier(const char* name)
     return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
 }
 
-u32_t RoundsInGun(const Actor* actor)
-{
-    const Weapon* weapon = actor ? actor->WeaponInHand() : nullptr;
-    const Weapon* unit = weapon && weapon->currentWeapon ? weapon->currentWeapon : weapon;
-    return unit ? unit->roundsInGun : 0u;
-}
-
 float Ground(float x, float z)
 {
     return MapTerrainHeight(x, z, nullptr, nullptr);
@@ -136,13 +128,13 @@ void SetDown(Actor* shooter, Actor* comrade)
         HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, true);
         g_play.comradeHealthBefore = g_play.comradeHealth = comrade->GetHealth();
     }
-    g_play.rounds = RoundsInGun(shooter);
+    g_play.rounds = sample_walk::RoundsInGun(shooter);
 }
 
 // The rounds the shooter's weapon lost since the last frame (a reload fills it again).
 int NewShots(const Actor* shooter)
 {
-    const u32_t rounds = RoundsInGun(shooter);
+    const u32_t rounds = sample_walk::RoundsInGun(shooter);
     const int shots = rounds < g_play.rounds ? static_cast<int>(g_play.rounds - rounds) : 0;
     g_play.rounds = rounds;
     return shots;

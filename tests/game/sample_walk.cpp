@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "actors/actor.h"
+#include "actors/weapons/weapon.h"
 #include "core/console/console.h"
 #include "core/input/input.h"
 #include "core/winos.h"
@@ -110,6 +112,13 @@ std::string CursorPick(const Envelope* crate)
 {
     const Envelope* aimed = GamePickObjectAtCursor();
     return !aimed ? "nothing" : aimed == crate ? "crate" : "something else";
+}
+
+unsigned RoundsInGun(const Actor* actor)
+{
+    const Weapon* weapon = actor ? actor->WeaponInHand() : nullptr;
+    const Weapon* unit = weapon && weapon->currentWeapon ? weapon->currentWeapon : weapon;
+    return unit ? unit->roundsInGun : 0u;
 }
 
 int KeyBoundTo(int action)

@@ -11,6 +11,7 @@
 #include "game/mission/mission_steps.h"
 #include "support/gui_driver.h"
 
+class Actor;
 class DynamicObject;
 class Envelope;
 
@@ -53,6 +54,10 @@ void TapKeyAt(int key, int frame, int at);
 // What the cursor picks, as a walk's notes name it: "crate" (the envelope given), "nothing" or
 // "something else".
 std::string CursorPick(const Envelope* crate);
+
+// The rounds left in the weapon the actor holds (its current unit's); 0 without one. A drop from one
+// frame to the next is what the actor fired (a reload fills it again).
+unsigned RoundsInGun(const Actor* actor);
 
 // The first key bound to the action (an ACTION_ value of the key map); 0 when none is.
 int KeyBoundTo(int action);

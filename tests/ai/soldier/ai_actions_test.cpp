@@ -323,6 +323,43 @@ TEST_F(AIActions, TraceTargetSeesTheTargetUnlessABoxOfTheMapStandsInTheLine)
         void* args[3] = {c.poseGiven ? &pose : &kind, c.poseGiven ? &kind : nullptr, nullptr};
         EXPECT_EQ(Bool(shooter, &AIInterface::TraceTarget, args), c.clear) << c.what;
     }
+
+    // A comrade on the way to the open target: in the first 10 units (which the line steps over for
+    // the map's sake), in the line farther on, or beside it, where the centre line misses him and a
+    // scattered round would not; well beside it he is no matter.
+    AIInterface* comrade = SampleSoldier({100.0f, 0.0f, 0.0f}, "comrade");
+    float edge = 0.0f;  // how far beside his middle a level line at the eyes' height first misses him
+    for (; edge < 10.0f; edge += 0.25f) {
+        MapTraceInfo side{};
+        side.flags = TRACE_TILED | TRACE_OBJECTS;
+        side.objOptions = OBJTRACE_ALPHA;
+        side.objAlphaThreshold = 0xA0;
+        side.ignoreObject = shooter->body;
+        const float a[3] = {10.0f, 16.0f, edge}, b[3] = {190.0f, 16.0f, edge};
+        if (!MapTrace(a, b, &side) || side.hitObject != comrade->body)
+            break;
+    }
+    ASSERT_GT(edge, 0.0f);
+    ASSERT_LT(edge, 10.0f);
+    struct Place {
+        const char* what;
+        Vector3 at;
+        bool clear;
+    };
+    const Place places[] = {
+        {"a comrade 6 units before the eyes", {6.0f, 0.0f, 0.0f}, false},
+        {"a comrade in the line", {100.0f, 0.0f, 0.0f}, false},
+        {"a comrade a unit beside the line", {100.0f, 0.0f, edge + 1.0f}, false},
+        {"a comrade 4 units beside the line", {100.0f, 0.0f, edge + 4.0f}, true},
+    };
+    for (const Place& place : places) {
+        comrade->body->SetPosition(place.at);
+        shooter->lockedTarget = open;
+        s32_t kind = 0;
+        void* args[2] = {&kind, nullptr};
+        EXPECT_EQ(Bool(shooter, &AIInterface::TraceTarget, args), place.clear) << place.what;
+    }
+
     shooter->lockedTarget = nullptr;
     s32_t kind = 0;
     void* args[2] = {&kind, nullptr};

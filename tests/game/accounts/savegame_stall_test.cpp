@@ -155,8 +155,8 @@ void NoteBeforeTheLoad()
     for (const char* name : kOutpost) {
         const Actor* actor = Soldier(name);
         if (calm && actor)
-            g_play.calmNearest = std::min(
-                {g_play.calmNearest, DistanceToPlayer(actor), PatrolCornerDistanceToPlayer(actor)});
+            g_play.calmNearest =
+                std::min({g_play.calmNearest, DistanceToPlayer(actor), PatrolCornerDistanceToPlayer(actor)});
     }
     if (!g_play.saved && NewMessageWith("Game saved")) {
         g_play.saved = true;

@@ -316,6 +316,22 @@ static void StepAsideFromCoincident(const Actor* actor, const DynamicObject* oth
     centre->z += kCollideRadius * std::sin(actor->heading);
 }
 
+// A crouched or prone body stands mostly below the sphere, which meets only its head and shoulders
+// and let two crouched soldiers walk 0.3 m into each other. Whatever the other's pose, the centre
+// keeps this far from his on the ground.
+static void KeepOffBody(const DynamicObject* other, Vector3* centre)
+{
+    if (other->typeId != OBJECT_TYPE_ACTOR || static_cast<const Actor*>(other)->isDead)
+        return;
+    const Vector3 q = other->GetPosition();
+    const float dx = centre->x - q.x, dz = centre->z - q.z;
+    const float apart = std::sqrt(dx * dx + dz * dz);
+    if (apart >= kCollideRadius || apart <= 0.0f)
+        return;
+    centre->x = q.x + dx / apart * kCollideRadius;
+    centre->z = q.z + dz / apart * kCollideRadius;
+}
+
 void ActorCollide(Actor* actor)
 {
     if (actor == g_frameView.player || actor->shownMode == ACTOR_MOVE_IDLE || actor->deathDone)
@@ -354,6 +370,7 @@ void ActorCollide(Actor* actor)
                 continue;
             StepAsideFromCoincident(actor, other, &c);
             other->SphereCollision(c, kCollideRadius, &c);
+            KeepOffBody(other, &c);
         }
     }
     g_collideLeaves.clear();

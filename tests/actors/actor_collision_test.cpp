@@ -114,6 +114,7 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         float gap;           // the second soldier's distance along x from the first
         bool otherCollides;  // false: the second soldier is a corpse
         float firstX, firstY;
+        float secondY = 0.0f;
     };
     const Case cases[] = {
         {"overlapping by 4", 3.0f, true, -4.0f, -1.0f},
@@ -123,12 +124,18 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         {"far apart", 40.0f, true, 0.0f, 0.0f},
         {"at one point", 0.0f, true, 7.0f, 0.0f},
         {"over a corpse", 3.0f, false, 0.0f, 0.0f},
+        // The second soldier, standing still, with his body 9 units lower, below the sphere (as a
+        // crouched torso mostly is): his mesh is not met, and the first is held 4.5 off his centre on
+        // the ground.
+        {"over a body below the sphere", 3.0f, true, -1.5f, 0.0f, -9.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Actor* first = Soldier({0, 0, 0});
-        Actor* second = Soldier({c.gap, 0, 0});
+        Actor* second = Soldier({c.gap, c.secondY, 0});
         second->isCollidable = c.otherCollides;
+        if (c.secondY != 0.0f)
+            second->shownMode = ACTOR_MOVE_IDLE;
         ASSERT_TRUE(DynObjectAdd(first));
         ASSERT_TRUE(DynObjectAdd(second));
         ActorCollide(first);
@@ -152,9 +159,11 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         if (c.gap > 0.0f && c.otherCollides) {
             // The second soldier, now clear of the first, stays.
             EXPECT_EQ(b.x, c.gap);
-            EXPECT_EQ(b.y, 0.0f);
+            EXPECT_EQ(b.y, c.secondY);
         }
-        if (pushed) {
+        if (pushed && c.secondY != 0.0f) {
+            EXPECT_NEAR(std::hypot(a.x - b.x, a.z - b.z), 4.5f, 1e-3f) << "not held off the body below";
+        } else if (pushed) {
             EXPECT_GE(Apart(a, b), 7.0f - 1e-3f) << "the first sphere is not clear of the other torso";
             EXPECT_LE(Apart(a, b), 7.3f) << "the first soldier was pushed farther than the overlap needs";
         }

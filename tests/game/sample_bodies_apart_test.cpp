@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr DWORD kStartTick = 3000000;
+constexpr DWORD kStartTick = 4100000;
 constexpr DWORD kFrameMs = 50;
 constexpr int kAimFrame = 10;               // the player turns to the crate
 constexpr int kClickFrame = kAimFrame + 4;  // the button goes down after this frame

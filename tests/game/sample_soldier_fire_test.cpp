@@ -92,19 +92,18 @@ float Ground(float x, float z)
     return MapTerrainHeight(x, z, nullptr, nullptr);
 }
 
-// The soldier held on the spot (his follower stopped at the set-down); his post is the spot too.
+// The soldier held on the spot, his follower stopped; from the set-down his post is the spot too.
 void HoldAt(Actor* soldier, float x, float z, bool first)
 {
     if (!soldier)
         return;
     const Vector3 at = {x, Ground(x, z), z};
     soldier->SetPosition(at);
-    if (first) {
-        if (soldier->follower)
-            soldier->follower->Stop();
-        if (soldier->ai)
-            soldier->ai->homePosition = at;
-    }
+    // A step he sets out on goes nowhere: held, he stands (and may fire) again.
+    if (soldier->follower)
+        soldier->follower->Stop();
+    if (first && soldier->ai)
+        soldier->ai->homePosition = at;
 }
 
 void SetDown(Actor* shooter, Actor* comrade)

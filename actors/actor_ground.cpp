@@ -321,7 +321,8 @@ static void StepAsideFromCoincident(const Actor* actor, const DynamicObject* oth
 // keeps this far from his on the ground.
 static void KeepOffBody(const DynamicObject* other, Vector3* centre)
 {
-    if (other->typeId != OBJECT_TYPE_ACTOR || static_cast<const Actor*>(other)->isDead)
+    // Corpses do not collide and never come here.
+    if (other->typeId != OBJECT_TYPE_ACTOR)
         return;
     const Vector3 q = other->GetPosition();
     const float dx = centre->x - q.x, dz = centre->z - q.z;

@@ -393,7 +393,8 @@ public:
         SetGridEntry(ObjectGridEntryCreate(OBJECT_GRID_OBJECT, this));
     }
     // Beside the actor's start, not on it: a body at the very same point makes the actor step aside first.
-    Vector3 GetPosition() const override { return {2, 0, 0}; }
+    // The push leaves the actor 5 units off it, beyond the distance bodies keep in any case.
+    Vector3 GetPosition() const override { return {1, 0, 0}; }
     bool IsCollidable() const override { return collidable; }
     void GetGeometryBounds(float* box) override
     {

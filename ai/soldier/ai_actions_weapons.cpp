@@ -158,11 +158,8 @@ void AIInterface::TraceTarget(ScriptArgWord* args)
         const float step = kFireLineStartOffset / length;
         start = {start.x + dx * step, start.y + dy * step, start.z + dz * step};
     }
-    const float firstStretch = length < kFireLineStartOffset ? length : kFireLineStartOffset;
-    const Vector3 stretchEnd = length > 0.0f
-                                   ? Vector3{eye.x + dx * firstStretch / length, eye.y + dy * firstStretch / length,
-                                             eye.z + dz * firstStretch / length}
-                                   : eye;
+    // The first stretch ends where the written line starts, or at the target when he stands nearer.
+    const Vector3 stretchEnd = length < kFireLineStartOffset ? end : start;
     if (!LineReachesTarget(eye, stretchEnd, body, target, true) ||
         !LineReachesTarget(start, end, body, target, false)) {
         return;

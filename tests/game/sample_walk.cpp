@@ -9,6 +9,7 @@
 #include "core/input/input.h"
 #include "core/winos.h"
 #include "game/player/cursor_pick.h"
+#include "game/player/player_weapon.h"
 #include "game/view/player_view.h"
 #include "world/objects/dynamic_object.h"
 #include "game/game_test_hooks.h"
@@ -116,8 +117,7 @@ std::string CursorPick(const Envelope* crate)
 
 unsigned RoundsInGun(const Actor* actor)
 {
-    const Weapon* weapon = actor ? actor->WeaponInHand() : nullptr;
-    const Weapon* unit = weapon && weapon->currentWeapon ? weapon->currentWeapon : weapon;
+    const Weapon* unit = PlayerFiringUnit(actor ? actor->WeaponInHand() : nullptr);
     return unit ? unit->roundsInGun : 0u;
 }
 

@@ -318,11 +318,14 @@ static void StepAsideFromCoincident(const Actor* actor, const DynamicObject* oth
 
 // A crouched or prone body stands mostly below the sphere, which meets only its head and shoulders
 // and let two crouched soldiers walk 0.3 m into each other. Whatever the other's pose, the centre
-// keeps this far from his on the ground.
-static void KeepOffBody(const DynamicObject* other, Vector3* centre)
+// keeps this far from his on the ground, while the sphere and his body (`bodyBox`, his bounds) share
+// a height: a body on the floor below or above, clear of the sphere, does not push the walker aside.
+static void KeepOffBody(const DynamicObject* other, const float* bodyBox, Vector3* centre)
 {
     // Corpses do not collide and never come here.
     if (other->typeId != OBJECT_TYPE_ACTOR)
+        return;
+    if (centre->y + kCollideRadius <= bodyBox[1] || centre->y - kCollideRadius >= bodyBox[4])
         return;
     const Vector3 q = other->GetPosition();
     const float dx = centre->x - q.x, dz = centre->z - q.z;
@@ -371,7 +374,7 @@ void ActorCollide(Actor* actor)
                 continue;
             StepAsideFromCoincident(actor, other, &c);
             other->SphereCollision(c, kCollideRadius, &c);
-            KeepOffBody(other, &c);
+            KeepOffBody(other, box, &c);
         }
     }
     g_collideLeaves.clear();

@@ -168,8 +168,8 @@ void Actor::TurnToPoint(const Vector3& point)
 
 void Actor::AimAtPoint(const Vector3& point)
 {
-    // From the eye his shots leave from, that of his pose: aimed from a standing eye, as first written,
-    // a crouched or prone soldier's rounds passed under the line he aimed along, into his target's
+    // Pitched from the eye his shots leave from, that of his pose: pitched from a standing eye, a
+    // crouched or prone soldier's rounds would pass under the line he aims along, into his target's
     // legs or a crouched comrade before him.
     const Vector3 eye = EyeOrigin();
     D3DXVECTOR3 d(eye.x - point.x, eye.y - point.y, eye.z - point.z);

@@ -158,7 +158,8 @@ void AIInterface::TraceTarget(ScriptArgWord* args)
         const float step = kFireLineStartOffset / length;
         start = {start.x + dx * step, start.y + dy * step, start.z + dz * step};
     }
-    // The first stretch ends where the written line starts, or at the target when he stands nearer.
+    // The stretch before the map's line, from the eye to where that line starts (or to the target
+    // when he stands nearer), is checked for other bodies only.
     const Vector3 stretchEnd = length < kFireLineStartOffset ? end : start;
     if (!LineReachesTarget(eye, stretchEnd, body, target, true) ||
         !LineReachesTarget(start, end, body, target, false)) {

@@ -115,6 +115,7 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         bool otherCollides;  // false: the second soldier is a corpse
         float firstX, firstY;
         float secondY = 0.0f;
+        bool secondStill = false;  // the second soldier stands still (his own push-out is not run)
     };
     const Case cases[] = {
         {"overlapping by 4", 3.0f, true, -4.0f, -1.0f},
@@ -127,14 +128,19 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         // The second soldier, standing still, with his body 9 units lower, below the sphere (as a
         // crouched torso mostly is): his mesh is not met, and the first is held 4.5 off his centre on
         // the ground.
-        {"over a body below the sphere", 3.0f, true, -1.5f, 0.0f, -9.0f},
+        {"over a body below the sphere", 3.0f, true, -1.5f, 0.0f, -9.0f, true},
+        // Bodies whose heights do not meet, both walking: one on the floor 2.5 m below (the first's
+        // sphere is clear of the other's head), one 2.5 m above (the other's sphere is clear of the
+        // first's head). Neither keeps the other off.
+        {"over a body on the floor below", 3.0f, true, 0.0f, 0.0f, -25.0f},
+        {"under a body on the floor above", 3.0f, true, 0.0f, 0.0f, 25.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Actor* first = Soldier({0, 0, 0});
         Actor* second = Soldier({c.gap, c.secondY, 0});
         second->isCollidable = c.otherCollides;
-        if (c.secondY != 0.0f)
+        if (c.secondStill)
             second->shownMode = ACTOR_MOVE_IDLE;
         ASSERT_TRUE(DynObjectAdd(first));
         ASSERT_TRUE(DynObjectAdd(second));
@@ -148,8 +154,8 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
             EXPECT_NEAR(a.x, c.firstX, 0.3f);
             EXPECT_LT(std::fabs(a.z), 3.0f);
         } else {
-            EXPECT_EQ(a.x, 0.0f);
-            EXPECT_EQ(a.z, 0.0f);
+            EXPECT_EQ(a.x, 0.0f) << "the first soldier was pushed aside";
+            EXPECT_EQ(a.z, 0.0f) << "the first soldier was pushed aside";
         }
         // Pushes off the edges also move the sphere up or down a little (-1 marks such a case).
         if (c.firstY >= 0.0f)
@@ -158,7 +164,8 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
             EXPECT_NEAR(a.y, 0.0f, 1.5f);
         if (c.gap > 0.0f && c.otherCollides) {
             // The second soldier, now clear of the first, stays.
-            EXPECT_EQ(b.x, c.gap);
+            EXPECT_EQ(b.x, c.gap) << "the second soldier was pushed aside";
+            EXPECT_EQ(b.z, 0.0f) << "the second soldier was pushed aside";
             EXPECT_EQ(b.y, c.secondY);
         }
         if (pushed && c.secondY != 0.0f) {

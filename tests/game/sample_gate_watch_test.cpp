@@ -67,8 +67,9 @@ struct GatePlay {
     int shots = 0;
     u32_t rounds = 0;
     float setDownGap = -1.0f;  // the player from the guard once set down
-    // After the relief: each guard's distance from his post and the angle between where he looks
-    // and the gate's middle (degrees).
+    // After the relief: each guard's farthest walk from his post, his distance from it a minute in
+    // and the angle between where he looks then and the gate's middle (degrees).
+    float farthest[3] = {};
     float fromPost[3] = {-1.0f, -1.0f, -1.0f};
     float offGate[3] = {-1.0f, -1.0f, -1.0f};
     float posts[3][2] = {};
@@ -165,8 +166,10 @@ void WatchRelief(int frame)
             g_play.posts[i][0] = at.x;
             g_play.posts[i][1] = at.z;
         }
+        const float away = std::hypot(at.x - g_play.posts[i][0], at.z - g_play.posts[i][1]);
+        g_play.farthest[i] = std::fmax(g_play.farthest[i], away);
         if (frame == kReliefLookFrame) {
-            g_play.fromPost[i] = std::hypot(at.x - g_play.posts[i][0], at.z - g_play.posts[i][1]);
+            g_play.fromPost[i] = away;
             g_play.offGate[i] = DegreesOff(guard, kGateX, kGateZ);
         }
     }
@@ -199,16 +202,18 @@ void OnFrame(bool present)
 
 std::string Notes()
 {
-    char text[768];
+    char text[896];
     std::snprintf(text, sizeof text,
                   "clock start: %lu\nframes: %d\nset down from the guard: %g\nlock: %d\nfirst shot: %d\n"
-                  "shots: %d\nfrom post: %g %g %g\noff the gate: %g %g %g\nquit: %s\nscreen: %s\nnote: %s\n",
+                  "shots: %d\nfarthest: %g %g %g\nfrom post: %g %g %g\noff the gate: %g %g %g\nquit: %s\n"
+                  "screen: %s\nnote: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.frames, static_cast<double>(g_play.setDownGap),
-                  g_play.lockFrame, g_play.firstShotFrame, g_play.shots, static_cast<double>(g_play.fromPost[0]),
-                  static_cast<double>(g_play.fromPost[1]), static_cast<double>(g_play.fromPost[2]),
-                  static_cast<double>(g_play.offGate[0]), static_cast<double>(g_play.offGate[1]),
-                  static_cast<double>(g_play.offGate[2]), g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(),
-                  g_play.note.c_str());
+                  g_play.lockFrame, g_play.firstShotFrame, g_play.shots, static_cast<double>(g_play.farthest[0]),
+                  static_cast<double>(g_play.farthest[1]), static_cast<double>(g_play.farthest[2]),
+                  static_cast<double>(g_play.fromPost[0]), static_cast<double>(g_play.fromPost[1]),
+                  static_cast<double>(g_play.fromPost[2]), static_cast<double>(g_play.offGate[0]),
+                  static_cast<double>(g_play.offGate[1]), static_cast<double>(g_play.offGate[2]),
+                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
     return text;
 }
 
@@ -300,7 +305,11 @@ TEST_F(SampleGateWatch, TheGateGuardFiresAtAPlayerTwoMetresBeforeHimAndMissesOne
 TEST_F(SampleGateWatch, TheGateGuardsLookAtTheGateOnTheirPostsAfterTheRelief)
 {
     const std::string notes = Run("gate_guards_after_the_relief");
-    float fromPost[3] = {}, offGate[3] = {};
+    float farthest[3] = {}, fromPost[3] = {}, offGate[3] = {};
+    ASSERT_EQ(
+        std::sscanf(sample_walk::Line(notes, "farthest").c_str(), "%f %f %f", &farthest[0], &farthest[1], &farthest[2]),
+        3)
+        << notes;
     ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "from post").c_str(), "%f %f %f", &fromPost[0], &fromPost[1],
                           &fromPost[2]),
               3)
@@ -309,6 +318,9 @@ TEST_F(SampleGateWatch, TheGateGuardsLookAtTheGateOnTheirPostsAfterTheRelief)
                           &offGate[2]),
               3)
         << notes;
+    // The flankers walked to their meeting, a metre and more from their posts.
+    EXPECT_GT(farthest[1], 10.0f) << "guard_w's farthest from his post (units)\n" << notes;
+    EXPECT_GT(farthest[2], 10.0f) << "guard_e's farthest from his post (units)\n" << notes;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(kGuards[i]);
         // Back on his post (a walk stops within a step of its point) ...

@@ -1,0 +1,334 @@
+// Where the sample's gate guards look, in the program itself (a child process on the packed sample,
+// "-m map_01", its mission on the test clock from a fixed start tick, its frames counted here). The
+// three guards stand at their posts behind the gate and watch it: each looks south through the fence
+// (a body's heading h faces the direction (-sin h, -cos h)), at the start and whenever their rule
+// "hold_post" turns them on their posts again. The child notes what it saw in "gate.txt".
+// - Before him: the player is set down 2 metres in front of the gate guard, between him and the
+//   gate, and stands there. The guard locks on and fires, a second and a half after the lock.
+// - Behind him: the player is set down 2 metres behind him, inside the outpost. For as long (and
+//   through two turns of "hold_post") the guard neither locks on him nor fires.
+// - After the relief: the player stays at the start; a minute in, the two flankers have walked to
+//   their meeting in front of the right hut and back to their posts, and all three look at the gate.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "actors/actor.h"
+#include "ai/soldier/ai_interface.h"
+#include "core/console/console.h"
+#include "core/frame_view.h"
+#include "core/winos.h"
+#include "game/game_test_hooks.h"
+#include "game/player/player_control.h"
+#include "game/player/player_foot_control.h"
+#include "gui/gui_test_hooks.h"
+#include "gui/screens/gui.h"
+#include "map/registry/world_registry.h"
+#include "map/terrain/terrain_height.h"
+#include "platform/test_clock.h"
+#include "platform/test_input.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+// The clock's first tick: it seeds the mission's generator, so the same tick plays the same play.
+constexpr DWORD kClockStart = 7300000;
+// Before and behind him: 100 ms a frame, the player set down in frame 10 (the mission has settled)
+// and watched for 6 seconds, which hold the rule "hold_post" twice (it runs every 2.5 s).
+constexpr DWORD kNearFrameMs = 100;
+constexpr int kSetDownFrame = 10;
+constexpr int kWatchFrames = 60;
+constexpr int kMostMsToTheShot = 2500;
+// 2 metres, in world units (ten a metre).
+constexpr float kApart = 20.0f;
+// The relief (20 s in) and the walks back are over well within the minute; 200 ms a frame.
+constexpr DWORD kReliefFrameMs = 200;
+constexpr int kReliefLookFrame = 300;
+// The gate's middle, in the fence's line (world units).
+constexpr float kGateX = 0.0f, kGateZ = 67.0f;
+constexpr float kPi = 3.14159265f;
+const char* const kGuards[] = {"guard", "guard_w", "guard_e"};
+
+enum class Place { Before, Behind, AfterRelief };
+
+struct GatePlay {
+    Place place = Place::Before;
+    DWORD frameMs = kNearFrameMs;
+    int frames = 0;
+    int lockFrame = -1;  // frames counted from the set-down
+    int firstShotFrame = -1;
+    int shots = 0;
+    u32_t rounds = 0;
+    float setDownGap = -1.0f;  // the player from the guard once set down
+    // After the relief: each guard's farthest walk from his post, his distance from it a minute in
+    // and the angle between where he looks then and the gate's middle (degrees).
+    float farthest[3] = {};
+    float fromPost[3] = {-1.0f, -1.0f, -1.0f};
+    float offGate[3] = {-1.0f, -1.0f, -1.0f};
+    float posts[3][2] = {};
+    bool quitTyped = false;
+    std::string screen;
+    std::string note;
+};
+GatePlay g_play;
+
+Actor* Soldier(const char* name)
+{
+    DynamicObject* object = DynObjectFind(name);
+    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
+}
+
+float Ground(float x, float z)
+{
+    return MapTerrainHeight(x, z, nullptr, nullptr);
+}
+
+// The angle, in degrees, between the way the soldier looks and the way to the point.
+float DegreesOff(const Actor* soldier, float x, float z)
+{
+    const Vector3 at = soldier->GetPosition();
+    const float h = soldier->GetHeading();
+    const float lookX = -std::sin(h), lookZ = -std::cos(h);
+    const float dx = x - at.x, dz = z - at.z;
+    const float cosine = (lookX * dx + lookZ * dz) / std::hypot(dx, dz);
+    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / kPi;
+}
+
+// The player's eye set down at the spot, as high over the ground as it stood at the start.
+void SetPlayerDown(float x, float z)
+{
+    const float* eye = GameGetPlayerPos();
+    const float above = eye[1] - Ground(eye[0], eye[2]);
+    const float to[3] = {x, Ground(x, z) + above, z};
+    GameSetPlayerPos(to);
+    for (int axis = 0; axis < 3; ++axis)
+        g_playerFoot.previousPosition[axis] = to[axis];
+}
+
+bool LockedOnPlayer(const Actor* guard, const Actor* player)
+{
+    const AIInterface* ai = guard->ai;
+    return ai && ai->lockedTarget && ai->lockedTarget->body == player;
+}
+
+std::string Notes();
+
+void QuitOnce()
+{
+    if (g_play.quitTyped)
+        return;
+    g_play.quitTyped = true;
+    ConSetCurrent(0);
+    PlatformInjectText("quit\r");
+}
+
+void WatchNear(int frame, Actor* guard, const Actor* player)
+{
+    if (frame == kSetDownFrame) {
+        // South of him (towards the gate) or north of him (into the outpost).
+        const Vector3 at = guard->GetPosition();
+        const float z = g_play.place == Place::Before ? at.z - kApart : at.z + kApart;
+        SetPlayerDown(at.x, z);
+        const float* eye = GameGetPlayerPos();
+        g_play.setDownGap = std::hypot(eye[0] - at.x, eye[2] - at.z);
+        g_play.rounds = sample_walk::RoundsInGun(guard);
+        return;
+    }
+    const int at = frame - kSetDownFrame;
+    if (g_play.lockFrame < 0 && LockedOnPlayer(guard, player))
+        g_play.lockFrame = at;
+    const u32_t rounds = sample_walk::RoundsInGun(guard);
+    if (rounds < g_play.rounds) {
+        g_play.shots += static_cast<int>(g_play.rounds - rounds);
+        if (g_play.firstShotFrame < 0)
+            g_play.firstShotFrame = at;
+    }
+    g_play.rounds = rounds;
+    if ((g_play.place == Place::Before && g_play.firstShotFrame >= 0) || at >= kWatchFrames)
+        QuitOnce();
+}
+
+void WatchRelief(int frame)
+{
+    for (int i = 0; i < 3; ++i) {
+        const Actor* guard = Soldier(kGuards[i]);
+        if (!guard)
+            continue;
+        const Vector3 at = guard->GetPosition();
+        if (frame == 1) {
+            g_play.posts[i][0] = at.x;
+            g_play.posts[i][1] = at.z;
+        }
+        const float away = std::hypot(at.x - g_play.posts[i][0], at.z - g_play.posts[i][1]);
+        g_play.farthest[i] = std::fmax(g_play.farthest[i], away);
+        if (frame == kReliefLookFrame) {
+            g_play.fromPost[i] = away;
+            g_play.offGate[i] = DegreesOff(guard, kGateX, kGateZ);
+        }
+    }
+    if (frame >= kReliefLookFrame)
+        QuitOnce();
+}
+
+void OnFrame(bool present)
+{
+    if (!present)
+        return;
+    const int frame = ++g_play.frames;
+    PlatformTestClockAdvance(g_play.frameMs);
+    if (frame % 10 == 0)
+        WriteFileBytes("gate.txt", Notes());
+    if (g_play.quitTyped)
+        return;
+    Actor* guard = Soldier("guard");
+    const auto* player = static_cast<const Actor*>(g_frameView.player);
+    if (!guard || !player) {
+        g_play.note = "the gate guard or the player is missing";
+        QuitOnce();
+        return;
+    }
+    if (g_play.place == Place::AfterRelief)
+        WatchRelief(frame);
+    else if (frame >= kSetDownFrame)
+        WatchNear(frame, guard, player);
+}
+
+std::string Notes()
+{
+    char text[896];
+    std::snprintf(text, sizeof text,
+                  "clock start: %lu\nframes: %d\nset down from the guard: %g\nlock: %d\nfirst shot: %d\n"
+                  "shots: %d\nfarthest: %g %g %g\nfrom post: %g %g %g\noff the gate: %g %g %g\nquit: %s\n"
+                  "screen: %s\nnote: %s\n",
+                  static_cast<unsigned long>(kClockStart), g_play.frames, static_cast<double>(g_play.setDownGap),
+                  g_play.lockFrame, g_play.firstShotFrame, g_play.shots, static_cast<double>(g_play.farthest[0]),
+                  static_cast<double>(g_play.farthest[1]), static_cast<double>(g_play.farthest[2]),
+                  static_cast<double>(g_play.fromPost[0]), static_cast<double>(g_play.fromPost[1]),
+                  static_cast<double>(g_play.fromPost[2]), static_cast<double>(g_play.offGate[0]),
+                  static_cast<double>(g_play.offGate[1]), static_cast<double>(g_play.offGate[2]),
+                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
+    return text;
+}
+
+// A screen after the mission (the player fell): the program leaves; the notes name the screen.
+bool LeaveAtAScreen(s32_t* stateWord)
+{
+    if (g_play.screen.empty() && g_gui.currentScreen)
+        g_play.screen = g_gui.currentScreen->name.Text();
+    *stateWord = LOOP_QUIT;
+    return false;
+}
+
+int Play(Place place)
+{
+    g_play = GatePlay();
+    g_play.place = place;
+    g_play.frameMs = place == Place::AfterRelief ? kReliefFrameMs : kNearFrameMs;
+    std::printf("clock start: %lu\n", static_cast<unsigned long>(kClockStart));
+    PlatformTestClockStart(kClockStart);
+    GameSetTestHooks({-1, nullptr, OnFrame});
+    GuiSetTestFrameHook(LeaveAtAScreen);
+    char commandLine[] = "-m map_01";
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    GuiSetTestFrameHook(nullptr);
+    GameSetTestHooks({});
+    PlatformTestClockStop();
+    WriteFileBytes("gate.txt", Notes());
+    return exitCode;
+}
+
+int PlayBefore()
+{
+    return Play(Place::Before);
+}
+
+int PlayBehind()
+{
+    return Play(Place::Behind);
+}
+
+int PlayAfterRelief()
+{
+    return Play(Place::AfterRelief);
+}
+
+const bool g_beforeJob = RegisterChildJob("gate_guard_player_before_him", PlayBefore);
+const bool g_behindJob = RegisterChildJob("gate_guard_player_behind_him", PlayBehind);
+const bool g_reliefJob = RegisterChildJob("gate_guards_after_the_relief", PlayAfterRelief);
+
+int Number(const std::string& notes, const char* key)
+{
+    return std::atoi(sample_walk::Line(notes, key).c_str());
+}
+
+class SampleGateWatch : public TempDirTest {
+protected:
+    std::string Run(const char* job)
+    {
+        std::string error;
+        EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+        EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string notes = ReadFileBytes("gate.txt");
+        EXPECT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
+        EXPECT_EQ(sample_walk::Line(notes, "note"), "") << notes;
+        return notes;
+    }
+};
+
+TEST_F(SampleGateWatch, TheGateGuardFiresAtAPlayerTwoMetresBeforeHimAndMissesOneBehindHim)
+{
+    const std::string before = Run("gate_guard_player_before_him");
+    const int lock = Number(before, "lock");
+    const int shot = Number(before, "first shot");
+    EXPECT_GE(lock, 0) << "he never locked on the player before him\n" << before;
+    ASSERT_GE(shot, 0) << "he never fired at the player before him in " << kWatchFrames * kNearFrameMs << " ms\n"
+                       << before;
+    EXPECT_LE(shot * static_cast<int>(kNearFrameMs), kMostMsToTheShot)
+        << "ms from the set-down to his first shot; wanted at most " << kMostMsToTheShot << "\n"
+        << before;
+
+    const std::string behind = Run("gate_guard_player_behind_him");
+    EXPECT_EQ(Number(behind, "lock"), -1) << "he locked on the player behind him (frame after the set-down)\n"
+                                          << behind;
+    EXPECT_EQ(Number(behind, "shots"), 0) << "he fired at the player behind him\n" << behind;
+}
+
+TEST_F(SampleGateWatch, TheGateGuardsLookAtTheGateOnTheirPostsAfterTheRelief)
+{
+    const std::string notes = Run("gate_guards_after_the_relief");
+    float farthest[3] = {}, fromPost[3] = {}, offGate[3] = {};
+    ASSERT_EQ(
+        std::sscanf(sample_walk::Line(notes, "farthest").c_str(), "%f %f %f", &farthest[0], &farthest[1], &farthest[2]),
+        3)
+        << notes;
+    ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "from post").c_str(), "%f %f %f", &fromPost[0], &fromPost[1],
+                          &fromPost[2]),
+              3)
+        << notes;
+    ASSERT_EQ(std::sscanf(sample_walk::Line(notes, "off the gate").c_str(), "%f %f %f", &offGate[0], &offGate[1],
+                          &offGate[2]),
+              3)
+        << notes;
+    // The flankers walked to their meeting, a metre and more from their posts.
+    EXPECT_GT(farthest[1], 10.0f) << "guard_w's farthest from his post (units)\n" << notes;
+    EXPECT_GT(farthest[2], 10.0f) << "guard_e's farthest from his post (units)\n" << notes;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kGuards[i]);
+        // Back on his post (a walk stops within a step of its point) ...
+        EXPECT_LT(fromPost[i], 10.0f) << "units from his post a minute in\n" << notes;
+        // ... with the gate before him: straight ahead of the gate guard, to the side of a flanker
+        // standing east of it (facing into the outpost it lies behind them, some 130 degrees off).
+        EXPECT_LT(offGate[i], 60.0f) << "degrees between where he looks and the gate's middle\n" << notes;
+    }
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ TEST_F(FailedTests, EveryFailedTestsBlockIsPrintedWithItsMessageAndNoPassingTest
     };
     for (const Case& c : failed)
         EXPECT_NE(printed.find(c.lines), std::string::npos) << "the " << c.kind << " test's block is missing from:\n"
-                                                             << printed;
+                                                            << printed;
     for (const char* passed : {"a passing test's line", "Plain.Passes", "Typed/0.Fails", "Modes/Named.Fails/Solo",
                                "Words/Unnamed.Fails/0", "tests, listed below"})
         EXPECT_EQ(printed.find(passed), std::string::npos) << "\"" << passed << "\" printed in:\n" << printed;

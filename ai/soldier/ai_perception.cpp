@@ -30,6 +30,10 @@ constexpr s32_t kSideFireWeaponKind = 3;
 constexpr float kSideFireTurn = -0.5235988f;
 constexpr float kSideFireMinDistance2 = 60.0f * 60.0f;
 constexpr float kAimViewYaw = 3.1415927f;  // a view's yaw less a body's heading
+// A round leaves along the body's heading, so a soldier fires only with his body turned to his
+// target within this much (5 degrees; a prone body stands 2.5 degrees further round).
+constexpr float kFacingTolerance = 0.0872665f;
+constexpr float kPi = 3.1415927f;
 // The height above the body from which the HUD's sight readout looks.
 constexpr float kSightEyeHeight = 17.0f;
 
@@ -51,6 +55,19 @@ const char* BodyName(const Actor* body)
 bool ValidEvent(s32_t id)
 {
     return id >= 0 && static_cast<u32_t>(id) < MAX_AII_EVENTS;
+}
+
+// True when the body's heading lies within the tolerance of the heading to the target's spot (a
+// body's heading faces away from where it looks); a target on the body's own spot counts as faced.
+bool FacesTarget(const Actor* body, const Actor* target)
+{
+    const Vector3 p = body->GetPosition();
+    const Vector3 q = target->GetPosition();
+    if (q.x == p.x && q.z == p.z)
+        return true;
+    float off = body->GetHeading() - (std::atan2(q.x - p.x, q.z - p.z) + kPi);
+    off = std::remainder(off, 2.0f * kPi);
+    return std::fabs(off) <= kFacingTolerance;
 }
 
 }  // namespace
@@ -312,6 +329,12 @@ void AIInterface::Fire(ScriptArgWord* /*args*/)
         return;
     Weapon* weapon = body->WeaponInHand();
     if (!weapon)
+        return;
+    // RotateToTarget only starts the turn, and no rule method tells when it is done: a rule that
+    // turns and fires in one run (the first after a walk, the body still turned along it) would
+    // send the round along the walk, into whoever stands there. No shot until the body has come
+    // round; the rule's next run fires.
+    if (!FacesTarget(body, lockedTarget->body))
         return;
     if (weapon->aiType == kSideFireWeaponKind) {
         body->SetHeading(body->GetHeading() + kSideFireTurn);

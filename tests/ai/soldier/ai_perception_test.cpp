@@ -150,12 +150,15 @@ public:
     std::vector<std::pair<float, float>> shots;
 };
 
-TEST_F(AIPerception, FireScattersWithLightAndFogAndTheSideWeaponTurnsFirst)
+// A body's heading faces away from where it looks: a shooter at the origin faces a target along +x
+// with this heading.
+constexpr float kFacingAlongX = -1.5707964f;
+
+// The soldier's body swapped for a recorder holding a weapon, turned to face along +x.
+AimRecorder* GiveRecorder(AIInterface* soldier, std::vector<Actor*>& bodies, Weapon** weaponOut = nullptr)
 {
-    AIInterface* soldier = Soldier("shooter", 0.0f);
-    AIInterface* target = Soldier("target", 500.0f);
     auto* recorder = new AimRecorder();
-    m_bodies.push_back(recorder);
+    bodies.push_back(recorder);
     soldier->body->ai = nullptr;
     soldier->body = recorder;
     recorder->ai = soldier;
@@ -163,6 +166,18 @@ TEST_F(AIPerception, FireScattersWithLightAndFogAndTheSideWeaponTurnsFirst)
     recorder->weapons[0] = weapon;
     recorder->weaponOwned[0] = true;
     recorder->selectedSlot = 0;
+    recorder->SetHeading(kFacingAlongX);
+    if (weaponOut)
+        *weaponOut = weapon;
+    return recorder;
+}
+
+TEST_F(AIPerception, FireScattersWithLightAndFogAndTheSideWeaponTurnsFirst)
+{
+    AIInterface* soldier = Soldier("shooter", 0.0f);
+    AIInterface* target = Soldier("target", 500.0f);
+    Weapon* weapon = nullptr;
+    AimRecorder* recorder = GiveRecorder(soldier, m_bodies, &weapon);
     soldier->entity->scatter[0] = 0.2f;
     soldier->entity->scatter[1] = 0.1f;
     soldier->Fire(nullptr);
@@ -198,11 +213,34 @@ TEST_F(AIPerception, FireScattersWithLightAndFogAndTheSideWeaponTurnsFirst)
     weapon->aiType = 3;
     for (const float distance : {60.0f, 61.0f}) {
         target->body->SetPosition({distance, 0.0f, 0.0f});
+        recorder->SetHeading(kFacingAlongX);
         const float before = recorder->GetHeading();
         recorder->shots.clear();
         soldier->Fire(nullptr);
         EXPECT_NEAR(recorder->GetHeading(), before - 0.5235988f, 1e-5f) << distance;
         EXPECT_EQ(recorder->shots.size(), distance > 60.0f ? 1u : 0u) << distance;
+    }
+}
+
+// A round leaves along the body's heading: a body still turned away (along the walk it just ended,
+// say) holds its fire until it faces the target within 5 degrees; a prone body's extra 2.5 degree
+// turn is within that.
+TEST_F(AIPerception, FireWaitsUntilTheBodyFacesTheTarget)
+{
+    AIInterface* soldier = Soldier("shooter", 0.0f);
+    soldier->lockedTarget = Soldier("target", 30.0f);
+    AimRecorder* recorder = GiveRecorder(soldier, m_bodies);
+    const struct {
+        float offDegrees;  // the body's heading less the heading to the target
+        bool fires;
+    } cases[] = {{0.0f, true},   {-2.5f, true},  {4.5f, true},    {-4.5f, true},   {6.0f, false},
+                 {-6.0f, false}, {90.0f, false}, {-90.0f, false}, {180.0f, false}, {355.5f, true}};
+    for (const auto& c : cases) {
+        recorder->SetHeading(kFacingAlongX + c.offDegrees * 0.0174533f);
+        recorder->shots.clear();
+        soldier->Fire(nullptr);
+        EXPECT_EQ(recorder->shots.size(), c.fires ? 1u : 0u)
+            << "body turned " << c.offDegrees << " degrees off the target: wanted " << (c.fires ? "a shot" : "none");
     }
 }
 

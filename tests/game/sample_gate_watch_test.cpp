@@ -4,7 +4,8 @@
 // (a body's heading h faces the direction (-sin h, -cos h)), at the start and whenever their rule
 // "hold_post" turns them on their posts again. The child notes what it saw in "gate.txt".
 // - Before him: the player is set down 2 metres in front of the gate guard, between him and the
-//   gate, and stands there. The guard locks on and fires, a second and a half after the lock.
+//   gate, and stands there. The guard locks on and fires within 2.5 seconds (the lock, then the
+//   second and a half his rules give a player before the first shot).
 // - Behind him: the player is set down 2 metres behind him, inside the outpost. For as long (and
 //   through two turns of "hold_post") the guard neither locks on him nor fires.
 // - After the relief: the player stays at the start; a minute in, the two flankers have walked to

@@ -72,9 +72,9 @@ struct FacingPlay {
     float walkEndX = 0.0f, walkEndZ = 0.0f;
     float walkEndHeadingOff = -1.0f;  // degrees between his heading at the walk's end and the walk
     int roundsAfter = 0;
-    int firstRoundAfterMs = -1;  // from the walk's end
+    int firstRoundAfterMs = -1;   // from the walk's end
     float worstRoundOff = -1.0f;  // degrees
-    std::string rounds;            // each round after the walk: "ms:degrees"
+    std::string rounds;           // each round after the walk: "ms:degrees"
     float comradeHealthBefore = -1.0f;
     float comradeHealth = -1.0f;
     float eyeAboveGround = 0.0f;

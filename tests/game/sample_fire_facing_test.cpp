@@ -1,8 +1,8 @@
 // A soldier fires along his body's heading, so a walk's end must not send a round along the walk: in
 // the program itself (a child process on the packed sample, "-m map_01", its mission on the test
 // clock at 50 ms a frame, started at a fixed tick so that a play repeats). A soldier of the outpost
-// ("guard_e") is set down south of the fence and held there until he has the player locked and has
-// fired at him; then he walks two metres north, a step aside. A comrade ("guard_w", his own rules
+// ("guard_e") is set down south of the fence, turned to the player, and held there until he has the
+// player locked and has fired at him; then he walks two metres north, a step aside. A comrade ("guard_w", his own rules
 // stopped) stands three metres beyond the walk's end, straight along it; the player stands three
 // metres to the walk's east. The other soldiers are taken out of play and the player cannot be
 // killed (gb_godmode), so that the shooter alone fires. The child notes in "facing.txt" how the walk
@@ -132,6 +132,10 @@ void SetDown(Actor* shooter, Actor* comrade, const Actor* player)
             actor->ai->outOfPlay = 1;
     }
     HoldAt(shooter, kSceneX, kSceneZ);
+    // Turned to the player, so that he sees him at once (a guard on his post looks south, away).
+    const float toPlayer = std::atan2(px - kSceneX, pz - kSceneZ) + kPi;
+    shooter->SetHeading(toPlayer);
+    shooter->SetTargetHeading(toPlayer);
     if (shooter->ai)
         shooter->ai->SetHomePosition(shooter->GetPosition());
     HoldAt(comrade, kSceneX, kSceneZ + kWalk + kComradeBeyond);
@@ -324,11 +328,7 @@ TEST_F(SampleFireFacing, ASoldierWhoStopsAStepAsideTurnsToHisTargetBeforeHeFires
     std::string error;
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
     WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
-    const ProgramResult run = RunChildJob("soldier_fires_after_a_step_aside", TempPath(), {{"ALSOFT_DRIVERS", "null"}},
-                                          std::chrono::seconds(600));
-    ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string notes = ReadFileBytes("facing.txt");
+    const std::string notes = sample_walk::RunPlayNotes("soldier_fires_after_a_step_aside", TempPath(), "facing.txt");
     ASSERT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     // The scene: he stopped about where he was sent, still turned along his walk, his comrade ahead.

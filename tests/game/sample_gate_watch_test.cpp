@@ -264,22 +264,13 @@ const bool g_beforeJob = RegisterChildJob("gate_guard_player_before_him", PlayBe
 const bool g_behindJob = RegisterChildJob("gate_guard_player_behind_him", PlayBehind);
 const bool g_reliefJob = RegisterChildJob("gate_guards_after_the_relief", PlayAfterRelief);
 
-int Number(const std::string& notes, const char* key)
-{
-    return std::atoi(sample_walk::Line(notes, key).c_str());
-}
-
 class SampleGateWatch : public TempDirTest {
 protected:
     std::string Run(const char* job)
     {
         std::string error;
         EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
-        EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string notes = ReadFileBytes("gate.txt");
-        EXPECT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
+        const std::string notes = sample_walk::RunPlayNotes(job, TempPath(), "gate.txt");
         EXPECT_EQ(sample_walk::Line(notes, "note"), "") << notes;
         return notes;
     }
@@ -288,8 +279,8 @@ protected:
 TEST_F(SampleGateWatch, TheGateGuardFiresAtAPlayerTwoMetresBeforeHimAndMissesOneBehindHim)
 {
     const std::string before = Run("gate_guard_player_before_him");
-    const int lock = Number(before, "lock");
-    const int shot = Number(before, "first shot");
+    const int lock = sample_walk::Number(before, "lock");
+    const int shot = sample_walk::Number(before, "first shot");
     EXPECT_GE(lock, 0) << "he never locked on the player before him\n" << before;
     ASSERT_GE(shot, 0) << "he never fired at the player before him in " << kWatchFrames * kNearFrameMs << " ms\n"
                        << before;
@@ -298,9 +289,10 @@ TEST_F(SampleGateWatch, TheGateGuardFiresAtAPlayerTwoMetresBeforeHimAndMissesOne
         << before;
 
     const std::string behind = Run("gate_guard_player_behind_him");
-    EXPECT_EQ(Number(behind, "lock"), -1) << "he locked on the player behind him (frame after the set-down)\n"
-                                          << behind;
-    EXPECT_EQ(Number(behind, "shots"), 0) << "he fired at the player behind him\n" << behind;
+    EXPECT_EQ(sample_walk::Number(behind, "lock"), -1)
+        << "he locked on the player behind him (frame after the set-down)\n"
+        << behind;
+    EXPECT_EQ(sample_walk::Number(behind, "shots"), 0) << "he fired at the player behind him\n" << behind;
 }
 
 TEST_F(SampleGateWatch, TheGateGuardsLookAtTheGateOnTheirPostsAfterTheRelief)

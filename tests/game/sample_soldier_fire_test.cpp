@@ -271,31 +271,21 @@ int PlayPastAComrade()
 const bool g_nearJob = RegisterChildJob("soldier_fires_at_one_metre", PlayNear);
 const bool g_comradeJob = RegisterChildJob("soldier_fires_past_a_comrade", PlayPastAComrade);
 
-int Number(const std::string& notes, const char* key)
-{
-    return std::atoi(sample_walk::Line(notes, key).c_str());
-}
-
 class SampleSoldierFire : public TempDirTest {
 protected:
     std::string Run(const char* job)
     {
         std::string error;
         EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
-        EXPECT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string notes = ReadFileBytes("fire.txt");
-        EXPECT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
-        return notes;
+        return sample_walk::RunPlayNotes(job, TempPath(), "fire.txt");
     }
 };
 
 TEST_F(SampleSoldierFire, ASoldierLockedOnAPlayerAMetreAwayFiresWithinTwoAndAHalfSeconds)
 {
     const std::string notes = Run("soldier_fires_at_one_metre");
-    const int lock = Number(notes, "lock");
-    const int shot = Number(notes, "first shot");
+    const int lock = sample_walk::Number(notes, "lock");
+    const int shot = sample_walk::Number(notes, "first shot");
     ASSERT_GE(lock, 0) << "he never locked on the player\n" << notes;
     ASSERT_GE(shot, 0) << "he never fired in " << kNearFrames * kFrameMs << " ms\n" << notes;
     EXPECT_LE((shot - lock) * static_cast<int>(kFrameMs), 2500)
@@ -307,14 +297,14 @@ TEST_F(SampleSoldierFire, ASoldierHoldsHisFireWhileAComradeStandsInTheLineAndFir
 {
     const std::string notes = Run("soldier_fires_past_a_comrade");
     // He had the player locked and in sight, so it was the comrade alone that held his fire.
-    EXPECT_GE(Number(notes, "locked and seen blocked"), kBlockedFrames / 2)
+    EXPECT_GE(sample_walk::Number(notes, "locked and seen blocked"), kBlockedFrames / 2)
         << "frames of " << kBlockedFrames << " with the player locked and in sight\n"
         << notes;
-    EXPECT_EQ(Number(notes, "shots blocked"), 0) << "shots fired through the comrade\n" << notes;
+    EXPECT_EQ(sample_walk::Number(notes, "shots blocked"), 0) << "shots fired through the comrade\n" << notes;
     EXPECT_EQ(sample_walk::Line(notes, "comrade health in the line"), sample_walk::Line(notes, "comrade health before"))
         << "the comrade was hit\n"
         << notes;
-    EXPECT_GE(Number(notes, "first clear shot"), 0)
+    EXPECT_GE(sample_walk::Number(notes, "first clear shot"), 0)
         << "no shot within " << kClearFrames * kFrameMs << " ms of a clear line\n"
         << notes;
 }

@@ -1,6 +1,10 @@
 #include "tests/game/sample_walk.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "actors/actor.h"
@@ -16,6 +20,7 @@
 #include "platform/test_input.h"
 #include "support/files.h"
 #include "support/load_wait_answer.h"
+#include "support/run_program.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace sample_walk {
@@ -208,6 +213,21 @@ std::string Line(const std::string& text, const std::string& key)
         return "(no line " + key + ")";
     const std::size_t from = at + key.size() + 2;
     return text.substr(from, text.find('\n', from) - from);
+}
+
+std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile)
+{
+    const ProgramResult run = RunChildJob(job, folder, {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
+    EXPECT_TRUE(run.exited) << job << " did not end: " << ReadFileBytes(folder + "/stderr.txt");
+    EXPECT_EQ(run.exitCode, 0) << job;
+    const std::string notes = ReadFileBytes(folder + "/" + notesFile);
+    EXPECT_EQ(Line(notes, "quit"), "typed") << notes;
+    return notes;
+}
+
+int Number(const std::string& notes, const char* key)
+{
+    return std::atoi(Line(notes, key).c_str());
 }
 
 }  // namespace sample_walk

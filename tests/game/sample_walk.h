@@ -84,6 +84,14 @@ std::string DriverLine(const gui_test::GuiDriver& driver);
 // The value of the line "key: value" of a job's report, or "(no line key)".
 std::string Line(const std::string& text, const std::string& key);
 
+// A play's child job run in the folder that PrepareSampleFolder made, and the notes it wrote there in
+// the file named: a run that does not end with exit code 0, or notes without "quit: typed", fail the
+// test (non-fatally: the notes are returned for the test's own checks and messages).
+std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile);
+
+// The whole number on the notes' line "key: value" (0 when there is none).
+int Number(const std::string& notes, const char* key);
+
 // Where each part is found in the text, each searched from the end of the one before it; npos for
 // a part not found (the next is then searched from the last one found).
 std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts);

@@ -1,0 +1,257 @@
+// A soldier in a fight holds his fire while he walks, but a walk that never ends (a body or a fence in
+// his way) must not hold it for good: in the program itself (a child process on the packed sample,
+// "-m map_01", its mission on the test clock at 50 ms a frame, started at a fixed tick so that a play
+// repeats). A soldier of the outpost ("guard_e") is set down south of the fence with the player a
+// metre east of him and two and a half metres south, in his sight, and held there until he has the
+// player locked and has fired at him. Then he is sent on a walk five metres west and held where he
+// stands, the walk left going: it never ends by itself. The other soldiers are taken out of play and
+// the player cannot be killed (gb_godmode). The child notes in "blocked.txt" how long after its
+// start the walk ended, if it did, and when his next round was fired.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "actors/actor.h"
+#include "ai/soldier/ai_interface.h"
+#include "ai/soldier/path_follower.h"
+#include "core/console/console.h"
+#include "core/frame_view.h"
+#include "core/winos.h"
+#include "game/game_test_hooks.h"
+#include "game/player/player_control.h"
+#include "game/player/player_foot_control.h"
+#include "gui/gui_test_hooks.h"
+#include "gui/screens/gui.h"
+#include "map/registry/world_registry.h"
+#include "map/terrain/terrain_height.h"
+#include "platform/test_clock.h"
+#include "platform/test_input.h"
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+constexpr DWORD kFrameMs = 50;
+// The clock's first tick: it seeds the mission's generator, so the same tick plays the same play.
+constexpr DWORD kClockStart = 7300000;
+// The frame the soldiers and the player are set down in: the mission has settled by then.
+constexpr int kSetDownFrame = 10;
+// The most frames given to the lock and the first shot, then to the held walk (ten seconds).
+constexpr int kFirstShotFrames = 120;
+constexpr int kHeldWalkFrames = 200;
+// A round is wanted within this long of the walk's start: the walk given up after three seconds, a
+// turn back to the player and the shot.
+constexpr int kWantedWithinMs = 5000;
+// The held walk is to go on at least this long before anything ends it.
+constexpr int kWalkLastsAtLeastMs = 2500;
+// World units (ten a metre): the soldier at the scene's origin, the player south-east of him (the
+// gate guards look south), the walk west.
+constexpr float kSceneX = 0.0f, kSceneZ = -80.0f;
+constexpr float kPlayerAside = 10.0f;
+constexpr float kPlayerSouth = 25.0f;
+constexpr float kWalk = 50.0f;
+const char* const kShooter = "guard_e";
+
+enum class Stage { Lock, HeldWalk, Done };
+
+struct BlockedPlay {
+    int frames = 0;
+    Stage stage = Stage::Lock;
+    int stageFrame = 0;   // the frame the stage began
+    unsigned rounds = 0;  // in his gun at the last look
+    int shotsBeforeWalk = 0;
+    int firstRoundAfterMs = -1;  // from the walk's start
+    int walkEndMs = -1;          // from the walk's start to the first frame it no longer went
+    float eyeAboveGround = 0.0f;
+    bool quitTyped = false;
+    std::string screen;
+    std::string note;
+};
+BlockedPlay g_play;
+
+Actor* Soldier(const char* name)
+{
+    DynamicObject* object = DynObjectFind(name);
+    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
+}
+
+float Ground(float x, float z)
+{
+    return MapTerrainHeight(x, z, nullptr, nullptr);
+}
+
+void SetDown(Actor* shooter, const Actor* player)
+{
+    const float* eye = GameGetPlayerPos();
+    g_play.eyeAboveGround = eye[1] - Ground(eye[0], eye[2]);
+    const float px = kSceneX + kPlayerAside, pz = kSceneZ - kPlayerSouth;
+    const float to[3] = {px, Ground(px, pz) + g_play.eyeAboveGround, pz};
+    GameSetPlayerPos(to);
+    for (int axis = 0; axis < 3; ++axis)
+        g_playerFoot.previousPosition[axis] = to[axis];
+    // Nobody but the shooter fights.
+    for (u32_t i = 0; i < ActorTableCount(); ++i) {
+        Actor* actor = ActorTableGet(i);
+        if (actor && actor != shooter && actor != player && actor->ai)
+            actor->ai->outOfPlay = 1;
+    }
+    shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+    if (shooter->follower)
+        shooter->follower->Stop();
+    if (shooter->ai)
+        shooter->ai->SetHomePosition(shooter->GetPosition());
+    g_play.rounds = sample_walk::RoundsInGun(shooter);
+}
+
+std::string Notes();
+
+void QuitOnce()
+{
+    if (g_play.quitTyped)
+        return;
+    g_play.quitTyped = true;
+    g_play.stage = Stage::Done;
+    ConSetCurrent(0);
+    PlatformInjectText("quit\r");
+}
+
+// After each frame's simulation: his rounds, and the walk held.
+void OnSimulated()
+{
+    const int frame = g_play.frames;
+    Actor* shooter = Soldier(kShooter);
+    if (frame <= kSetDownFrame || g_play.stage == Stage::Done || !shooter)
+        return;
+    const unsigned rounds = sample_walk::RoundsInGun(shooter);
+    const bool fired = rounds < g_play.rounds;
+    g_play.rounds = rounds;
+    const int inStage = frame - g_play.stageFrame;
+    switch (g_play.stage) {
+        case Stage::Lock:
+            shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+            if (shooter->follower)
+                shooter->follower->Stop();
+            if (fired) {
+                ++g_play.shotsBeforeWalk;
+                const float x = kSceneX - kWalk, z = kSceneZ;
+                shooter->MoveTo({x, Ground(x, z), z});
+                g_play.stage = Stage::HeldWalk;
+                g_play.stageFrame = frame;
+            } else if (inStage >= kFirstShotFrames) {
+                g_play.note = "he never fired from his first spot";
+                QuitOnce();
+            }
+            break;
+        case Stage::HeldWalk:
+            if (fired) {
+                g_play.firstRoundAfterMs = inStage * static_cast<int>(kFrameMs);
+                QuitOnce();
+                break;
+            }
+            // Held where he stands; the walk is left going.
+            shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+            if (g_play.walkEndMs < 0 && !(shooter->follower && shooter->follower->moving))
+                g_play.walkEndMs = inStage * static_cast<int>(kFrameMs);
+            if (inStage >= kHeldWalkFrames)
+                QuitOnce();
+            break;
+        case Stage::Done:
+            break;
+    }
+}
+
+void OnFrame(bool present)
+{
+    if (!present)
+        return;
+    const int frame = ++g_play.frames;
+    PlatformTestClockAdvance(kFrameMs);
+    if (frame % 10 == 0)
+        WriteFileBytes("blocked.txt", Notes());
+    if (frame != kSetDownFrame)
+        return;
+    Actor* shooter = Soldier(kShooter);
+    const auto* player = static_cast<const Actor*>(g_frameView.player);
+    if (!shooter || !player) {
+        g_play.note = "the soldier or the player is missing";
+        QuitOnce();
+        return;
+    }
+    SetDown(shooter, player);
+    g_play.stage = Stage::Lock;
+    g_play.stageFrame = frame;
+}
+
+std::string Notes()
+{
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "clock start: %lu\nframes: %d\nshots before the walk: %d\nfirst round after ms: %d\n"
+                  "walk end ms: %d\nquit: %s\nscreen: %s\nnote: %s\n",
+                  static_cast<unsigned long>(kClockStart), g_play.frames, g_play.shotsBeforeWalk,
+                  g_play.firstRoundAfterMs, g_play.walkEndMs, g_play.quitTyped ? "typed" : "never",
+                  g_play.screen.c_str(), g_play.note.c_str());
+    return text;
+}
+
+bool LeaveAtAScreen(s32_t* stateWord)
+{
+    if (g_play.screen.empty() && g_gui.currentScreen)
+        g_play.screen = g_gui.currentScreen->name.Text();
+    *stateWord = LOOP_QUIT;
+    return false;
+}
+
+int PlayABlockedWalk()
+{
+    g_play = BlockedPlay();
+    PlatformTestClockStart(kClockStart);
+    GameTestHooks hooks;
+    hooks.frame = OnFrame;
+    hooks.simulated = OnSimulated;
+    GameSetTestHooks(hooks);
+    GuiSetTestFrameHook(LeaveAtAScreen);
+    char commandLine[] = "-m map_01";
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    GuiSetTestFrameHook(nullptr);
+    GameSetTestHooks({});
+    PlatformTestClockStop();
+    WriteFileBytes("blocked.txt", Notes());
+    return exitCode;
+}
+
+const bool g_blockedWalkJob = RegisterChildJob("soldier_fires_from_a_blocked_walk", PlayABlockedWalk);
+
+class SampleBlockedWalk : public TempDirTest {};
+
+TEST_F(SampleBlockedWalk, ASoldierWhoseWalkNeverEndsGivesItUpAndFiresAtHisTarget)
+{
+    std::string error;
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    const std::string notes = sample_walk::RunPlayNotes("soldier_fires_from_a_blocked_walk", TempPath(), "blocked.txt");
+    ASSERT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
+    ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
+    // The scene: the walk went on for the first seconds at least; it is not a step that ended by
+    // itself.
+    const int walkEnd = sample_walk::Number(notes, "walk end ms");
+    ASSERT_TRUE(walkEnd < 0 || walkEnd >= kWalkLastsAtLeastMs)
+        << "the held walk ended " << walkEnd << " ms after its start, wanted it going for at least "
+        << kWalkLastsAtLeastMs << " ms\n"
+        << notes;
+    const int firstRound = sample_walk::Number(notes, "first round after ms");
+    ASSERT_GE(firstRound, 0) << "no round at the player within " << kHeldWalkFrames * kFrameMs
+                             << " ms of the start of a walk that never ends, wanted one within " << kWantedWithinMs
+                             << " ms\n"
+                             << notes;
+    EXPECT_LE(firstRound, kWantedWithinMs)
+        << "ms from the walk's start to his next round, wanted at most " << kWantedWithinMs << "\n"
+        << notes;
+}
+
+}  // namespace

@@ -74,23 +74,12 @@ struct BlockedPlay {
 };
 BlockedPlay g_play;
 
-Actor* Soldier(const char* name)
-{
-    DynamicObject* object = DynObjectFind(name);
-    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
-}
-
-float Ground(float x, float z)
-{
-    return MapTerrainHeight(x, z, nullptr, nullptr);
-}
-
 void SetDown(Actor* shooter, const Actor* player)
 {
     const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - Ground(eye[0], eye[2]);
+    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
     const float px = kSceneX + kPlayerAside, pz = kSceneZ - kPlayerSouth;
-    const float to[3] = {px, Ground(px, pz) + g_play.eyeAboveGround, pz};
+    const float to[3] = {px, sample_walk::GroundAt(px, pz) + g_play.eyeAboveGround, pz};
     GameSetPlayerPos(to);
     for (int axis = 0; axis < 3; ++axis)
         g_playerFoot.previousPosition[axis] = to[axis];
@@ -100,7 +89,7 @@ void SetDown(Actor* shooter, const Actor* player)
         if (actor && actor != shooter && actor != player && actor->ai)
             actor->ai->outOfPlay = 1;
     }
-    shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+    shooter->SetPosition({kSceneX, sample_walk::GroundAt(kSceneX, kSceneZ), kSceneZ});
     if (shooter->follower)
         shooter->follower->Stop();
     if (shooter->ai)
@@ -124,7 +113,7 @@ void QuitOnce()
 void OnSimulated()
 {
     const int frame = g_play.frames;
-    Actor* shooter = Soldier(kShooter);
+    Actor* shooter = sample_walk::SoldierNamed(kShooter);
     if (frame <= kSetDownFrame || g_play.stage == Stage::Done || !shooter)
         return;
     const unsigned rounds = sample_walk::RoundsInGun(shooter);
@@ -133,13 +122,13 @@ void OnSimulated()
     const int inStage = frame - g_play.stageFrame;
     switch (g_play.stage) {
         case Stage::Lock:
-            shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+            shooter->SetPosition({kSceneX, sample_walk::GroundAt(kSceneX, kSceneZ), kSceneZ});
             if (shooter->follower)
                 shooter->follower->Stop();
             if (fired) {
                 ++g_play.shotsBeforeWalk;
                 const float x = kSceneX - kWalk, z = kSceneZ;
-                shooter->MoveTo({x, Ground(x, z), z});
+                shooter->MoveTo({x, sample_walk::GroundAt(x, z), z});
                 g_play.stage = Stage::HeldWalk;
                 g_play.stageFrame = frame;
             } else if (inStage >= kFirstShotFrames) {
@@ -154,7 +143,7 @@ void OnSimulated()
                 break;
             }
             // Held where he stands; the walk is left going.
-            shooter->SetPosition({kSceneX, Ground(kSceneX, kSceneZ), kSceneZ});
+            shooter->SetPosition({kSceneX, sample_walk::GroundAt(kSceneX, kSceneZ), kSceneZ});
             if (g_play.walkEndMs < 0 && !(shooter->follower && shooter->follower->moving))
                 g_play.walkEndMs = inStage * static_cast<int>(kFrameMs);
             if (inStage >= kHeldWalkFrames)
@@ -175,7 +164,7 @@ void OnFrame(bool present)
         WriteFileBytes("blocked.txt", Notes());
     if (frame != kSetDownFrame)
         return;
-    Actor* shooter = Soldier(kShooter);
+    Actor* shooter = sample_walk::SoldierNamed(kShooter);
     const auto* player = static_cast<const Actor*>(g_frameView.player);
     if (!shooter || !player) {
         g_play.note = "the soldier or the player is missing";
@@ -199,28 +188,13 @@ std::string Notes()
     return text;
 }
 
-bool LeaveAtAScreen(s32_t* stateWord)
-{
-    if (g_play.screen.empty() && g_gui.currentScreen)
-        g_play.screen = g_gui.currentScreen->name.Text();
-    *stateWord = LOOP_QUIT;
-    return false;
-}
-
 int PlayABlockedWalk()
 {
     g_play = BlockedPlay();
-    PlatformTestClockStart(kClockStart);
     GameTestHooks hooks;
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
-    GameSetTestHooks(hooks);
-    GuiSetTestFrameHook(LeaveAtAScreen);
-    char commandLine[] = "-m map_01";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    GuiSetTestFrameHook(nullptr);
-    GameSetTestHooks({});
-    PlatformTestClockStop();
+    const int exitCode = sample_walk::PlayTheMission(kClockStart, hooks, &g_play.screen);
     WriteFileBytes("blocked.txt", Notes());
     return exitCode;
 }

@@ -90,20 +90,9 @@ struct FacingPlay {
 };
 FacingPlay g_play;
 
-Actor* Soldier(const char* name)
-{
-    DynamicObject* object = DynObjectFind(name);
-    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
-}
-
-float Ground(float x, float z)
-{
-    return MapTerrainHeight(x, z, nullptr, nullptr);
-}
-
 void HoldAt(Actor* soldier, float x, float z)
 {
-    soldier->SetPosition({x, Ground(x, z), z});
+    soldier->SetPosition({x, sample_walk::GroundAt(x, z), z});
     if (soldier->follower)
         soldier->follower->Stop();
 }
@@ -119,9 +108,9 @@ float HeadingOff(float heading, const Vector3& from, float x, float z)
 void SetDown(Actor* shooter, Actor* comrade, const Actor* player)
 {
     const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - Ground(eye[0], eye[2]);
+    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
     const float px = kSceneX + kPlayerAside, pz = kSceneZ + kWalk + kPlayerAhead;
-    const float to[3] = {px, Ground(px, pz) + g_play.eyeAboveGround, pz};
+    const float to[3] = {px, sample_walk::GroundAt(px, pz) + g_play.eyeAboveGround, pz};
     GameSetPlayerPos(to);
     for (int axis = 0; axis < 3; ++axis)
         g_playerFoot.previousPosition[axis] = to[axis];
@@ -205,8 +194,8 @@ void Begin(Stage stage, int frame)
 void OnSimulated()
 {
     const int frame = g_play.frames;
-    Actor* shooter = Soldier(kShooter);
-    Actor* comrade = Soldier(kComrade);
+    Actor* shooter = sample_walk::SoldierNamed(kShooter);
+    Actor* comrade = sample_walk::SoldierNamed(kComrade);
     const auto* player = static_cast<const Actor*>(g_frameView.player);
     if (frame <= kSetDownFrame || g_play.stage == Stage::Done || !shooter || !comrade || !player)
         return;
@@ -220,7 +209,7 @@ void OnSimulated()
             if (g_play.shotsBeforeWalk > 0) {
                 // A step north, his body turned to the way he goes.
                 const float x = kSceneX, z = kSceneZ + kWalk;
-                shooter->MoveTo({x, Ground(x, z), z});
+                shooter->MoveTo({x, sample_walk::GroundAt(x, z), z});
                 Begin(Stage::Walk, frame);
             } else if (inStage >= kFirstShotFrames) {
                 g_play.note = "he never fired from his first spot";
@@ -259,8 +248,8 @@ void OnFrame(bool present)
         WriteFileBytes("facing.txt", Notes());
     if (frame != kSetDownFrame)
         return;
-    Actor* shooter = Soldier(kShooter);
-    Actor* comrade = Soldier(kComrade);
+    Actor* shooter = sample_walk::SoldierNamed(kShooter);
+    Actor* comrade = sample_walk::SoldierNamed(kComrade);
     const auto* player = static_cast<const Actor*>(g_frameView.player);
     if (!shooter || !comrade || !player) {
         g_play.note = "a soldier or the player is missing";
@@ -288,28 +277,13 @@ std::string Notes()
     return text;
 }
 
-bool LeaveAtAScreen(s32_t* stateWord)
-{
-    if (g_play.screen.empty() && g_gui.currentScreen)
-        g_play.screen = g_gui.currentScreen->name.Text();
-    *stateWord = LOOP_QUIT;
-    return false;
-}
-
 int PlayAStepAside()
 {
     g_play = FacingPlay();
-    PlatformTestClockStart(kClockStart);
     GameTestHooks hooks;
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
-    GameSetTestHooks(hooks);
-    GuiSetTestFrameHook(LeaveAtAScreen);
-    char commandLine[] = "-m map_01";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    GuiSetTestFrameHook(nullptr);
-    GameSetTestHooks({});
-    PlatformTestClockStop();
+    const int exitCode = sample_walk::PlayTheMission(kClockStart, hooks, &g_play.screen);
     WriteFileBytes("facing.txt", Notes());
     return exitCode;
 }

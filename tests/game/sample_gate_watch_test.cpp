@@ -80,17 +80,6 @@ struct GatePlay {
 };
 GatePlay g_play;
 
-Actor* Soldier(const char* name)
-{
-    DynamicObject* object = DynObjectFind(name);
-    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
-}
-
-float Ground(float x, float z)
-{
-    return MapTerrainHeight(x, z, nullptr, nullptr);
-}
-
 // The angle, in degrees, between the way the soldier looks and the way to the point.
 float DegreesOff(const Actor* soldier, float x, float z)
 {
@@ -106,8 +95,8 @@ float DegreesOff(const Actor* soldier, float x, float z)
 void SetPlayerDown(float x, float z)
 {
     const float* eye = GameGetPlayerPos();
-    const float above = eye[1] - Ground(eye[0], eye[2]);
-    const float to[3] = {x, Ground(x, z) + above, z};
+    const float above = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
+    const float to[3] = {x, sample_walk::GroundAt(x, z) + above, z};
     GameSetPlayerPos(to);
     for (int axis = 0; axis < 3; ++axis)
         g_playerFoot.previousPosition[axis] = to[axis];
@@ -159,7 +148,7 @@ void WatchNear(int frame, Actor* guard, const Actor* player)
 void WatchRelief(int frame)
 {
     for (int i = 0; i < 3; ++i) {
-        const Actor* guard = Soldier(kGuards[i]);
+        const Actor* guard = sample_walk::SoldierNamed(kGuards[i]);
         if (!guard)
             continue;
         const Vector3 at = guard->GetPosition();
@@ -188,7 +177,7 @@ void OnFrame(bool present)
         WriteFileBytes("gate.txt", Notes());
     if (g_play.quitTyped)
         return;
-    Actor* guard = Soldier("guard");
+    Actor* guard = sample_walk::SoldierNamed("guard");
     const auto* player = static_cast<const Actor*>(g_frameView.player);
     if (!guard || !player) {
         g_play.note = "the gate guard or the player is missing";
@@ -219,28 +208,12 @@ std::string Notes()
 }
 
 // A screen after the mission (the player fell): the program leaves; the notes name the screen.
-bool LeaveAtAScreen(s32_t* stateWord)
-{
-    if (g_play.screen.empty() && g_gui.currentScreen)
-        g_play.screen = g_gui.currentScreen->name.Text();
-    *stateWord = LOOP_QUIT;
-    return false;
-}
-
 int Play(Place place)
 {
     g_play = GatePlay();
     g_play.place = place;
     g_play.frameMs = place == Place::AfterRelief ? kReliefFrameMs : kNearFrameMs;
-    std::printf("clock start: %lu\n", static_cast<unsigned long>(kClockStart));
-    PlatformTestClockStart(kClockStart);
-    GameSetTestHooks({-1, nullptr, OnFrame});
-    GuiSetTestFrameHook(LeaveAtAScreen);
-    char commandLine[] = "-m map_01";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    GuiSetTestFrameHook(nullptr);
-    GameSetTestHooks({});
-    PlatformTestClockStop();
+    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
     WriteFileBytes("gate.txt", Notes());
     return exitCode;
 }

@@ -81,23 +81,12 @@ struct FirePlay {
 };
 FirePlay g_play;
 
-Actor* Soldier(const char* name)
-{
-    DynamicObject* object = DynObjectFind(name);
-    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
-}
-
-float Ground(float x, float z)
-{
-    return MapTerrainHeight(x, z, nullptr, nullptr);
-}
-
 // The soldier held on the spot, his follower stopped; from the set-down his post is the spot too.
 void HoldAt(Actor* soldier, float x, float z, bool first)
 {
     if (!soldier)
         return;
-    const Vector3 at = {x, Ground(x, z), z};
+    const Vector3 at = {x, sample_walk::GroundAt(x, z), z};
     soldier->SetPosition(at);
     // A step he sets out on goes nowhere: held, he stands (and may fire) again.
     if (soldier->follower)
@@ -111,8 +100,9 @@ void SetDown(Actor* shooter, Actor* comrade)
     const float ahead = g_play.comrade ? kComradeAhead : kNearAhead;
     // The player's eye as high over the ground at his new place as it was at the start.
     const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - Ground(eye[0], eye[2]);
-    const float to[3] = {kSceneX + ahead, Ground(kSceneX + ahead, kSceneZ) + g_play.eyeAboveGround, kSceneZ};
+    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
+    const float to[3] = {kSceneX + ahead, sample_walk::GroundAt(kSceneX + ahead, kSceneZ) + g_play.eyeAboveGround,
+                         kSceneZ};
     GameSetPlayerPos(to);
     for (int axis = 0; axis < 3; ++axis)
         g_playerFoot.previousPosition[axis] = to[axis];
@@ -168,8 +158,8 @@ void OnFrame(bool present)
         return;
     const int frame = ++g_play.frames;
     PlatformTestClockAdvance(kFrameMs);
-    Actor* shooter = Soldier(kShooter);
-    Actor* comrade = Soldier(kComrade);
+    Actor* shooter = sample_walk::SoldierNamed(kShooter);
+    Actor* comrade = sample_walk::SoldierNamed(kComrade);
     auto* player = static_cast<Actor*>(g_frameView.player);
     // The notes so far, should the play not end in its time.
     if (frame % 10 == 0)
@@ -233,27 +223,11 @@ std::string Notes()
 
 // A screen after the mission (the player fell, the mission ended): the program leaves; the notes
 // name the screen.
-bool LeaveAtAScreen(s32_t* stateWord)
-{
-    if (g_play.screen.empty() && g_gui.currentScreen)
-        g_play.screen = g_gui.currentScreen->name.Text();
-    *stateWord = LOOP_QUIT;
-    return false;
-}
-
 int Play(bool comrade)
 {
     g_play = FirePlay();
     g_play.comrade = comrade;
-    std::printf("clock start: %lu\n", static_cast<unsigned long>(kClockStart));
-    PlatformTestClockStart(kClockStart);
-    GameSetTestHooks({-1, nullptr, OnFrame});
-    GuiSetTestFrameHook(LeaveAtAScreen);
-    char commandLine[] = "-m map_01";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    GuiSetTestFrameHook(nullptr);
-    GameSetTestHooks({});
-    PlatformTestClockStop();
+    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
     WriteFileBytes("fire.txt", Notes());
     return exitCode;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -12,6 +13,11 @@
 #include "core/console/console.h"
 #include "core/input/input.h"
 #include "core/winos.h"
+#include "gui/gui_test_hooks.h"
+#include "gui/screens/gui.h"
+#include "map/registry/world_registry.h"
+#include "map/terrain/terrain_height.h"
+#include "platform/test_clock.h"
 #include "game/player/cursor_pick.h"
 #include "game/player/player_weapon.h"
 #include "game/view/player_view.h"
@@ -213,6 +219,47 @@ std::string Line(const std::string& text, const std::string& key)
         return "(no line " + key + ")";
     const std::size_t from = at + key.size() + 2;
     return text.substr(from, text.find('\n', from) - from);
+}
+
+namespace {
+
+std::string* g_leftAtScreen = nullptr;
+
+bool LeaveAtAScreen(s32_t* stateWord)
+{
+    if (g_leftAtScreen && g_leftAtScreen->empty() && g_gui.currentScreen)
+        *g_leftAtScreen = g_gui.currentScreen->name.Text();
+    *stateWord = LOOP_QUIT;
+    return false;
+}
+
+}  // namespace
+
+int PlayTheMission(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen)
+{
+    std::printf("clock start: %lu\n", static_cast<unsigned long>(clockStart));
+    g_leftAtScreen = screen;
+    PlatformTestClockStart(clockStart);
+    GameSetTestHooks(hooks);
+    GuiSetTestFrameHook(LeaveAtAScreen);
+    char commandLine[] = "-m map_01";
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    GuiSetTestFrameHook(nullptr);
+    GameSetTestHooks({});
+    PlatformTestClockStop();
+    g_leftAtScreen = nullptr;
+    return exitCode;
+}
+
+Actor* SoldierNamed(const char* name)
+{
+    DynamicObject* object = DynObjectFind(name);
+    return object && object->GetTypeId() == OBJECT_TYPE_ACTOR ? static_cast<Actor*>(object) : nullptr;
+}
+
+float GroundAt(float x, float z)
+{
+    return MapTerrainHeight(x, z, nullptr, nullptr);
 }
 
 std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile)

@@ -5,9 +5,11 @@
 // lines and the search for lines in order.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/game_test_hooks.h"
 #include "game/mission/mission_steps.h"
 #include "support/gui_driver.h"
 
@@ -83,6 +85,17 @@ std::string DriverLine(const gui_test::GuiDriver& driver);
 
 // The value of the line "key: value" of a job's report, or "(no line key)".
 std::string Line(const std::string& text, const std::string& key);
+
+// The sample mission "map_01" run in this process on the test clock from the tick given (its number
+// printed as "clock start: N"), with the game's test hooks given; a screen shown instead of the
+// mission (a failure to load, say) ends the run, its name kept in `screen`. The program's exit code.
+int PlayTheMission(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen);
+
+// The actor of this name in the world; null when there is none.
+Actor* SoldierNamed(const char* name);
+
+// The land's height at (x, z).
+float GroundAt(float x, float z);
 
 // A play's child job run in the folder that PrepareSampleFolder made, and the notes it wrote there in
 // the file named: a run that does not end with exit code 0, or notes without "quit: typed", fail the

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/actor.h"
+#include "actors/actor_motion.h"
 #include "actors/ai_entity.h"
 #include "actors/weapons/weapon.h"
 #include "ai/soldier/ai_interface.h"
@@ -33,7 +34,6 @@ constexpr float kAimViewYaw = 3.1415927f;  // a view's yaw less a body's heading
 // A round leaves along the body's heading, so a soldier fires only with his body turned to his
 // target within this much (5 degrees; a prone body stands 2.5 degrees further round).
 constexpr float kFacingTolerance = 0.0872665f;
-constexpr float kPi = 3.1415927f;
 // The height above the body from which the HUD's sight readout looks.
 constexpr float kSightEyeHeight = 17.0f;
 
@@ -65,8 +65,8 @@ bool FacesTarget(const Actor* body, const Actor* target)
     const Vector3 q = target->GetPosition();
     if (q.x == p.x && q.z == p.z)
         return true;
-    float off = body->GetHeading() - (std::atan2(q.x - p.x, q.z - p.z) + kPi);
-    off = std::remainder(off, 2.0f * kPi);
+    float off = body->GetHeading() - (std::atan2(q.x - p.x, q.z - p.z) + kActorPi);
+    off = std::remainder(off, 2.0f * kActorPi);
     return std::fabs(off) <= kFacingTolerance;
 }
 

@@ -483,8 +483,9 @@ void ActorAnimationStep(Actor* a)
     // 20. Ground for soldiers.
     if (a != g_frameView.player)
         ActorFollowGround(a, false);
-    // 21. The body node turns to the body angle.
-    ActorSetNodeAngle(body, 2, a->bodyAngle);
+    // 21. The body node keeps its turn: its third angle holds -heading, written by every turn and
+    // move, and read by the walk and the hit zones; giving it the body angle here (which nothing in
+    // the game sets) would draw every soldier facing one way whatever his heading.
     // 22. One step of a pending stance request.
     StanceRequest(a);
 }

@@ -256,10 +256,11 @@ bool Actor::Fire(bool aim, bool skipAmmo)
     const AnimMesh* mesh = node ? node->GetAnimMesh() : nullptr;
     const s32_t dummy = AnimMeshFindDummy(mesh, kMuzzleDummy);
     if (dummy >= 0 && mesh->frames[0].meshes[dummy].dummyFrame) {
+        // The dummy's place turned and moved with the weapon, as it is drawn: the node's place plus
+        // the dummy's unturned offset would put the muzzle beside the drawn one once he turns.
         D3DXMATRIX world;
         node->UpdateTransform(&world);
-        const Vector3& offset = mesh->frames[0].meshes[dummy].dummyFrame->origin;
-        muzzle = {world._41 + offset.x, world._42 + offset.y, world._43 + offset.z};
+        muzzle = Transform(world, mesh->frames[0].meshes[dummy].dummyFrame->origin);
     }
     const IndoorPosition at = FireIndoorPosition(this, muzzle);
     const Vector3 d = ViewDirection(heading, -pitch, {0.0f, 0.0f, -1.0f});

@@ -86,7 +86,7 @@ TEST_F(ActorCollision, TheBodyPushesASphereOutOfItsMeshes)
         EXPECT_TRUE(soldier->SphereCollision(c.centre, 4.5f, &out));
         EXPECT_NEAR(out.x, c.pushed.x, 1e-3f);
         EXPECT_NEAR(out.y, c.pushed.y, 1e-3f);
-        EXPECT_EQ(out.z, c.pushed.z);
+        EXPECT_NEAR(out.z, c.pushed.z, 1e-3f);
     }
     EXPECT_FALSE(soldier->SphereCollision({60, 13, 0}, 4.5f, &out));
     EXPECT_EQ(out.x, 60.0f);

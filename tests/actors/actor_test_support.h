@@ -66,8 +66,8 @@ inline bool LayOverArchive(const char* diskName, const std::string& bytes)
 // Runs each test in a fresh folder whose "main.bfs" is packed from a folder (the sample data by
 // default), with the file system and the script cache up; classes, meshes and scripts are freed after
 // it. Loose files written into the folder take precedence over the archive.
-// Hangs a legs node under the actor's root and a torso node under the legs, both named "part";
-// with onDummy the torso's dummy "xa1" sits on the legs' dummy "xa", as an actor's definition links
+// Hangs a legs node under the actor's root and a torso node under the legs, both named "part", the
+// legs turned upright as the sample soldier's are; with onDummy the torso's dummy "xa1" sits on the legs' dummy "xa", as an actor's definition links
 // them. Returns the legs and torso nodes.
 inline std::array<GraphNode*, 2> AttachSoldierBody(Actor* actor, AnimMesh* legs, AnimMesh* torso, bool onDummy)
 {
@@ -82,6 +82,8 @@ inline std::array<GraphNode*, 2> AttachSoldierBody(Actor* actor, AnimMesh* legs,
     }
     if (onDummy)
         nodes[1]->SetAttachPoint(Dummy(legs, "xa"), Dummy(torso, "xa1"));
+    // The legs stand up as the sample soldier's definition turns his body node ("rot legs").
+    nodes[0]->SetRotation({1.5707964f, 0.0f, 0.0f});
     return nodes;
 }
 

@@ -133,6 +133,15 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              }
              EXPECT_EQ(m.FindMesh(static_cast<u32_t>(m.FindName("XA")), 2), 0);
          }},
+        {"a dummy with its axes given", "frames 1\ndummy xa 0 0 -9 axes -x -y\n",
+         [](const AnimMesh& m) {
+             const AnimDummyFrame* dummy = m.frames[0].meshes[0].dummyFrame;
+             ASSERT_NE(dummy, nullptr);
+             EXPECT_FLOAT_EQ(dummy->origin.z, -9.0f);
+             EXPECT_FLOAT_EQ(dummy->x.x, -1.0f);
+             EXPECT_FLOAT_EQ(dummy->z.y, -1.0f);
+             EXPECT_FLOAT_EQ(dummy->y.z, 1.0f);  // Y = X x Z
+         }},
         {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n",
          [](const AnimMesh& m) {
              EXPECT_EQ(m.GetMeshVertices(1, 0), m.GetMeshVertices(0, 0));
@@ -209,6 +218,9 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
          " 0 0 0\n",
          "line 2: name 'nnnn"},
         {"frames 2\ndummy a 0 inf 0\n", "line 2: 'inf' is not a number"},
+        {"frames 2\ndummy a 0 0 0 axes x -y\n", "line 2: 'x' is not an axis"},
+        {"frames 2\ndummy a 0 0 0 axes +y -y\n", "line 2: the axes of dummy 'a' must be at right angles"},
+        {"frames 2\ndummy a 0 0 0 axes +y\n", "line 2: 'a' needs a first placement and an optional last one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -21,6 +21,9 @@ struct Placed {
     std::string texture;  // empty: none
     Vector3 first;
     Vector3 last;
+    // A dummy's axes X and Z (Y = X x Z): by default X = +z, Z = +x.
+    Vector3 axisX{0.0f, 0.0f, 1.0f};
+    Vector3 axisZ{1.0f, 0.0f, 0.0f};
 };
 
 struct ZoneLine {
@@ -87,6 +90,17 @@ private:
     bool Point(size_t index, Vector3* out)
     {
         return Number(index, &out->x) && Number(index + 1, &out->y) && Number(index + 2, &out->z);
+    }
+
+    // An axis named by its sign and letter: "+x", "-y", ...
+    bool Axis(size_t index, Vector3* out)
+    {
+        const std::string& word = m_words[index];
+        if (word.size() != 2 || (word[0] != '+' && word[0] != '-') || word[1] < 'x' || word[1] > 'z')
+            return Error("'" + word + "' is not an axis (+x, -x, +y, -y, +z or -z)");
+        *out = {};
+        (&out->x)[word[1] - 'x'] = word[0] == '+' ? 1.0f : -1.0f;
+        return true;
     }
 
     bool Name(size_t index, std::string* out)
@@ -157,7 +171,16 @@ private:
                 placed.texture = m_words[5];
             next = 6;
         }
-        const size_t values = m_words.size() - next;
+        size_t end = m_words.size();
+        if (kind == Placed::Dummy && end >= 3 && m_words[end - 3] == "axes") {
+            if (!Axis(end - 2, &placed.axisX) || !Axis(end - 1, &placed.axisZ))
+                return false;
+            if (std::fabs(placed.axisX.x * placed.axisZ.x + placed.axisX.y * placed.axisZ.y +
+                          placed.axisX.z * placed.axisZ.z) > 0.0f)
+                return Error("the axes of dummy '" + placed.name + "' must be at right angles");
+            end -= 3;
+        }
+        const size_t values = end - next;
         if (values != 3 && values != 6)
             return Error("'" + placed.name + "' needs a first placement and an optional last one (3 or 6 numbers)");
         if (!Point(next, &placed.first))
@@ -276,7 +299,12 @@ private:
             }
             mesh.material.textureWord = placed.texture.empty() ? 0xFFFFu : TextureIndex(placed.texture);
         } else {
-            mesh = aff::TriangleMesh(nameIndex, at, {at.x, at.y, at.z + 2.0f}, {at.x + 1.0f, at.y, at.z});
+            // The reader takes the corner opposite the longest edge as the origin, the far end of the
+            // middle edge as X and that of the shortest as Z.
+            const Vector3& x = placed.axisX;
+            const Vector3& z = placed.axisZ;
+            mesh = aff::TriangleMesh(nameIndex, at, {at.x + 2.0f * x.x, at.y + 2.0f * x.y, at.z + 2.0f * x.z},
+                                     {at.x + z.x, at.y + z.y, at.z + z.z});
         }
         if (frame > 0) {
             // What does not move is kept once, in the first frame.

@@ -9,9 +9,10 @@
 //       A box mesh of that size centred on the first placement in the first frame and on the last
 //       placement (default: the first) in the last frame; frames between lie on the straight line.
 //       Each face carries the whole texture.
-//   dummy <name> <x> <y> <z> [<x> <y> <z>]
+//   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>]
 //       A dummy: a three-vertex mesh at the placement, with its axes X = +z, Y = +y, Z = +x, as
-//       graphic nodes hang on them. Placed over the frames like a box.
+//       graphic nodes hang on them and turn about them, or X and Z as given ("+x", "-y", ...; at right
+//       angles), and Y = X x Z. Placed over the frames like a box.
 //   zone <name> [parent <zone>] [inside] <x> <y> <z> ...
 //       A zone record: its points (at least one), hung under an earlier zone or at the top. An inside
 //       zone (one that routes may enter) is a zone whose name contains "cross": "inside" adds

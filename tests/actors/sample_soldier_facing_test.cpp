@@ -1,0 +1,206 @@
+// The sample soldier as his definition builds him, drawn where he faces: a body with heading h looks
+// and walks along (-sin h, -cos h). After the heading is set and an animation step has run, his
+// drawn figure stands upright (the head over the legs, the rifle level and upright) and the rifle in
+// his hands points along that direction, standing, crouched and prone; the pitch of his look raises
+// and lowers the muzzle; a shot leaves from the drawn muzzle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "actors/actor.h"
+#include "actors/actor_motion.h"
+#include "actors/weapons/projectile.h"
+#include "ai/soldier/ai_interface.h"
+#include "core/frame_view.h"
+#include "map/registry/world_registry.h"
+#include "platform/d3dx8_math.h"
+#include "platform/test_clock.h"
+#include "tests/actors/actor_motion_support.h"
+#include "tests/actors/weapons/weapon_test_support.h"
+#include "world/animation/anim_mesh.h"
+#include "world/nodes/graph_node.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+Vector3 Apply(const D3DXMATRIX& m, const Vector3& v, bool direction)
+{
+    const D3DXVECTOR3 in(v.x, v.y, v.z);
+    D3DXVECTOR3 out;
+    if (direction)
+        D3DXVec3TransformNormal(&out, &in, &m);
+    else
+        D3DXVec3TransformCoord(&out, &in, &m);
+    return {out.x, out.y, out.z};
+}
+
+Vector3 Minus(const Vector3& a, const Vector3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Degrees(const Vector3& a, const Vector3& b)
+{
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+    const float lengths = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
+    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths))) * 180.0f / kPi;
+}
+
+// The world place of a node's dummy (its mesh's record in the node's current frame).
+Vector3 DummyAt(GraphNode* node, const char* name)
+{
+    const AnimMesh* mesh = node->GetAnimMesh();
+    const s32_t index = AnimMeshFindDummy(mesh, name);
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+        return {};
+    const u32_t frame = static_cast<u32_t>(node->GetFrame()) % (mesh->frames_c > 1 ? mesh->frames_c - 1 : 1);
+    const AnimDummyFrame* dummy = mesh->frames[frame].meshes[index].dummyFrame;
+    D3DXMATRIX world;
+    node->UpdateTransform(&world);
+    return Apply(world, dummy->origin, false);
+}
+
+// The middle of a node's drawn mesh, in the world.
+Vector3 MiddleOf(GraphNode* node)
+{
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    node->GetFrameBounds(box);
+    D3DXMATRIX world;
+    node->UpdateTransform(&world);
+    return Apply(world, {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f}, false);
+}
+
+class SampleSoldierFacing : public weapon_test::WeaponFixture {
+protected:
+    void SetUp() override
+    {
+        WeaponFixture::SetUp();
+        m_motion = new motion_test::MotionGuard(0.05f, 900000, 1);
+        g_frameView.player = nullptr;
+        m_ai = new AIInterface();
+        m_soldier = m_ai->body;
+        ApplyDefFile("object\\actors\\soldier.def", m_soldier);
+        ASSERT_NE(m_soldier->classInfo, nullptr);
+        ASSERT_NE(m_soldier->weapons[0], nullptr);
+        m_rifle = m_soldier->WeaponNode(m_soldier->weapons[0]);
+        ASSERT_NE(m_rifle, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_soldier) {
+            m_soldier->DetachAI();
+            delete m_soldier;
+        }
+        delete m_motion;
+        WeaponFixture::TearDown();
+    }
+    // Animation steps of 50 ms until the pose's change has ended (two seconds at most).
+    void Settle()
+    {
+        for (int step = 0; step < 40 && (step < 2 || m_soldier->poseChanging); ++step) {
+            ActorAnimationStep(m_soldier);
+            PlatformTestClockAdvance(50);
+        }
+    }
+    // The drawn barrel: from the grip "x2" to the muzzle "x1" of the rifle's mesh.
+    Vector3 Barrel() { return Minus(DummyAt(m_rifle, "x1"), DummyAt(m_rifle, "x2")); }
+
+    motion_test::MotionGuard* m_motion = nullptr;
+    AIInterface* m_ai = nullptr;
+    Actor* m_soldier = nullptr;
+    GraphNode* m_rifle = nullptr;
+};
+
+// The round registered last.
+const Projectile* NewestRound()
+{
+    DynamicObject** objects = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&objects, &count);
+    for (s32_t i = count - 1; i >= 0; --i) {
+        if (const Projectile* round = dynamic_cast<const Projectile*>(objects[i]))
+            return round;
+    }
+    return nullptr;
+}
+
+TEST_F(SampleSoldierFacing, TheDrawnFigureFacesHisHeadingUpright)
+{
+    struct Pose {
+        const char* name;
+        s32_t pose;
+    };
+    const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
+    const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
+    for (const Pose& pose : poses) {
+        while (m_soldier->pose < pose.pose) {
+            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
+            Settle();
+        }
+        ASSERT_EQ(m_soldier->pose, pose.pose);
+        for (float heading : headings) {
+            SCOPED_TRACE(std::string(pose.name) + ", heading " + std::to_string(heading));
+            m_soldier->SetHeading(heading);
+            ActorAnimationStep(m_soldier);
+            const Vector3 facing = {-std::sin(heading), 0.0f, -std::cos(heading)};
+            const Vector3 barrel = Barrel();
+            EXPECT_LT(Degrees({barrel.x, 0.0f, barrel.z}, facing), 10.0f)
+                << "the rifle points along (" << barrel.x << ", " << barrel.y << ", " << barrel.z << ")";
+            EXPECT_LT(std::fabs(barrel.y), 0.2f * std::hypot(barrel.x, barrel.z)) << "the rifle is not level";
+            D3DXMATRIX rifleWorld;
+            m_rifle->UpdateTransform(&rifleWorld);
+            EXPECT_LT(Degrees(Apply(rifleWorld, {0.0f, 1.0f, 0.0f}, true), {0.0f, 1.0f, 0.0f}), 10.0f)
+                << "the rifle lies on its side";
+            if (pose.pose != ACTOR_POSE_PRONE) {
+                // Upright: the head straight over the legs, the hand before the torso.
+                const Vector3 legs = MiddleOf(ActorBodyNode(m_soldier));
+                const Vector3 head = MiddleOf(ActorHeadNode(m_soldier));
+                EXPECT_GT(head.y - legs.y, 6.0f);
+                EXPECT_LT(std::hypot(head.x - legs.x, head.z - legs.z), 1.0f);
+                const Vector3 hand = Minus(DummyAt(ActorTorsoNode(m_soldier), "xhand_r"), legs);
+                EXPECT_GT(hand.x * facing.x + hand.z * facing.z, 0.5f) << "the hand is not before him";
+            }
+        }
+    }
+}
+
+TEST_F(SampleSoldierFacing, ThePitchOfHisLookRaisesAndLowersTheMuzzle)
+{
+    m_soldier->SetHeading(-2.0f);
+    ActorAnimationStep(m_soldier);
+    // A positive pitch looks down.
+    float rise[3] = {};
+    const float pitches[3] = {-0.9f, 0.0f, 0.9f};
+    for (int i = 0; i < 3; ++i) {
+        m_soldier->SetPitch(pitches[i]);
+        const Vector3 barrel = Barrel();
+        rise[i] = barrel.y / std::hypot(barrel.x, barrel.z);
+    }
+    EXPECT_GT(rise[0], rise[1] + 0.05f) << "looking up does not raise the muzzle";
+    EXPECT_LT(rise[2], rise[1] - 0.05f) << "looking down does not lower the muzzle";
+}
+
+TEST_F(SampleSoldierFacing, AShotLeavesFromTheDrawnMuzzle)
+{
+    for (float heading : {0.0f, 2.7f}) {
+        SCOPED_TRACE(heading);
+        m_soldier->SetHeading(heading);
+        ActorAnimationStep(m_soldier);
+        const Vector3 drawn = DummyAt(m_rifle, "x1");
+        Weapon* rifle = m_soldier->weapons[0];
+        rifle->fpmFirst = 0.0f;
+        ASSERT_TRUE(m_soldier->Fire(false, true));
+        const Projectile* round = NewestRound();
+        ASSERT_NE(round, nullptr);
+        const Vector3 from = round->launchPosition;
+        EXPECT_LT(std::hypot(from.x - drawn.x, from.z - drawn.z), 0.5f)
+            << "the shot left from (" << from.x << ", " << from.z << "), the muzzle is drawn at (" << drawn.x
+            << ", " << drawn.z << ")";
+        PlatformTestClockAdvance(1000);
+    }
+}
+
+}  // namespace

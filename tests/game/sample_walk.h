@@ -111,7 +111,8 @@ float SetPlayerDownAt(float x, float z);
 // each frame, a step he sets out on goes nowhere and he stands (and may fire) again.
 void HoldSoldierAt(Actor* soldier, float x, float z);
 
-// The soldier's body turned, at once and for good, to look at (x, z) from where he stands.
+// The soldier's body turned at once to look at (x, z) from where he stands, and the heading he turns
+// towards set there too, so that he does not turn back.
 void TurnSoldierTo(Actor* soldier, float x, float z);
 
 // Every soldier but the fighter taken out of play, so that the fighter alone fights the player.

@@ -9,26 +9,16 @@
 // start the walk ended, if it did, and when his next round was fired.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "actors/actor.h"
 #include "ai/soldier/ai_interface.h"
 #include "ai/soldier/path_follower.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
-#include "core/winos.h"
 #include "game/game_test_hooks.h"
-#include "game/player/player_control.h"
-#include "game/player/player_foot_control.h"
-#include "gui/gui_test_hooks.h"
-#include "gui/screens/gui.h"
-#include "map/registry/world_registry.h"
-#include "map/terrain/terrain_height.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
+#include "platform/win32.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -67,7 +57,6 @@ struct BlockedPlay {
     int shotsBeforeWalk = 0;
     int firstRoundAfterMs = -1;  // from the walk's start
     int walkEndMs = -1;          // from the walk's start to the first frame it no longer went
-    float eyeAboveGround = 0.0f;
     bool quitTyped = false;
     std::string screen;
     std::string note;
@@ -76,22 +65,10 @@ BlockedPlay g_play;
 
 void SetDown(Actor* shooter, const Actor* player)
 {
-    const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
-    const float px = kSceneX + kPlayerAside, pz = kSceneZ - kPlayerSouth;
-    const float to[3] = {px, sample_walk::GroundAt(px, pz) + g_play.eyeAboveGround, pz};
-    GameSetPlayerPos(to);
-    for (int axis = 0; axis < 3; ++axis)
-        g_playerFoot.previousPosition[axis] = to[axis];
+    sample_walk::SetPlayerDownAt(kSceneX + kPlayerAside, kSceneZ - kPlayerSouth);
     // Nobody but the shooter fights.
-    for (u32_t i = 0; i < ActorTableCount(); ++i) {
-        Actor* actor = ActorTableGet(i);
-        if (actor && actor != shooter && actor != player && actor->ai)
-            actor->ai->outOfPlay = 1;
-    }
-    shooter->SetPosition({kSceneX, sample_walk::GroundAt(kSceneX, kSceneZ), kSceneZ});
-    if (shooter->follower)
-        shooter->follower->Stop();
+    sample_walk::TakeOutOfPlayAllBut(shooter, player);
+    sample_walk::HoldSoldierAt(shooter, kSceneX, kSceneZ);
     if (shooter->ai)
         shooter->ai->SetHomePosition(shooter->GetPosition());
     g_play.rounds = sample_walk::RoundsInGun(shooter);
@@ -101,12 +78,8 @@ std::string Notes();
 
 void QuitOnce()
 {
-    if (g_play.quitTyped)
-        return;
-    g_play.quitTyped = true;
-    g_play.stage = Stage::Done;
-    ConSetCurrent(0);
-    PlatformInjectText("quit\r");
+    if (sample_walk::TypeQuitOnce(g_play.quitTyped))
+        g_play.stage = Stage::Done;
 }
 
 // After each frame's simulation: his rounds, and the walk held.
@@ -116,15 +89,11 @@ void OnSimulated()
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
     if (frame <= kSetDownFrame || g_play.stage == Stage::Done || !shooter)
         return;
-    const unsigned rounds = sample_walk::RoundsInGun(shooter);
-    const bool fired = rounds < g_play.rounds;
-    g_play.rounds = rounds;
+    const bool fired = sample_walk::RoundsFired(shooter, g_play.rounds) > 0;
     const int inStage = frame - g_play.stageFrame;
     switch (g_play.stage) {
         case Stage::Lock:
-            shooter->SetPosition({kSceneX, sample_walk::GroundAt(kSceneX, kSceneZ), kSceneZ});
-            if (shooter->follower)
-                shooter->follower->Stop();
+            sample_walk::HoldSoldierAt(shooter, kSceneX, kSceneZ);
             if (fired) {
                 ++g_play.shotsBeforeWalk;
                 const float x = kSceneX - kWalk, z = kSceneZ;

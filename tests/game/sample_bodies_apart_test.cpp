@@ -18,7 +18,6 @@
 #include "actors/actor.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/envelopes/envelope_table.h"
-#include "core/console/console.h"
 #include "game/player/cursor_pick.h"
 #include "game/player/object_use.h"
 #include "game/player/player_control.h"
@@ -190,10 +189,8 @@ void OnMissionFrame(bool present)
     if (frame == kClickFrame + kHeldFrames)
         PlatformInjectMouseButton(0, false);
     if (!play.typed && frame >= kLastFrame) {
-        play.typed = true;
         NoteTheDead();
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
+        sample_walk::TypeQuitOnce(play.typed);
     }
 }
 

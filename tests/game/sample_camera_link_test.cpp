@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/console/console.h"
 #include "core/winos.h"
 #include "game/view/camera_link.h"
 #include "game/view/external_camera.h"
@@ -19,11 +18,11 @@
 #include "gui/gui_test_hooks.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
 #include "render/camera.h"
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "world/objects/graph_obj.h"
 
@@ -76,10 +75,8 @@ void Watch(bool present)
         g_link.linkedInOverview = g_link.linkedInOverview || g_camera.cameraObject != nullptr;
     }
     if (!g_link.typed && frame >= g_link.leaveAt) {
-        g_link.typed = true;
         g_link.console = engine_log::ConsoleLines(0);
-        ConSetCurrent(0);
-        PlatformInjectText("quit -g\r");
+        sample_walk::TypeQuitOnce(g_link.typed, "quit -g");
     }
     if (frame > g_link.leaveAt + 50)
         g_gui.screenRequested = true;  // the command never arrived: a screen quits

@@ -10,7 +10,6 @@
 // direction and the line from where it left to the player.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,18 +20,11 @@
 #include "actors/weapons/projectile.h"
 #include "ai/soldier/ai_interface.h"
 #include "ai/soldier/path_follower.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
-#include "core/winos.h"
 #include "game/game_test_hooks.h"
-#include "game/player/player_control.h"
-#include "game/player/player_foot_control.h"
-#include "gui/gui_test_hooks.h"
-#include "gui/screens/gui.h"
 #include "map/registry/world_registry.h"
-#include "map/terrain/terrain_height.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
+#include "platform/win32.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -77,7 +69,6 @@ struct FacingPlay {
     std::string rounds;           // each round after the walk: "ms:degrees"
     float comradeHealthBefore = -1.0f;
     float comradeHealth = -1.0f;
-    float eyeAboveGround = 0.0f;
     bool quitTyped = false;
     std::string screen;
     std::string note;
@@ -90,44 +81,18 @@ struct FacingPlay {
 };
 FacingPlay g_play;
 
-void HoldAt(Actor* soldier, float x, float z)
-{
-    soldier->SetPosition({x, sample_walk::GroundAt(x, z), z});
-    if (soldier->follower)
-        soldier->follower->Stop();
-}
-
-// The angle on the ground between a body's heading and the way from it to (x, z), in degrees (a
-// body's heading faces away from where it looks).
-float HeadingOff(float heading, const Vector3& from, float x, float z)
-{
-    const float off = std::remainder(heading - (std::atan2(x - from.x, z - from.z) + kPi), 2.0f * kPi);
-    return std::fabs(off) * 180.0f / kPi;
-}
-
 void SetDown(Actor* shooter, Actor* comrade, const Actor* player)
 {
-    const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
     const float px = kSceneX + kPlayerAside, pz = kSceneZ + kWalk + kPlayerAhead;
-    const float to[3] = {px, sample_walk::GroundAt(px, pz) + g_play.eyeAboveGround, pz};
-    GameSetPlayerPos(to);
-    for (int axis = 0; axis < 3; ++axis)
-        g_playerFoot.previousPosition[axis] = to[axis];
+    sample_walk::SetPlayerDownAt(px, pz);
     // Nobody but the shooter fights: the comrade stands, the others are out of play.
-    for (u32_t i = 0; i < ActorTableCount(); ++i) {
-        Actor* actor = ActorTableGet(i);
-        if (actor && actor != shooter && actor != player && actor->ai)
-            actor->ai->outOfPlay = 1;
-    }
-    HoldAt(shooter, kSceneX, kSceneZ);
+    sample_walk::TakeOutOfPlayAllBut(shooter, player);
+    sample_walk::HoldSoldierAt(shooter, kSceneX, kSceneZ);
     // Turned to the player, so that he sees him at once (a guard on his post looks south, away).
-    const float toPlayer = std::atan2(px - kSceneX, pz - kSceneZ) + kPi;
-    shooter->SetHeading(toPlayer);
-    shooter->SetTargetHeading(toPlayer);
+    sample_walk::TurnSoldierTo(shooter, px, pz);
     if (shooter->ai)
         shooter->ai->SetHomePosition(shooter->GetPosition());
-    HoldAt(comrade, kSceneX, kSceneZ + kWalk + kComradeBeyond);
+    sample_walk::HoldSoldierAt(comrade, kSceneX, kSceneZ + kWalk + kComradeBeyond);
     g_play.comradeHealthBefore = g_play.comradeHealth = comrade->GetHealth();
 }
 
@@ -176,12 +141,8 @@ std::string Notes();
 
 void QuitOnce()
 {
-    if (g_play.quitTyped)
-        return;
-    g_play.quitTyped = true;
-    g_play.stage = Stage::Done;
-    ConSetCurrent(0);
-    PlatformInjectText("quit\r");
+    if (sample_walk::TypeQuitOnce(g_play.quitTyped))
+        g_play.stage = Stage::Done;
 }
 
 void Begin(Stage stage, int frame)
@@ -200,12 +161,12 @@ void OnSimulated()
     if (frame <= kSetDownFrame || g_play.stage == Stage::Done || !shooter || !comrade || !player)
         return;
     LookAtRounds(shooter, player, frame);
-    HoldAt(comrade, kSceneX, kSceneZ + kWalk + kComradeBeyond);
+    sample_walk::HoldSoldierAt(comrade, kSceneX, kSceneZ + kWalk + kComradeBeyond);
     g_play.comradeHealth = comrade->GetHealth();
     const int inStage = frame - g_play.stageFrame;
     switch (g_play.stage) {
         case Stage::Lock:
-            HoldAt(shooter, kSceneX, kSceneZ);
+            sample_walk::HoldSoldierAt(shooter, kSceneX, kSceneZ);
             if (g_play.shotsBeforeWalk > 0) {
                 // A step north, his body turned to the way he goes.
                 const float x = kSceneX, z = kSceneZ + kWalk;
@@ -222,7 +183,7 @@ void OnSimulated()
                 g_play.walkEndFrame = frame;
                 g_play.walkEndX = at.x;
                 g_play.walkEndZ = at.z;
-                g_play.walkEndHeadingOff = HeadingOff(shooter->GetHeading(), at, at.x, at.z + 100.0f);
+                g_play.walkEndHeadingOff = sample_walk::DegreesOff(shooter, at.x, at.z + 100.0f);
                 Begin(Stage::After, frame);
             } else if (inStage >= kWalkFrames) {
                 g_play.note = "his walk never ended";

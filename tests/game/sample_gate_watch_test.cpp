@@ -12,26 +12,16 @@
 //   their meeting in front of the right hut and back to their posts, and all three look at the gate.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "actors/actor.h"
-#include "ai/soldier/ai_interface.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
-#include "core/winos.h"
 #include "game/game_test_hooks.h"
 #include "game/player/player_control.h"
-#include "game/player/player_foot_control.h"
-#include "gui/gui_test_hooks.h"
-#include "gui/screens/gui.h"
-#include "map/registry/world_registry.h"
-#include "map/terrain/terrain_height.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
+#include "platform/win32.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -54,7 +44,6 @@ constexpr DWORD kReliefFrameMs = 200;
 constexpr int kReliefLookFrame = 300;
 // The gate's middle, in the fence's line (world units).
 constexpr float kGateX = 0.0f, kGateZ = 67.0f;
-constexpr float kPi = 3.14159265f;
 const char* const kGuards[] = {"guard", "guard_w", "guard_e"};
 
 enum class Place { Before, Behind, AfterRelief };
@@ -66,7 +55,7 @@ struct GatePlay {
     int lockFrame = -1;  // frames counted from the set-down
     int firstShotFrame = -1;
     int shots = 0;
-    u32_t rounds = 0;
+    unsigned rounds = 0;
     float setDownGap = -1.0f;  // the player from the guard once set down
     // After the relief: each guard's farthest walk from his post, his distance from it a minute in
     // and the angle between where he looks then and the gate's middle (degrees).
@@ -80,44 +69,7 @@ struct GatePlay {
 };
 GatePlay g_play;
 
-// The angle, in degrees, between the way the soldier looks and the way to the point.
-float DegreesOff(const Actor* soldier, float x, float z)
-{
-    const Vector3 at = soldier->GetPosition();
-    const float h = soldier->GetHeading();
-    const float lookX = -std::sin(h), lookZ = -std::cos(h);
-    const float dx = x - at.x, dz = z - at.z;
-    const float cosine = (lookX * dx + lookZ * dz) / std::hypot(dx, dz);
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / kPi;
-}
-
-// The player's eye set down at the spot, as high over the ground as it stood at the start.
-void SetPlayerDown(float x, float z)
-{
-    const float* eye = GameGetPlayerPos();
-    const float above = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
-    const float to[3] = {x, sample_walk::GroundAt(x, z) + above, z};
-    GameSetPlayerPos(to);
-    for (int axis = 0; axis < 3; ++axis)
-        g_playerFoot.previousPosition[axis] = to[axis];
-}
-
-bool LockedOnPlayer(const Actor* guard, const Actor* player)
-{
-    const AIInterface* ai = guard->ai;
-    return ai && ai->lockedTarget && ai->lockedTarget->body == player;
-}
-
 std::string Notes();
-
-void QuitOnce()
-{
-    if (g_play.quitTyped)
-        return;
-    g_play.quitTyped = true;
-    ConSetCurrent(0);
-    PlatformInjectText("quit\r");
-}
 
 void WatchNear(int frame, Actor* guard, const Actor* player)
 {
@@ -125,24 +77,21 @@ void WatchNear(int frame, Actor* guard, const Actor* player)
         // South of him (towards the gate) or north of him (into the outpost).
         const Vector3 at = guard->GetPosition();
         const float z = g_play.place == Place::Before ? at.z - kApart : at.z + kApart;
-        SetPlayerDown(at.x, z);
+        sample_walk::SetPlayerDownAt(at.x, z);
         const float* eye = GameGetPlayerPos();
         g_play.setDownGap = std::hypot(eye[0] - at.x, eye[2] - at.z);
         g_play.rounds = sample_walk::RoundsInGun(guard);
         return;
     }
     const int at = frame - kSetDownFrame;
-    if (g_play.lockFrame < 0 && LockedOnPlayer(guard, player))
+    if (g_play.lockFrame < 0 && sample_walk::LockedOn(guard, player))
         g_play.lockFrame = at;
-    const u32_t rounds = sample_walk::RoundsInGun(guard);
-    if (rounds < g_play.rounds) {
-        g_play.shots += static_cast<int>(g_play.rounds - rounds);
-        if (g_play.firstShotFrame < 0)
-            g_play.firstShotFrame = at;
-    }
-    g_play.rounds = rounds;
+    const int shots = sample_walk::RoundsFired(guard, g_play.rounds);
+    g_play.shots += shots;
+    if (shots > 0 && g_play.firstShotFrame < 0)
+        g_play.firstShotFrame = at;
     if ((g_play.place == Place::Before && g_play.firstShotFrame >= 0) || at >= kWatchFrames)
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
 void WatchRelief(int frame)
@@ -160,11 +109,11 @@ void WatchRelief(int frame)
         g_play.farthest[i] = std::fmax(g_play.farthest[i], away);
         if (frame == kReliefLookFrame) {
             g_play.fromPost[i] = away;
-            g_play.offGate[i] = DegreesOff(guard, kGateX, kGateZ);
+            g_play.offGate[i] = sample_walk::DegreesOff(guard, kGateX, kGateZ);
         }
     }
     if (frame >= kReliefLookFrame)
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
 void OnFrame(bool present)
@@ -181,7 +130,7 @@ void OnFrame(bool present)
     const auto* player = static_cast<const Actor*>(g_frameView.player);
     if (!guard || !player) {
         g_play.note = "the gate guard or the player is missing";
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
         return;
     }
     if (g_play.place == Place::AfterRelief)

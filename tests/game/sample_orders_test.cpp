@@ -13,7 +13,6 @@
 #include "actors/actor.h"
 #include "actors/ai_entity.h"
 #include "ai/soldier/ai_interface.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
 #include "core/log.h"
 #include "core/winos.h"
@@ -28,12 +27,12 @@
 #include "gui/gui_test_hooks.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
 #include "render/draw2d/hud_input.h"
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -134,11 +133,8 @@ void Play(bool present)
             g_run.end = guard->GetPosition();
         }
     }
-    if (!g_run.typed && (g_run.arrivedFrame >= 0 || frame >= kMostFrames)) {
-        g_run.typed = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit -g\r");
-    }
+    if (g_run.arrivedFrame >= 0 || frame >= kMostFrames)
+        sample_walk::TypeQuitOnce(g_run.typed, "quit -g");
     if (frame > kMostFrames + 50)
         g_gui.screenRequested = true;  // the command never arrived: a screen quits
 }

@@ -18,12 +18,10 @@
 #include "ai/msal/mission_script_runner.h"
 #include "ai/soldier/path_follower.h"
 #include "ai/squads/patrol_path.h"
-#include "core/console/console.h"
 #include "core/winos.h"
 #include "game/game_test_hooks.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -211,10 +209,8 @@ void OnFrame(bool present)
         OpenTheMenuFor(frame, "Game saved");
     } else if (w == 1) {
         OpenTheMenuFor(frame, "Game loaded");
-    } else if (!g_play.quitTyped) {
-        g_play.quitTyped = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
+    } else {
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
     }
 }
 

@@ -24,11 +24,9 @@
 #include "ai/msal/msal_cell.h"
 #include "ai/msal/msal_reader.h"
 #include "ai/soldier/path_follower.h"
-#include "core/console/console.h"
 #include "gui/screens/gui.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/run_program.h"
@@ -215,11 +213,8 @@ void OnFrame(bool present)
         g_play.escapeFrame = frame;
     }
     sample_walk::TapKeyAt(kKeyEscape, frame, g_play.escapeFrame);
-    if (!g_play.quitTyped && ((index == kRuns - 1 && since >= kRunMs[index]) || frame >= kMostFrames)) {
-        g_play.quitTyped = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if ((index == kRuns - 1 && since >= kRunMs[index]) || frame >= kMostFrames)
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
 std::string Notes(const gui_test::GuiDriver& driver)

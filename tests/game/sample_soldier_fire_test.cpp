@@ -13,28 +13,15 @@
 //   once the line is clear.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "actors/actor.h"
-#include "actors/ai_entity.h"
 #include "ai/soldier/ai_interface.h"
-#include "ai/soldier/path_follower.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
-#include "core/winos.h"
 #include "game/game_test_hooks.h"
-#include "game/player/player_control.h"
-#include "game/player/player_foot_control.h"
-#include "gui/gui_test_hooks.h"
-#include "gui/screens/gui.h"
-#include "map/registry/world_registry.h"
-#include "map/terrain/terrain_height.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
+#include "platform/win32.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -73,7 +60,7 @@ struct FirePlay {
     int firstClearShotFrame = -1;
     float comradeHealthBefore = -1.0f;  // at the set-down
     float comradeHealth = -1.0f;        // while he stood in the line
-    u32_t rounds = 0;
+    unsigned rounds = 0;
     float eyeAboveGround = 0.0f;
     bool quitTyped = false;
     std::string screen;  // a screen shown before the quit
@@ -81,36 +68,20 @@ struct FirePlay {
 };
 FirePlay g_play;
 
-// The soldier held on the spot, his follower stopped; from the set-down his post is the spot too.
+// The soldier held on the spot; from the set-down his post is the spot too.
 void HoldAt(Actor* soldier, float x, float z, bool first)
 {
-    if (!soldier)
-        return;
-    const Vector3 at = {x, sample_walk::GroundAt(x, z), z};
-    soldier->SetPosition(at);
-    // A step he sets out on goes nowhere: held, he stands (and may fire) again.
-    if (soldier->follower)
-        soldier->follower->Stop();
-    if (first && soldier->ai)
-        soldier->ai->homePosition = at;
+    sample_walk::HoldSoldierAt(soldier, x, z);
+    if (first && soldier && soldier->ai)
+        soldier->ai->homePosition = soldier->GetPosition();
 }
 
 void SetDown(Actor* shooter, Actor* comrade)
 {
     const float ahead = g_play.comrade ? kComradeAhead : kNearAhead;
-    // The player's eye as high over the ground at his new place as it was at the start.
-    const float* eye = GameGetPlayerPos();
-    g_play.eyeAboveGround = eye[1] - sample_walk::GroundAt(eye[0], eye[2]);
-    const float to[3] = {kSceneX + ahead, sample_walk::GroundAt(kSceneX + ahead, kSceneZ) + g_play.eyeAboveGround,
-                         kSceneZ};
-    GameSetPlayerPos(to);
-    for (int axis = 0; axis < 3; ++axis)
-        g_playerFoot.previousPosition[axis] = to[axis];
+    g_play.eyeAboveGround = sample_walk::SetPlayerDownAt(kSceneX + ahead, kSceneZ);
     HoldAt(shooter, kSceneX, kSceneZ, true);
-    // Turned to the player (a body's heading faces away from where it looks).
-    const float heading = std::atan2(ahead, 0.0f) + 3.14159265f;
-    shooter->SetHeading(heading);
-    shooter->SetTargetHeading(heading);
+    sample_walk::TurnSoldierTo(shooter, kSceneX + ahead, kSceneZ);
     if (g_play.comrade && comrade) {
         if (comrade->ai)
             comrade->ai->outOfPlay = 1;
@@ -120,21 +91,6 @@ void SetDown(Actor* shooter, Actor* comrade)
     g_play.rounds = sample_walk::RoundsInGun(shooter);
 }
 
-// The rounds the shooter's weapon lost since the last frame (a reload fills it again).
-int NewShots(const Actor* shooter)
-{
-    const u32_t rounds = sample_walk::RoundsInGun(shooter);
-    const int shots = rounds < g_play.rounds ? static_cast<int>(g_play.rounds - rounds) : 0;
-    g_play.rounds = rounds;
-    return shots;
-}
-
-bool LockedOnPlayer(const Actor* shooter, const Actor* player)
-{
-    const AIInterface* ai = shooter->ai;
-    return ai && ai->lockedTarget && ai->lockedTarget->body == player;
-}
-
 // In sight: his fight rule saw the player within its last two runs.
 bool Seeing(const Actor* shooter)
 {
@@ -142,15 +98,6 @@ bool Seeing(const Actor* shooter)
 }
 
 std::string Notes();
-
-void QuitOnce()
-{
-    if (g_play.quitTyped)
-        return;
-    g_play.quitTyped = true;
-    ConSetCurrent(0);
-    PlatformInjectText("quit\r");
-}
 
 void OnFrame(bool present)
 {
@@ -168,7 +115,7 @@ void OnFrame(bool present)
         return;
     if (!shooter || !player || (g_play.comrade && !comrade)) {
         g_play.note = "a soldier or the player is missing";
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
         return;
     }
     if (frame == kSetDownFrame) {
@@ -177,22 +124,22 @@ void OnFrame(bool present)
     }
     const int at = frame - kSetDownFrame;
     HoldAt(shooter, kSceneX, kSceneZ, false);
-    if (g_play.lockFrame < 0 && LockedOnPlayer(shooter, player))
+    if (g_play.lockFrame < 0 && sample_walk::LockedOn(shooter, player))
         g_play.lockFrame = at;
-    const int shots = NewShots(shooter);
+    const int shots = sample_walk::RoundsFired(shooter, g_play.rounds);
     g_play.shots += shots;
     if (shots > 0 && g_play.firstShotFrame < 0)
         g_play.firstShotFrame = at;
     if (!g_play.comrade) {
         if (g_play.firstShotFrame >= 0 || at >= kNearFrames)
-            QuitOnce();
+            sample_walk::TypeQuitOnce(g_play.quitTyped);
         return;
     }
     if (g_play.clearFrame < 0) {
         HoldAt(comrade, kSceneX + kComradeAhead / 2.0f, kSceneZ, false);
         g_play.comradeHealth = comrade->GetHealth();
         g_play.shotsBlocked += shots;
-        if (LockedOnPlayer(shooter, player) && Seeing(shooter))
+        if (sample_walk::LockedOn(shooter, player) && Seeing(shooter))
             ++g_play.lockedAndSeenBlocked;
         if (at >= kBlockedFrames)
             g_play.clearFrame = at;
@@ -202,7 +149,7 @@ void OnFrame(bool present)
     if (shots > 0 && g_play.firstClearShotFrame < 0)
         g_play.firstClearShotFrame = at;
     if (g_play.firstClearShotFrame >= 0 || at >= g_play.clearFrame + kClearFrames)
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
 std::string Notes()

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "actors/actor.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
 #include "core/winos.h"
 #include "game/accounts/account_cvars.h"
@@ -110,11 +109,8 @@ void OnMissionFrame(bool present)
     if (frame > 20 && mate && g_run.picked && g_run.arrivedFrame < 0 &&
         Flat(mate->GetPosition(), g_run.target) < kArrivedWithin)
         g_run.arrivedFrame = frame;
-    if (!g_run.typed && (g_run.arrivedFrame >= 0 || frame >= kMostFrames)) {
-        g_run.typed = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if (g_run.arrivedFrame >= 0 || frame >= kMostFrames)
+        sample_walk::TypeQuitOnce(g_run.typed);
 }
 
 int LeadTheSquad()

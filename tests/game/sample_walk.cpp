@@ -9,7 +9,10 @@
 #include <initializer_list>
 
 #include "actors/actor.h"
+#include "actors/actor_motion.h"
 #include "actors/weapons/weapon.h"
+#include "ai/soldier/ai_interface.h"
+#include "ai/soldier/path_follower.h"
 #include "core/console/console.h"
 #include "core/input/input.h"
 #include "core/winos.h"
@@ -19,6 +22,8 @@
 #include "map/terrain/terrain_height.h"
 #include "platform/test_clock.h"
 #include "game/player/cursor_pick.h"
+#include "game/player/player_control.h"
+#include "game/player/player_foot_control.h"
 #include "game/player/player_weapon.h"
 #include "game/view/player_view.h"
 #include "world/objects/dynamic_object.h"
@@ -260,6 +265,76 @@ Actor* SoldierNamed(const char* name)
 float GroundAt(float x, float z)
 {
     return MapTerrainHeight(x, z, nullptr, nullptr);
+}
+
+bool TypeQuitOnce(bool& typed, const char* quit)
+{
+    if (typed)
+        return false;
+    typed = true;
+    ConSetCurrent(0);
+    PlatformInjectText((std::string(quit) + "\r").c_str());
+    return true;
+}
+
+float SetPlayerDownAt(float x, float z)
+{
+    const float* eye = GameGetPlayerPos();
+    const float above = eye[1] - GroundAt(eye[0], eye[2]);
+    const float to[3] = {x, GroundAt(x, z) + above, z};
+    GameSetPlayerPos(to);
+    for (int axis = 0; axis < 3; ++axis)
+        g_playerFoot.previousPosition[axis] = to[axis];
+    return above;
+}
+
+void HoldSoldierAt(Actor* soldier, float x, float z)
+{
+    if (!soldier)
+        return;
+    soldier->SetPosition({x, GroundAt(x, z), z});
+    if (soldier->follower)
+        soldier->follower->Stop();
+}
+
+void TurnSoldierTo(Actor* soldier, float x, float z)
+{
+    const Vector3 at = soldier->GetPosition();
+    // A body's heading faces away from where it looks.
+    const float heading = std::atan2(x - at.x, z - at.z) + kActorPi;
+    soldier->SetHeading(heading);
+    soldier->SetTargetHeading(heading);
+}
+
+void TakeOutOfPlayAllBut(const Actor* fighter, const Actor* player)
+{
+    for (u32_t i = 0; i < ActorTableCount(); ++i) {
+        Actor* actor = ActorTableGet(i);
+        if (actor && actor != fighter && actor != player && actor->ai)
+            actor->ai->outOfPlay = 1;
+    }
+}
+
+float DegreesOff(const Actor* soldier, float x, float z)
+{
+    const Vector3 at = soldier->GetPosition();
+    // A body's heading faces away from where it looks.
+    const float off = std::remainder(soldier->GetHeading() - (std::atan2(x - at.x, z - at.z) + kActorPi), kActorTwoPi);
+    return std::fabs(off) * 180.0f / kActorPi;
+}
+
+bool LockedOn(const Actor* soldier, const Actor* target)
+{
+    const AIInterface* ai = soldier->ai;
+    return ai && ai->lockedTarget && ai->lockedTarget->body == target;
+}
+
+int RoundsFired(const Actor* soldier, unsigned& rounds)
+{
+    const unsigned now = RoundsInGun(soldier);
+    const int fired = now < rounds ? static_cast<int>(rounds - now) : 0;
+    rounds = now;
+    return fired;
 }
 
 std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile)

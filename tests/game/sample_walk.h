@@ -2,7 +2,9 @@
 // each runs `zintar` in a child process on the packed sample, its GUI driven by gui_test::GuiDriver,
 // its mission by the game's test hooks. Here: the folder the child runs in, the soldier made and
 // logged in, the key at the loading screen's wait, Escape over the mission, the message console's
-// lines and the search for lines in order.
+// lines and the search for lines in order; for the plays of the mission itself, the quit typed once,
+// the player set down at a spot, a soldier held, turned or left alone in the fight, and what he looks
+// at, has locked and has fired.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +98,36 @@ Actor* SoldierNamed(const char* name);
 
 // The land's height at (x, z).
 float GroundAt(float x, float z);
+
+// The command ("quit": the program leaves; "quit -g": back to the menus) typed on console 0 once:
+// `typed` marks it typed, and a call after that types nothing. True when this call typed it.
+bool TypeQuitOnce(bool& typed, const char* quit = "quit");
+
+// The player's eye set down at (x, z), as high over the ground as it stands now; his foot control's
+// last position goes with it, so that the move is no step of his. The eye's height over the ground.
+float SetPlayerDownAt(float x, float z);
+
+// The soldier (when there is one) set on the ground at (x, z) and any walk of his stopped: held there
+// each frame, a step he sets out on goes nowhere and he stands (and may fire) again.
+void HoldSoldierAt(Actor* soldier, float x, float z);
+
+// The soldier's body turned at once to look at (x, z) from where he stands, and the heading he turns
+// towards set there too, so that he does not turn back.
+void TurnSoldierTo(Actor* soldier, float x, float z);
+
+// Every soldier but the fighter taken out of play, so that the fighter alone fights the player.
+void TakeOutOfPlayAllBut(const Actor* fighter, const Actor* player);
+
+// The angle on the ground between where the soldier looks and the way from him to (x, z), in
+// degrees (0 to 180).
+float DegreesOff(const Actor* soldier, float x, float z);
+
+// True when the soldier's fight has the target locked.
+bool LockedOn(const Actor* soldier, const Actor* target);
+
+// The rounds the soldier fired since the last look, `rounds` the rounds in his gun then (kept anew
+// for the next look): a reload fills the gun again and counts as none fired.
+int RoundsFired(const Actor* soldier, unsigned& rounds);
 
 // A play's child job run in the folder that PrepareSampleFolder made, and the notes it wrote there in
 // the file named: a run that does not end with exit code 0, or notes without "quit: typed", fail the

@@ -316,16 +316,22 @@ static void StepAsideFromCoincident(const Actor* actor, const DynamicObject* oth
     centre->z += kCollideRadius * std::sin(actor->heading);
 }
 
-// A crouched or prone body stands mostly below the sphere, which meets only its head and shoulders
-// and let two crouched soldiers walk 0.3 m into each other. Whatever the other's pose, the centre
-// keeps this far from his on the ground, while the sphere and his body (`bodyBox`, his bounds) share
-// a height: a body on the floor below or above, clear of the sphere, does not push the walker aside.
-static void KeepOffBody(const DynamicObject* other, const float* bodyBox, Vector3* centre)
+// A crouched or prone body stands mostly below the sphere, which meets only the head and shoulders of
+// a crouched one and nothing of a prone one: two crouched soldiers walked 0.3 m into each other, and a
+// walker went through a prone body. Whatever the other's pose, the centre keeps this far from his on
+// the ground while the two bodies share a height: the walker's, from his feet (below the centre) to
+// the top of his own bounds, and the other's, his bounds (`bodyBox`). A body on the floor below or
+// above, whose height does not meet the walker's, does not push him aside.
+static void KeepOffBody(Actor* walker, const DynamicObject* other, const float* bodyBox, Vector3* centre)
 {
     // Corpses do not collide and never come here.
     if (other->typeId != OBJECT_TYPE_ACTOR)
         return;
-    if (centre->y + kCollideRadius <= bodyBox[1] || centre->y - kCollideRadius >= bodyBox[4])
+    float own[6];
+    walker->GetGeometryBounds(own);
+    const float feet = centre->y - kCollideLift;
+    const float top = feet + own[4] - walker->GetPosition().y;
+    if (top <= bodyBox[1] || feet >= bodyBox[4])
         return;
     const Vector3 q = other->GetPosition();
     const float dx = centre->x - q.x, dz = centre->z - q.z;
@@ -374,7 +380,7 @@ void ActorCollide(Actor* actor)
                 continue;
             StepAsideFromCoincident(actor, other, &c);
             other->SphereCollision(c, kCollideRadius, &c);
-            KeepOffBody(other, box, &c);
+            KeepOffBody(actor, other, box, &c);
         }
     }
     g_collideLeaves.clear();

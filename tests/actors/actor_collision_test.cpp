@@ -27,14 +27,17 @@ protected:
         OctreeCreateRoot({-500, -500, -500}, {500, 500, 500});
         m_info = Load("soldier", "default");
         ASSERT_NE(m_info, nullptr);
-        const u8_t legsCell = m_info->legsNames[LEGS_IDLE * ACTOR_POSES];
-        const u8_t torsoCell = m_info->torsoNames[TORSO_POSE * ACTOR_POSES];
-        ASSERT_NE(legsCell, ANIM_CELL_NONE);
-        ASSERT_NE(torsoCell, ANIM_CELL_NONE);
-        m_legs = m_info->legsGroups[0].entries[legsCell].animations[0];
-        m_torso = m_info->torsoGroups[0].entries[torsoCell].animations[0];
-        ASSERT_NE(m_legs, nullptr);
-        ASSERT_NE(m_torso, nullptr);
+        // The idle legs and the torso's pose of each pose: standing, crouched, prone.
+        for (int pose = 0; pose < ACTOR_POSES; ++pose) {
+            const u8_t legsCell = m_info->legsNames[LEGS_IDLE * ACTOR_POSES + pose];
+            const u8_t torsoCell = m_info->torsoNames[TORSO_POSE * ACTOR_POSES + pose];
+            ASSERT_NE(legsCell, ANIM_CELL_NONE) << pose;
+            ASSERT_NE(torsoCell, ANIM_CELL_NONE) << pose;
+            m_legs[pose] = m_info->legsGroups[0].entries[legsCell].animations[0];
+            m_torso[pose] = m_info->torsoGroups[0].entries[torsoCell].animations[0];
+            ASSERT_NE(m_legs[pose], nullptr) << pose;
+            ASSERT_NE(m_torso[pose], nullptr) << pose;
+        }
     }
 
     void TearDown() override
@@ -43,21 +46,22 @@ protected:
         ClassFixture::TearDown();
     }
 
-    // A walking soldier of the class with its legs and torso meshes, at the point.
-    Actor* Soldier(const Vector3& at)
+    // A walking soldier of the class with its legs and torso meshes of the pose, at the point.
+    Actor* Soldier(const Vector3& at, int pose = ACTOR_POSE_STAND)
     {
         Actor* actor = new Actor();
         actor->classInfo = m_info;
         // The torso stands on the legs, as an actor's definition links them.
-        actor_test::AttachSoldierBody(actor, m_legs, m_torso, true);
+        actor_test::AttachSoldierBody(actor, m_legs[pose], m_torso[pose], true);
+        actor->pose = pose;
         actor->SetPosition(at);
         actor->shownMode = ACTOR_MOVE_WALK;
         return actor;
     }
 
     ActorClassInfo* m_info = nullptr;
-    AnimMesh* m_legs = nullptr;
-    AnimMesh* m_torso = nullptr;
+    AnimMesh* m_legs[ACTOR_POSES] = {};
+    AnimMesh* m_torso[ACTOR_POSES] = {};
 };
 
 float Apart(const Vector3& a, const Vector3& b)
@@ -116,6 +120,8 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         float firstX, firstY;
         float secondY = 0.0f;
         bool secondStill = false;  // the second soldier stands still (his own push-out is not run)
+        int secondPose = ACTOR_POSE_STAND;
+        float firstYWithin = 1e-3f;  // how far the first's height may end from firstY
     };
     const Case cases[] = {
         {"overlapping by 4", 3.0f, true, -4.0f, -1.0f},
@@ -134,11 +140,16 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         // first's head). Neither keeps the other off.
         {"over a body on the floor below", 3.0f, true, 0.0f, 0.0f, -25.0f},
         {"under a body on the floor above", 3.0f, true, 0.0f, 0.0f, 25.0f},
+        // Bodies at the first's own level, lying or crouching still: a prone one (5 units high,
+        // wholly below the sphere, his mesh not met) and a crouched one (14 high: his head lifts the
+        // sphere by up to 3) hold him 4.5 off their centres on the ground.
+        {"beside a prone body", 3.0f, true, -1.5f, 0.0f, 0.0f, true, ACTOR_POSE_PRONE},
+        {"beside a crouched body", 3.0f, true, -1.5f, 1.5f, 0.0f, true, ACTOR_POSE_CROUCH, 1.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Actor* first = Soldier({0, 0, 0});
-        Actor* second = Soldier({c.gap, c.secondY, 0});
+        Actor* second = Soldier({c.gap, c.secondY, 0}, c.secondPose);
         second->isCollidable = c.otherCollides;
         if (c.secondStill)
             second->shownMode = ACTOR_MOVE_IDLE;
@@ -159,7 +170,7 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
         }
         // Pushes off the edges also move the sphere up or down a little (-1 marks such a case).
         if (c.firstY >= 0.0f)
-            EXPECT_NEAR(a.y, c.firstY, 1e-3f);
+            EXPECT_NEAR(a.y, c.firstY, c.firstYWithin);
         else
             EXPECT_NEAR(a.y, 0.0f, 1.5f);
         if (c.gap > 0.0f && c.otherCollides) {
@@ -168,8 +179,10 @@ TEST_F(ActorCollision, SoldiersOverlappingArePushedApart)
             EXPECT_EQ(b.z, 0.0f) << "the second soldier was pushed aside";
             EXPECT_EQ(b.y, c.secondY);
         }
-        if (pushed && c.secondY != 0.0f) {
-            EXPECT_NEAR(std::hypot(a.x - b.x, a.z - b.z), 4.5f, 1e-3f) << "not held off the body below";
+        // A body whose torso the sphere meets pushes it clear of the torso; any other is kept off.
+        const bool torsoMet = c.secondY == 0.0f && c.secondPose == ACTOR_POSE_STAND;
+        if (pushed && !torsoMet) {
+            EXPECT_NEAR(std::hypot(a.x - b.x, a.z - b.z), 4.5f, 1e-3f) << "not held off the other body";
         } else if (pushed) {
             EXPECT_GE(Apart(a, b), 7.0f - 1e-3f) << "the first sphere is not clear of the other torso";
             EXPECT_LE(Apart(a, b), 7.3f) << "the first soldier was pushed farther than the overlap needs";

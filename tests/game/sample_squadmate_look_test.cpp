@@ -7,16 +7,13 @@
 // "mate.txt".
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "actors/actor.h"
-#include "core/console/console.h"
 #include "core/winos.h"
 #include "game/game_test_hooks.h"
 #include "platform/test_clock.h"
-#include "platform/test_input.h"
 #include "support/files.h"
 #include "support/gui_driver.h"
 #include "support/run_program.h"
@@ -33,7 +30,6 @@ constexpr int kLaterFrame = 50;  // 5 seconds in
 // The outpost's middle, where the gate guard stands (world units).
 constexpr float kOutpostX = 0.0f, kOutpostZ = 112.0f;
 constexpr float kMostDegreesOff = 30.0f;
-constexpr float kPi = 3.14159265f;
 
 struct LookPlay {
     int frame = 0;
@@ -46,26 +42,6 @@ struct LookPlay {
 };
 LookPlay g_play;
 
-// The angle, in degrees, between the way the soldier looks and the way to the point.
-float DegreesOff(const Actor* soldier, float x, float z)
-{
-    const Vector3 at = soldier->GetPosition();
-    const float h = soldier->GetHeading();
-    const float lookX = -std::sin(h), lookZ = -std::cos(h);
-    const float dx = x - at.x, dz = z - at.z;
-    const float cosine = (lookX * dx + lookZ * dz) / std::hypot(dx, dz);
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / kPi;
-}
-
-void QuitOnce()
-{
-    if (g_play.typed)
-        return;
-    g_play.typed = true;
-    ConSetCurrent(0);
-    PlatformInjectText("quit\r");
-}
-
 void OnMissionFrame(bool present)
 {
     if (!present)
@@ -77,16 +53,16 @@ void OnMissionFrame(bool present)
     const Actor* mate = sample_walk::SoldierNamed("mate");
     if (!mate) {
         g_play.note = "the mate is missing";
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.typed);
         return;
     }
     if (frame == kStartFrame) {
-        g_play.offAtStart = DegreesOff(mate, kOutpostX, kOutpostZ);
+        g_play.offAtStart = sample_walk::DegreesOff(mate, kOutpostX, kOutpostZ);
         g_play.headingAtStart = mate->GetHeading();
     } else if (frame == kLaterFrame) {
-        g_play.offLater = DegreesOff(mate, kOutpostX, kOutpostZ);
+        g_play.offLater = sample_walk::DegreesOff(mate, kOutpostX, kOutpostZ);
         g_play.headingLater = mate->GetHeading();
-        QuitOnce();
+        sample_walk::TypeQuitOnce(g_play.typed);
     }
 }
 

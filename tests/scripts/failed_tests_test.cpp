@@ -1,7 +1,9 @@
 // What the test command prints of a failed test program's output (scripts/failed_tests): every failed
 // test's block with its message, whether the test is plain, value-parameterised (with a named or an
-// unnamed parameter) or typed, and its mark found where it does not start a line; nothing of a test
-// that passed. The fixture is a real test program's output: tests/data/scripts/failed_tests_run.txt.
+// unnamed parameter) or typed, and its mark found where it does not start a line; the block of a test
+// that crashed (begun, never ended); nothing of a test that passed. The fixtures are real test
+// programs' output: tests/data/scripts/failed_tests_run.txt, and failed_tests_crash.txt, where a test
+// fails and a later one aborts the program.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@ namespace {
 
 const std::string kScript = ZINTAR_TEST_DATA_DIR "/../../scripts/failed_tests";
 const std::string kRunWithFailures = ZINTAR_TEST_DATA_DIR "/scripts/failed_tests_run.txt";
+const std::string kRunWithACrash = ZINTAR_TEST_DATA_DIR "/scripts/failed_tests_crash.txt";
 
 class FailedTests : public TempDirTest {
 protected:
@@ -62,22 +65,56 @@ TEST_F(FailedTests, TheFailedTestsNamesLineNamesTheFirstThreeWithTheirParameters
               "Plain.Fails; Plain.FailsWithoutALineBreak; Typed/1.Fails, where TypeParam = double\n");
 }
 
-TEST_F(FailedTests, ALongBlockKeepsItsEdgesAndARunWithoutAFailedTestFails)
+TEST_F(FailedTests, ATestThatCrashedAfterAFailedOneIsPrintedAndNamedToo)
 {
-    std::string log = "[ RUN      ] Long.Fails\n";
-    for (int line = 1; line <= 10; ++line)
-        log += "line " + std::to_string(line) + "\n";
-    log += "[  FAILED  ] Long.Fails (5 ms)\n";
-    WriteFileBytes(TempPath() + "/long.txt", log);
-    EXPECT_EQ(Run("blocks", TempPath() + "/long.txt", {{"block_edge", "2"}}),
-              "[ RUN      ] Long.Fails\nline 1\n[ ... 8 lines of this test cut ... ]\nline 10\n"
-              "[  FAILED  ] Long.Fails (5 ms)\n");
+    const std::string printed = Run("blocks", kRunWithACrash);
     EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(printed.find("failed: the message\n[  FAILED  ] Run.Fails (0 ms)\n"), std::string::npos)
+        << "the failed test's block is missing from:\n"
+        << printed;
+    EXPECT_NE(printed.find("[ RUN      ] Run.Crashes\ncrashed: a line before\ncrashed: the last words\n"),
+              std::string::npos)
+        << "the crashed test's block is missing from:\n"
+        << printed;
+    for (const char* passed : {"a passing test's line", "Run.Passes", "Run.NeverRuns", "Running 4 tests"})
+        EXPECT_EQ(printed.find(passed), std::string::npos) << "\"" << passed << "\" printed in:\n" << printed;
 
-    // A crash: the test began and no mark ended it.
-    WriteFileBytes(TempPath() + "/crash.txt", "[ RUN      ] Crash.Dies\nabout to fall\n");
-    EXPECT_EQ(Run("blocks", TempPath() + "/crash.txt"), "");
+    EXPECT_EQ(Run("names", kRunWithACrash), "Run.Fails; Run.Crashes (crashed)\n");
+}
+
+TEST_F(FailedTests, ALongBlockKeepsItsEdgesWhetherItFailedOrCrashed)
+{
+    std::string lines;
+    for (int line = 1; line <= 10; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    struct Case {
+        const char* kind;
+        const char* end;  // what follows the block's lines in the log
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"failed", "[  FAILED  ] Long.Fails (5 ms)\n",
+         "[ RUN      ] Long.Fails\nline 1\n[ ... 8 lines of this test cut ... ]\nline 10\n"
+         "[  FAILED  ] Long.Fails (5 ms)\n"},
+        {"crashed", "",
+         "[ RUN      ] Long.Fails\nline 1\n[ ... 7 lines of this test cut ... ]\nline 9\nline 10\n"
+         "[ ... the output ends here, within this test ... ]\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(TempPath() + "/long.txt", "[ RUN      ] Long.Fails\n" + lines + c.end);
+        EXPECT_EQ(Run("blocks", TempPath() + "/long.txt", {{"block_edge", "2"}}), c.printed)
+            << "the " << c.kind << " block";
+        EXPECT_EQ(exitCode, 0) << "the " << c.kind << " block";
+    }
+}
+
+TEST_F(FailedTests, ARunThatEndedOutsideAnyTestPrintsNoBlockAndFails)
+{
+    // The program fell before its first test began: the test command prints the log's end instead.
+    WriteFileBytes(TempPath() + "/early.txt", "[==========] Running 3 tests from 1 test suite.\nabout to fall\n");
+    EXPECT_EQ(Run("blocks", TempPath() + "/early.txt"), "");
     EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(Run("names", TempPath() + "/early.txt"), "\n");
 }
 
 }  // namespace

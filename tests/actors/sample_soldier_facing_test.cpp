@@ -197,8 +197,8 @@ TEST_F(SampleSoldierFacing, AShotLeavesFromTheDrawnMuzzle)
         ASSERT_NE(round, nullptr);
         const Vector3 from = round->launchPosition;
         EXPECT_LT(std::hypot(from.x - drawn.x, from.z - drawn.z), 0.5f)
-            << "the shot left from (" << from.x << ", " << from.z << "), the muzzle is drawn at (" << drawn.x
-            << ", " << drawn.z << ")";
+            << "the shot left from (" << from.x << ", " << from.z << "), the muzzle is drawn at (" << drawn.x << ", "
+            << drawn.z << ")";
         PlatformTestClockAdvance(1000);
     }
 }

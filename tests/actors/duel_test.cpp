@@ -31,6 +31,36 @@ Actor* SampleSoldier(const Vector3& at)
     return soldier;
 }
 
+// The shooter's rifle fired from his eye at the point.
+bool FireFrom(Actor* shooter, const Vector3& aimAt)
+{
+    const Vector3 eye = shooter->EyeOrigin();
+    Vector3 d = {aimAt.x - eye.x, aimAt.y - eye.y, aimAt.z - eye.z};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = {d.x / length, d.y / length, d.z / length};
+    Weapon* rifle = shooter->weapons[0];
+    rifle->fpmFirst = 0.0f;
+    WeaponFireRequest shot;
+    shot.muzzle = eye;
+    shot.aim = d;
+    shot.newPull = true;
+    return rifle->Fire(shot);
+}
+
+// The rounds in flight moved on 5 ms at a time, 100 ms at most, until the target is dead.
+void FlyRoundsUntilDead(const Actor* target)
+{
+    for (int frame = 0; frame < 20 && !target->isDead; ++frame) {
+        PlatformTestClockAdvance(5);
+        DynamicObject** objects = nullptr;
+        s32_t count = 0;
+        DynObjectsGet(&objects, &count);
+        for (s32_t i = count - 1; i >= 0; --i)
+            if (objects[i]->typeId == OBJECT_TYPE_PROJECTILE)
+                objects[i]->Update();
+    }
+}
+
 TEST_F(Duel, AShotInTheHeadKillsAndLeavesACorpse)
 {
     PlatformTestClockStart(500000);
@@ -50,27 +80,8 @@ TEST_F(Duel, AShotInTheHeadKillsAndLeavesACorpse)
     D3DXVECTOR3 placed;
     D3DXVec3TransformCoord(&placed, &centre, &world);
     const Vector3 aimAt = {placed.x, placed.y, placed.z};
-    const Vector3 eye = shooter->EyeOrigin();
-    Vector3 d = {aimAt.x - eye.x, aimAt.y - eye.y, aimAt.z - eye.z};
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    d = {d.x / length, d.y / length, d.z / length};
-    Weapon* rifle = shooter->weapons[0];
-    rifle->fpmFirst = 0.0f;
-    WeaponFireRequest shot;
-    shot.muzzle = eye;
-    shot.aim = d;
-    shot.newPull = true;
-    ASSERT_TRUE(rifle->Fire(shot));
-
-    for (int frame = 0; frame < 20 && !target->isDead; ++frame) {
-        PlatformTestClockAdvance(5);
-        DynamicObject** objects = nullptr;
-        s32_t count = 0;
-        DynObjectsGet(&objects, &count);
-        for (s32_t i = count - 1; i >= 0; --i)
-            if (objects[i]->typeId == OBJECT_TYPE_PROJECTILE)
-                objects[i]->Update();
-    }
+    ASSERT_TRUE(FireFrom(shooter, aimAt));
+    FlyRoundsUntilDead(target);
     ASSERT_TRUE(target->isDead);
     EXPECT_FALSE(shooter->isDead);
     // A head hit: 101 from full health, and the head-hit deaths.
@@ -105,6 +116,41 @@ TEST_F(Duel, AShotInTheHeadKillsAndLeavesACorpse)
     }
     land_test::UnloadLand();
     PlatformTestClockStop();
+}
+
+// A round at a soldier's belly, 10.5 units over his feet (his torso stands 9 to 15 up, the rifle in
+// his hands about 12), strikes his drawn torso and kills him whichever way he is turned: his front,
+// his back or either side to the shooter.
+TEST_F(Duel, ARoundAtTheBellyStrikesHimFromTheFrontTheBackAndEitherSide)
+{
+    std::string error;
+    ASSERT_TRUE(land_test::LoadLand(land_test::FlatPlan(), "land.lff", error)) << error;
+    struct Case {
+        const char* side;
+        float heading;  // the target's; he looks along (-sin h, -cos h), the shooter lies along -x
+    };
+    const Case cases[] = {
+        {"front", -1.5707964f}, {"back", 1.5707964f}, {"right side", 0.0f}, {"left side", 3.1415927f}};
+    DWORD tick = 500000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        PlatformTestClockStart(tick += 100000);
+        Actor* shooter = SampleSoldier({0.0f, 0.0f, 0.0f});
+        Actor* target = SampleSoldier({100.0f, 0.0f, 0.0f});
+        target->SetHeading(c.heading);
+        ActorAnimationStep(target);
+        ASSERT_TRUE(FireFrom(shooter, {100.0f, 10.5f, 0.0f}));
+        FlyRoundsUntilDead(target);
+        EXPECT_TRUE(target->isDead) << "the round passed him by";
+        EXPECT_EQ(target->deathSet, 1) << "not a body hit";
+        for (Actor* soldier : {shooter, target}) {
+            DynObjectRemove(soldier);
+            soldier->DetachAI();
+            delete soldier;
+        }
+        PlatformTestClockStop();
+    }
+    land_test::UnloadLand();
 }
 
 }  // namespace

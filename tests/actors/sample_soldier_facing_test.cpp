@@ -16,9 +16,9 @@
 #include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
+#include "support/drawn_rifle.h"
 #include "tests/actors/actor_motion_support.h"
 #include "tests/actors/weapons/weapon_test_support.h"
-#include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
 
 namespace {
@@ -48,19 +48,12 @@ float Degrees(const Vector3& a, const Vector3& b)
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths))) * 180.0f / kPi;
 }
 
-// The world place of a node's dummy (its mesh's record in the node's current frame).
+// The world place of a node's dummy in its current frame.
 Vector3 DummyAt(GraphNode* node, const char* name)
 {
-    const AnimMesh* mesh = node->GetAnimMesh();
-    const s32_t index = AnimMeshFindDummy(mesh, name);
-    EXPECT_GE(index, 0) << name;
-    if (index < 0)
-        return {};
-    const u32_t frame = static_cast<u32_t>(node->GetFrame()) % (mesh->frames_c > 1 ? mesh->frames_c - 1 : 1);
-    const AnimDummyFrame* dummy = mesh->frames[frame].meshes[index].dummyFrame;
-    D3DXMATRIX world;
-    node->UpdateTransform(&world);
-    return Apply(world, dummy->origin, false);
+    Vector3 place{};
+    EXPECT_TRUE(drawn_rifle::DummyInWorld(node, name, &place)) << name;
+    return place;
 }
 
 // The middle of a node's drawn mesh, in the world.

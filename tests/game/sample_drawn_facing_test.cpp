@@ -14,14 +14,12 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
+#include "support/drawn_rifle.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
-#include "world/animation/anim_mesh.h"
-#include "world/nodes/graph_node.h"
 
 namespace {
 
@@ -53,21 +51,11 @@ FacingPlay g_play;
 // he holds none.
 bool DrawnRifleWay(const Actor* soldier, float* x, float* z)
 {
-    GraphNode* node = soldier->WeaponNode(soldier->WeaponInHand());
-    const AnimMesh* mesh = node ? node->GetAnimMesh() : nullptr;
-    const s32_t muzzle = AnimMeshFindDummy(mesh, "x1");
-    const s32_t grip = AnimMeshFindDummy(mesh, "x2");
-    if (muzzle < 0 || grip < 0)
+    drawn_rifle::Rifle rifle;
+    if (!drawn_rifle::Of(soldier, &rifle))
         return false;
-    D3DXMATRIX world;
-    node->UpdateTransform(&world);
-    const Vector3& m = mesh->frames[0].meshes[muzzle].dummyFrame->origin;
-    const Vector3& g = mesh->frames[0].meshes[grip].dummyFrame->origin;
-    D3DXVECTOR3 from(g.x, g.y, g.z), to(m.x, m.y, m.z);
-    D3DXVec3TransformCoord(&from, &from, &world);
-    D3DXVec3TransformCoord(&to, &to, &world);
-    *x = to.x - from.x;
-    *z = to.z - from.z;
+    *x = rifle.Barrel().x;
+    *z = rifle.Barrel().z;
     return true;
 }
 

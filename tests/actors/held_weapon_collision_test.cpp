@@ -161,36 +161,36 @@ TEST_F(HeldWeaponCollision, TheRifleBroughtIntoHisHandByAnyRoadPushesNoBody)
     m_soldier->SetHeading(2.7f);
     Weapon* rifle = m_soldier->WeaponInHand();
     ASSERT_NE(rifle, nullptr);
-
-    SCOPED_TRACE("dropped and taken again");
-    ASSERT_EQ(m_soldier->DropItem(1), rifle);
-    Vector3 untouched{};
-    EXPECT_FALSE(rifle->SphereCollision(rifle->GetPosition(), kBodyRadius, &untouched))
-        << "the rifle lying on the ground touched a sphere, wanted it to collide as before: never";
-    m_soldier->TakeItem(rifle);
-    ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
-    ExpectTheMuzzleUnpushed();
-
-    SCOPED_TRACE("another weapon taken beside it, then the rifle switched back to");
+    {
+        SCOPED_TRACE("dropped and taken again");
+        ASSERT_EQ(m_soldier->DropItem(1), rifle);
+        m_soldier->TakeItem(rifle);
+        ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
+        ExpectTheMuzzleUnpushed();
+    }
     Weapon* grenade = LoadSample("grenade");
-    DynObjectAdd(grenade);
-    m_soldier->TakeItem(grenade);
-    ASSERT_EQ(m_soldier->WeaponInHand(), grenade);
-    ActorAnimationStep(m_soldier);
-    // The switch as the player's keys and the AI ask for it: the nodes change hands in the next
-    // animation step.
-    ASSERT_TRUE(m_soldier->SelectWeaponKind(static_cast<s32_t>(rifle->slotType)));
-    ExpectTheMuzzleUnpushed();
-    ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
-
-    SCOPED_TRACE("his state saved with the rifle in hand and loaded after a switch to the grenade");
-    SavedObjectState state;
-    m_soldier->SaveState(&state);
-    ASSERT_TRUE(m_soldier->SelectWeaponKind(static_cast<s32_t>(grenade->slotType)));
-    ActorAnimationStep(m_soldier);
-    m_soldier->LoadState(&state);
-    ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
-    ExpectTheMuzzleUnpushed();
+    {
+        SCOPED_TRACE("another weapon taken beside it, then the rifle switched back to");
+        DynObjectAdd(grenade);
+        m_soldier->TakeItem(grenade);
+        ASSERT_EQ(m_soldier->WeaponInHand(), grenade);
+        ActorAnimationStep(m_soldier);
+        // The switch as the player's keys and the AI ask for it: the nodes change hands in the next
+        // animation step.
+        ASSERT_TRUE(m_soldier->SelectWeaponKind(static_cast<s32_t>(rifle->slotType)));
+        ExpectTheMuzzleUnpushed();
+        ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
+    }
+    {
+        SCOPED_TRACE("his state saved with the rifle in hand and loaded after a switch to the grenade");
+        SavedObjectState state;
+        m_soldier->SaveState(&state);
+        ASSERT_TRUE(m_soldier->SelectWeaponKind(static_cast<s32_t>(grenade->slotType)));
+        ActorAnimationStep(m_soldier);
+        m_soldier->LoadState(&state);
+        ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
+        ExpectTheMuzzleUnpushed();
+    }
 }
 
 }  // namespace

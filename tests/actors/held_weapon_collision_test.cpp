@@ -4,7 +4,8 @@
 // still pushed out of him; a ray down through the barrel still strikes the rifle, as rounds, sight
 // and the fire-line check must. The rifle pushes nobody either when it came into his hand by
 // another road: dropped and taken again, another weapon taken beside it and the rifle switched back
-// to, or his state saved and loaded.
+// to, or his state saved and loaded; nor does the player's own rifle, which its template hangs in
+// his hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "actors/actor_motion.h"
 #include "ai/soldier/ai_interface.h"
 #include "core/frame_view.h"
+#include "game/mission_objects/object_factory.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
@@ -83,17 +85,23 @@ protected:
         }
     }
 
-    // The drawn muzzle of the rifle in his hand after an animation step; a sphere round it must be
-    // left where it is.
-    void ExpectTheMuzzleUnpushed()
+    // The end of the drawn rifle in the actor's hand farthest from him on the ground (a soldier's
+    // rifle hangs by its grip, the player's by its muzzle), after an animation step; a sphere
+    // round it must be left where it is.
+    static void ExpectTheFarEndUnpushed(Actor* actor)
     {
-        ActorAnimationStep(m_soldier);
+        ActorAnimationStep(actor);
         drawn_rifle::Rifle rifle;
-        ASSERT_TRUE(drawn_rifle::Of(m_soldier, &rifle)) << "he holds no rifle";
+        ASSERT_TRUE(drawn_rifle::Of(actor, &rifle)) << "he holds no rifle";
+        const Vector3 at = actor->GetPosition();
+        const auto reach = [&at](const Vector3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
+        const Vector3 end = reach(rifle.muzzle) > reach(rifle.grip) ? rifle.muzzle : rifle.grip;
+        // Farther than a body's radius beyond his own: a sphere there meets nothing of him but the rifle.
+        ASSERT_GT(reach(end), 6.0f) << "the rifle reaches only " << reach(end) << " units from him";
         Vector3 pushed{};
-        m_soldier->SphereCollision(rifle.muzzle, kBodyRadius, &pushed);
-        EXPECT_LT(Distance(pushed, rifle.muzzle), 1e-4f)
-            << "a sphere round the drawn muzzle " << Text(rifle.muzzle) << " was pushed to " << Text(pushed)
+        actor->SphereCollision(end, kBodyRadius, &pushed);
+        EXPECT_LT(Distance(pushed, end), 1e-4f)
+            << "a sphere round the far end of the drawn rifle " << Text(end) << " was pushed to " << Text(pushed)
             << ", wanted the rifle in hand to push no body";
     }
 
@@ -166,7 +174,7 @@ TEST_F(HeldWeaponCollision, TheRifleBroughtIntoHisHandByAnyRoadPushesNoBody)
         ASSERT_EQ(m_soldier->DropItem(1), rifle);
         m_soldier->TakeItem(rifle);
         ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
-        ExpectTheMuzzleUnpushed();
+        ExpectTheFarEndUnpushed(m_soldier);
     }
     Weapon* grenade = LoadSample("grenade");
     {
@@ -178,7 +186,7 @@ TEST_F(HeldWeaponCollision, TheRifleBroughtIntoHisHandByAnyRoadPushesNoBody)
         // The switch as the player's keys and the AI ask for it: the nodes change hands in the next
         // animation step.
         ASSERT_TRUE(m_soldier->SelectWeaponKind(static_cast<s32_t>(rifle->slotType)));
-        ExpectTheMuzzleUnpushed();
+        ExpectTheFarEndUnpushed(m_soldier);
         ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
     }
     {
@@ -189,7 +197,18 @@ TEST_F(HeldWeaponCollision, TheRifleBroughtIntoHisHandByAnyRoadPushesNoBody)
         ActorAnimationStep(m_soldier);
         m_soldier->LoadState(&state);
         ASSERT_EQ(m_soldier->WeaponInHand(), rifle);
-        ExpectTheMuzzleUnpushed();
+        ExpectTheFarEndUnpushed(m_soldier);
+    }
+    {
+        SCOPED_TRACE("the player's own rifle, hung in his hand by its template at the mission start");
+        AIInterface* ai = new AIInterface();
+        Actor* player = ai->body;
+        ApplyDefFile("object\\actors\\player_common.def", player);
+        GameAddWeaponToActor("carried_rifle", player, 1);
+        player->SetHeading(-2.0f);
+        ExpectTheFarEndUnpushed(player);
+        player->DetachAI();
+        delete player;
     }
 }
 

@@ -162,14 +162,23 @@ void Actor::MoveToEnvelope(const Vector3& point, DOEnvelope* target)
 // The sphere test runs on the actor's graphic nodes, as for any graphic object (hits and damage are
 // in actors/actor_hits.cpp).
 
+// The weapon held in hand is left out. Hung on the body's tree it turned with the body and reached
+// some 11 units before the holder, where its meshes shoved whoever stood there: the player slid
+// away from soldiers aiming at him, and a soldier was held off by the player's rifle. A weapon as
+// an object never collides, and a held one pushes, blocks and holds off nobody either; rounds,
+// sight and the fire-line check trace the body and still meet it.
 bool Actor::SphereCollision(const Vector3& centre, float radius, Vector3* out)
 {
     Vector3 c = centre;
     bool touched = false;
     GraphNode* top = GetRootNode();
+    // A weapon whose carry dummy the body lacks stays in the hand beside the one taken there.
+    constexpr u32_t kMostInHand = 4;
+    const GraphNode* held[kMostInHand];
+    const u32_t heldCount = HandNodes(held, kMostInHand);
     const s32_t count = top ? top->GetChildCount() : 0;
     for (s32_t i = 0; i < count; ++i) {
-        if (top->GetChild(i)->SphereCollision(&c, radius, lodLevel, nullptr))
+        if (top->GetChild(i)->SphereCollision(&c, radius, lodLevel, nullptr, held, heldCount))
             touched = true;
     }
     if (out)

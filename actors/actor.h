@@ -89,7 +89,8 @@ public:
     void OnProjectileHitNotify(ObjectTraceBlock*, DynamicObject*) override {}
     float TraceRay(const Vector3& origin, const Vector3& direction, ObjectTraceBlock* hit) override;
     // The sphere test of the body: each child of the root in order, at the current level of
-    // detail, pushes the centre (copied to out) out of its solid meshes; true on any contact.
+    // detail, pushes the centre (copied to out) out of its solid meshes; true on any contact. The
+    // weapon in hand (HandNodes) takes no part.
     bool SphereCollision(const Vector3& centre, float radius, Vector3* out) override;
     void GetGeometryBounds(float* box) override;
     void Update() override;
@@ -188,6 +189,10 @@ public:
     Weapon* WeaponInHand() const;
     // The actor's node of the weapon: a child of the torso named like it, else of the body.
     GraphNode* WeaponNode(const Weapon* weapon) const;
+    // The nodes hung at the right hand "xhand_r" (children of the torso, then of the body), however
+    // they came there: a definition's or template's line, a taking, a switch, a savegame. Puts at
+    // most capacity of them into nodes and gives their count; 0 when the hand holds nothing.
+    u32_t HandNodes(const GraphNode** nodes, u32_t capacity) const;
     // The position raised by the eye height of the pose (on a mounted weapon, of a standing actor).
     Vector3 EyeOrigin() const;
 

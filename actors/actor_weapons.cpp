@@ -122,6 +122,24 @@ GraphNode* Actor::WeaponNode(const Weapon* weapon) const
     return ChildNamed(ActorBodyNode(this), weapon->name.Text());
 }
 
+u32_t Actor::HandNodes(const GraphNode** nodes, u32_t capacity) const
+{
+    u32_t count = 0;
+    for (const GraphNode* carrier : {ActorTorsoNode(this), ActorBodyNode(this)}) {
+        const s32_t hand = carrier ? AnimMeshFindDummy(carrier->GetAnimMesh(), kHandDummy) : -1;
+        if (hand < 0)
+            continue;
+        for (s32_t i = 0; i < carrier->GetChildCount() && count < capacity; ++i) {
+            const GraphNode* child = carrier->GetChild(i);
+            s32_t at = -1, own = -1;
+            child->GetAttachPoint(&at, &own);
+            if (at == hand)
+                nodes[count++] = child;
+        }
+    }
+    return count;
+}
+
 bool Actor::SelectWeaponKind(s32_t kind)
 {
     const u8_t held = selectedSlot;

@@ -7,8 +7,11 @@
 // bodies (the player's and the actors' in the world) stand within 4 units of each other on the
 // ground, and the player's eye never stands over the crate's footprint. The soldiers fire at him;
 // in the solo play nobody else fires, so a soldier who falls fell to his own side. The player
-// cannot be killed (gb_godmode), so that the minute is watched whatever the soldiers do. "quit"
-// typed at the console ends the program; the child notes what it saw in "bodies.txt".
+// cannot be killed (gb_godmode), so that the minute is watched whatever the soldiers do. He holds no
+// key after the click, so he stays where he stands unless a body walks into him: in the frames when
+// no other body stands within 8 units of him, before or after, his eye travels less than a unit on
+// the ground in all (the rifles the soldiers aim at him push him nowhere). "quit" typed at the
+// console ends the program; the child notes what it saw in "bodies.txt".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +45,8 @@ constexpr int kLastFrame = kClickFrame + static_cast<int>(kWatchedMs / kFrameMs)
 constexpr int kMostFrames = kLastFrame + 100;
 constexpr float kApart = 4.0f;
 constexpr float kCrowded = 20.0f;
+constexpr float kAlone = 8.0f;  // no other body this near: nothing may move the player
+constexpr float kMostLoneTravel = 1.0f;
 
 struct BodiesPlay {
     int frame = 0;
@@ -57,6 +62,16 @@ struct BodiesPlay {
     // Frames whose eye stood over the crate's footprint, and the first of them.
     int framesInCrate = 0;
     long firstInCrateAt = -1;
+    // The player's eye on the ground (x, z) and the nearest other body a frame ago; his travel in
+    // the frames with no other body within kAlone, before or after, the longest one-frame step of
+    // those, when it was made, and how near the nearest soldier stood then.
+    bool havePrevious = false;
+    float previousEye[2] = {};
+    float previousNearest = 0.0f;
+    float loneTravel = 0.0f;
+    float loneFrameStep = 0.0f;
+    long loneFrameStepAt = -1;
+    float loneFrameStepNearest = 0.0f;
     std::string crateBox = "none";
     // The rounds the actors other than the player fired in the watched minute, read from each one's
     // weapon frame by frame, and those dead at its end.
@@ -150,6 +165,22 @@ void Watch(long sinceClick)
         }
     }
     play.framesTooNear += tooNear ? 1 : 0;
+    float nearestToPlayer = 1e9f;
+    for (int j = 1; j < count; ++j)
+        nearestToPlayer = std::fmin(nearestToPlayer, Apart(bodies[0], bodies[j]));
+    if (play.havePrevious && nearestToPlayer >= kAlone && play.previousNearest >= kAlone) {
+        const float step = std::hypot(bodies[0].x - play.previousEye[0], bodies[0].z - play.previousEye[1]);
+        play.loneTravel += step;
+        if (step > play.loneFrameStep) {
+            play.loneFrameStep = step;
+            play.loneFrameStepAt = sinceClick;
+            play.loneFrameStepNearest = nearestToPlayer;
+        }
+    }
+    play.havePrevious = true;
+    play.previousEye[0] = bodies[0].x;
+    play.previousEye[1] = bodies[0].z;
+    play.previousNearest = nearestToPlayer;
     Envelope* crate = EnvelopeFind("supplies");
     DynamicObject* crateObject = crate ? ObjectUseBoundObject(crate) : nullptr;
     if (!crateObject)
@@ -213,16 +244,19 @@ int PlayTheShot(bool tactical)
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const BodiesPlay& play = g_play;
-    char text[1536];
+    char text[2048];
     std::snprintf(
         text, sizeof text,
         "start tick: %lu\naim: %s\nwatched frames: %d\nclosest to the player: %.2f\nnearest: %.2f\nnearest pair: %s\n"
         "nearest where: %s\nnearest at ms: %ld\nframes too near: %d\ncrate box: %s\nframes in crate: %d\n"
-        "first in crate at ms: %ld\nsoldier shots: %d\ndead at the end: %d\ndead: %s\n",
+        "first in crate at ms: %ld\nsoldier shots: %d\ndead at the end: %d\ndead: %s\nlone ground travel: %.2f\n"
+        "longest lone step: %.2f\nlongest lone step at ms: %ld\nnearest body then: %.2f\n",
         static_cast<unsigned long>(kStartTick), play.aim.c_str(), play.watchedFrames,
         static_cast<double>(play.closestToPlayer), static_cast<double>(play.nearest), play.nearestPair.c_str(),
         play.nearestWhere.c_str(), play.nearestAt, play.framesTooNear, play.crateBox.c_str(), play.framesInCrate,
-        play.firstInCrateAt, play.soldierShots, play.deadAtTheEnd, play.dead.c_str());
+        play.firstInCrateAt, play.soldierShots, play.deadAtTheEnd, play.dead.c_str(),
+        static_cast<double>(play.loneTravel), static_cast<double>(play.loneFrameStep), play.loneFrameStepAt,
+        static_cast<double>(play.loneFrameStepNearest));
     WriteFileBytes("bodies.txt", sample_walk::DriverLine(driver) + "\n" + text);
     return exitCode;
 }
@@ -261,6 +295,12 @@ TEST_P(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayer
         << notes;
     EXPECT_EQ(sample_walk::Line(notes, "frames in crate"), "0")
         << "the player's eye stood over the supply crate's footprint, wanted never\n"
+        << notes;
+    // Holding no key, he moves only when a body walks into him.
+    EXPECT_LT(std::stof(sample_walk::Line(notes, "lone ground travel")), kMostLoneTravel)
+        << "the player, holding no key, travelled " << sample_walk::Line(notes, "lone ground travel")
+        << " units on the ground in frames when no other body stood within " << kAlone << " units of him (wanted under "
+        << kMostLoneTravel << "): something but a body shoves him\n"
         << notes;
     // The soldiers who come stand off and fire at him, and not through each other.
     EXPECT_GT(std::stoi(sample_walk::Line(notes, "soldier shots")), 0) << "no soldier fired, wanted them to\n" << notes;

@@ -252,7 +252,10 @@ public:
                       IDirect3DTexture8* texture, Material* material, const float* barycentric, const Vector3& origin,
                       const Vector3& direction, float distance, ObjectTraceBlock* record) const;
     // True when a mesh of the subtree touches the sphere; centre (world) is pushed out of solid meshes.
-    bool SphereCollision(Vector3* centre, float radius, s32_t lodStep, SphereContact* contact);
+    // The nodes of leftOut (leftOutCount of them) and their subtrees take no part: an actor's weapon
+    // in hand.
+    bool SphereCollision(Vector3* centre, float radius, s32_t lodStep, SphereContact* contact,
+                         const GraphNode* const* leftOut = nullptr, u32_t leftOutCount = 0);
     // Moves centre out of the node's faces by the footprint box's corners; always false. The
     // node's own meshes only.
     bool FootprintCollision(Vector3* centre, float halfSize, float height, s32_t lodStep);

@@ -141,8 +141,13 @@ void FootprintCorners(float halfSize, float height, const Vector3& centre, Vecto
     }
 }
 
-bool GraphNode::SphereCollision(Vector3* centre, float radius, s32_t lodStep, SphereContact* contact)
+bool GraphNode::SphereCollision(Vector3* centre, float radius, s32_t lodStep, SphereContact* contact,
+                                const GraphNode* const* leftOut, u32_t leftOutCount)
 {
+    for (u32_t i = 0; i < leftOutCount; ++i) {
+        if (leftOut[i] == this)
+            return false;
+    }
     bool collided = false;
     if (animMesh && animMesh->frames_c) {
         const u32_t frameIndex = WholeFrame();
@@ -183,7 +188,7 @@ bool GraphNode::SphereCollision(Vector3* centre, float radius, s32_t lodStep, Sp
         }
     }
     for (u32_t c = 0; c < childCount; ++c) {
-        if (children[c]->SphereCollision(centre, radius, lodStep, contact))
+        if (children[c]->SphereCollision(centre, radius, lodStep, contact, leftOut, leftOutCount))
             collided = true;
     }
     return collided;

@@ -98,6 +98,29 @@ float LastFrame(const AnimMesh* mesh)
     return mesh ? static_cast<float>(mesh->frames_c) - 1.0f : 0.0f;
 }
 
+// The frame that shows an animation's last stored frame: whole frames cycle through the count less
+// one, so that frame itself would show the first again; just below it the last is shown in full.
+float EndFrame(const AnimMesh* mesh)
+{
+    return mesh && mesh->frames_c > 1 ? std::nextafter(LastFrame(mesh), 0.0f) : 0.0f;
+}
+
+// A death's frame on its node; once it has run out, its last frame. The death may run out inside
+// the cross-fade from the pose the soldier fell from (at a few frames a second it does), where the
+// frame is kept at 0: left so, the body would stand upright for good. So the fade ends there and
+// the last frame is set on every step, not only while the death runs.
+void ShowDeathFrame(GraphNode* node, AnimMesh* mesh, float frame, bool ended)
+{
+    if (!node)
+        return;
+    if (!ended) {
+        node->SetFrame(frame);
+    } else if (mesh && node->GetAnimMesh() == mesh) {
+        node->ClearBlend();
+        node->SetFrame(EndFrame(mesh));
+    }
+}
+
 float EntryRate(const AnimEntry* entry, const AnimMesh* mesh)
 {
     if (entry && entry->speed != 0.0f)
@@ -157,10 +180,8 @@ void DeadStep(Actor* a)
     // A death the class lacks counts as run out.
     const bool legsEnd = a->deathLegsFrame >= LastFrame(legs);
     const bool torsoEnd = a->deathTorsoFrame >= LastFrame(upper);
-    if (!legsEnd && body)
-        body->SetFrame(a->deathLegsFrame);
-    if (!torsoEnd && torso)
-        torso->SetFrame(a->deathTorsoFrame);
+    ShowDeathFrame(body, legs, a->deathLegsFrame, legsEnd);
+    ShowDeathFrame(torso, upper, a->deathTorsoFrame, torsoEnd);
     bool corpseBegins = false;
     if (legsEnd) {
         corpseBegins = !a->isCorpse;
@@ -379,11 +400,15 @@ void ActorAnimationStep(Actor* a)
             a->animVariant = count > 0 ? EngineRand() % count : 0;
             ActorAimAdjust(a, false);
         }
-        PutAnim(torso, EntryAnim(normal, a->animVariant), true);
-        if (static_cast<float>(a->raiseTick) + a->raiseInterval >= static_cast<float>(now) && a->raiseTick != 0) {
+        // The weapon stays raised a while after the last aim, and the lowered torso is put on only
+        // once it is down: putting the one and then the other began a cross-fade on every step, which
+        // kept the torso in the fade's first frame. A reload lowers it at once, to be seen playing.
+        if (static_cast<float>(a->raiseTick) + a->raiseInterval >= static_cast<float>(now) && a->raiseTick != 0 &&
+            !a->reloading) {
             a->weaponRaised = true;
             PutAnim(torso, EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant), true);
         } else {
+            PutAnim(torso, EntryAnim(normal, a->animVariant), true);
             ActorReapplyPitch(a);
         }
     }
@@ -393,15 +418,30 @@ void ActorAnimationStep(Actor* a)
             PhaseEntry(a, a->movementMode == ACTOR_MOVE_WALK ? PHASE_MOVE_FORWARD : PHASE_MOVE_BACKWARD);
         PutAnim(torso, EntryAnim(phase, 0), true);
     }
-    // 11. Legs frame.
+    // The raised weapon points where he looks: the aim animation's frames are poses by the pitch of
+    // the look (up first), and the torso shows the one the pitch picks; no other step sets the
+    // torso's frame while the weapon is up. Held, so that the cross-fade from the lowered weapon
+    // swings it to the aim rather than to the first frame (straight up). Without aiming the pitch
+    // is applied anew: the frame it last picked may be of another torso animation (a crawl).
+    if (torso && a->weaponRaised && !a->reloading && !a->poseChanging) {
+        AnimMesh* aim = EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant);
+        if (aim && torso->GetAnimMesh() == aim) {
+            if (!a->aiming)
+                ActorReapplyPitch(a);
+            torso->HoldFrame(a->aimPitchFrame);
+        }
+    }
+    // 11. Legs frame. The jump and the landing go on without a cross-fade, as the pose changes do:
+    // step 7 puts the mode's animation back on the body every step, and a fade begun anew each step
+    // would keep their frame at 0 from start to end.
     if (body) {
         if (a->jumping) {
             const AnimEntry* jump = LegsEntry(a, LEGS_JUMP, 0);
             AnimMesh* mesh = EntryAnim(jump, 0);
-            PutAnim(body, mesh, true);
+            PutAnim(body, mesh, false);
             a->jumpFrame += EntryRate(jump, mesh) * dt;
-            if (a->jumpFrame > LastFrame(mesh))
-                a->jumpFrame = LastFrame(mesh);
+            if (a->jumpFrame > EndFrame(mesh))
+                a->jumpFrame = EndFrame(mesh);
             body->SetFrame(a->jumpFrame);
         } else if (a->shownMode == a->movementMode) {
             body->SetFrame(body->GetFrame() + legsRate * dt);
@@ -413,7 +453,7 @@ void ActorAnimationStep(Actor* a)
     if (a->landing) {
         const AnimEntry* fall = LegsEntry(a, LEGS_FALL, 0);
         AnimMesh* mesh = EntryAnim(fall, 0);
-        PutAnim(body, mesh, true);
+        PutAnim(body, mesh, false);
         a->landFrame += EntryRate(fall, mesh) * dt;
         if (a->landFrame >= LastFrame(mesh)) {
             a->landing = false;

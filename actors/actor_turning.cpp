@@ -145,6 +145,9 @@ void Actor::SetPitch(float value)
         ActorSetNodeAngle(ActorHeadNode(this), 0, headPitch);
         ActorSetNodeAngle(torso, 0, headPitch * 0.5f);
     } else if (aiming || weaponRaised) {
+        // The aim animation's frame carries the whole pitch: the torso's own tilt, left from the
+        // look before he raised the weapon, would pitch the weapon twice.
+        ActorSetNodeAngle(torso, 0, 0.0f);
         const AnimMesh* mesh = torso ? torso->GetAnimMesh() : nullptr;
         const s32_t n = mesh ? static_cast<s32_t>(mesh->frames_c) - 2 : -2;
         if (n >= 0) {

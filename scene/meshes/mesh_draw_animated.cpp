@@ -38,7 +38,8 @@ bool MeshFramePairOf(const AnimMesh* anim, const AnimMesh* source, float frame, 
     if (source && source->frames_c > 0) {
         out->first = source;
         out->frame1 = wrap(sourceFrame, source->frames_c);
-        out->frame2 = 0;
+        // Towards the node's frame: 0 while the fade keeps it there, a held frame's own.
+        out->frame2 = wrap(frame, anim->frames_c);
         out->t = std::isfinite(weight) ? weight : 0.0f;
         out->blending = true;
     }

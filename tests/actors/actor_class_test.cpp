@@ -233,7 +233,7 @@ TEST_F(SampleClasses, TheDefaultSoldierLoadsItsTablesGroupsAndEntries)
              EXPECT_EQ(reload.triggerFrames[1], 10);
              EXPECT_EQ(reload.modifications[1].channel, ANIM_CHANNEL_TORSO);
              EXPECT_EQ(reload.modifications[1].b, 0.2f);
-             EXPECT_EQ(Files(c.torsoGroups[0].entries[6]), "default\\torso_prone");
+             EXPECT_EQ(Files(c.torsoGroups[0].entries[6]), "default\\torso_prone_aim");
              for (int id = 0; id < TORSO_TRANSITION_IDS; ++id)
                  EXPECT_EQ(c.transitions[id], id);
              EXPECT_EQ(c.interphaseGroups[0].entries[0].triggerFrames[0], 3);

@@ -142,6 +142,23 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_FLOAT_EQ(dummy->z.y, -1.0f);
              EXPECT_FLOAT_EQ(dummy->y.z, 1.0f);  // Y = X x Z
          }},
+        {"a dummy turning about a point over three frames",
+         "frames 3\ndummy h 0 -2 0 axes -y -x turn -x -90 90 about 0 0 0\n",
+         [](const AnimMesh& m) {
+             // About -x by -90 degrees first (its front, -y, turned up to -z), then level, then down.
+             const float wanted[3] = {-1.0f, 0.0f, 1.0f};
+             for (u32_t frame = 0; frame < 3; ++frame) {
+                 const AnimDummyFrame* dummy = m.frames[frame].meshes[0].dummyFrame;
+                 ASSERT_NE(dummy, nullptr) << frame;
+                 const float level = frame == 1 ? 1.0f : 0.0f;
+                 EXPECT_NEAR(dummy->origin.y, -2.0f * level, 1e-5f) << "frame " << frame;
+                 EXPECT_NEAR(dummy->origin.z, 2.0f * wanted[frame], 1e-5f) << "frame " << frame;
+                 EXPECT_NEAR(dummy->x.y, -level, 1e-5f) << "frame " << frame;
+                 EXPECT_NEAR(dummy->x.z, wanted[frame], 1e-5f) << "frame " << frame;
+                 EXPECT_NEAR(dummy->z.x, -1.0f, 1e-5f) << "the axis turned about stays, frame " << frame;
+             }
+             EXPECT_NE(m.GetMeshVertices(2, 0), m.GetMeshVertices(0, 0));
+         }},
         {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n",
          [](const AnimMesh& m) {
              EXPECT_EQ(m.GetMeshVertices(1, 0), m.GetMeshVertices(0, 0));
@@ -221,6 +238,9 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
         {"frames 2\ndummy a 0 0 0 axes x -y\n", "line 2: 'x' is not an axis"},
         {"frames 2\ndummy a 0 0 0 axes +y -y\n", "line 2: the axes of dummy 'a' must be at right angles"},
         {"frames 2\ndummy a 0 0 0 axes +y\n", "line 2: 'a' needs a first placement and an optional last one"},
+        {"frames 2\ndummy a 0 0 0 turn x 0 90\n", "line 2: 'x' is not an axis"},
+        {"frames 2\ndummy a 0 0 0 turn +x 0 ninety\n", "line 2: 'ninety' is not a number"},
+        {"frames 2\ndummy a 0 0 0 about 1 1 1\n", "line 2: 'about' of dummy 'a' must follow a turn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -1,5 +1,6 @@
 #include "tools/aff_make/aff_description.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +25,26 @@ struct Placed {
     // A dummy's axes X and Z (Y = X x Z): by default X = +z, Z = +x.
     Vector3 axisX{0.0f, 0.0f, 1.0f};
     Vector3 axisZ{1.0f, 0.0f, 0.0f};
+    // A dummy that turns over the frames: about the unit axis, from the first angle to the last
+    // (degrees), its placement about the pivot when one is given.
+    bool turns = false;
+    Vector3 turnAxis{};
+    float turnFirst = 0.0f;
+    float turnLast = 0.0f;
+    bool pivots = false;
+    Vector3 pivot{};
 };
+
+// v turned about the unit axis k by the angle (radians), by the right hand.
+Vector3 Turned(const Vector3& v, const Vector3& k, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float along = (k.x * v.x + k.y * v.y + k.z * v.z) * (1.0f - c);
+    const Vector3 across{k.y * v.z - k.z * v.y, k.z * v.x - k.x * v.z, k.x * v.y - k.y * v.x};
+    return {v.x * c + across.x * s + k.x * along, v.y * c + across.y * s + k.y * along,
+            v.z * c + across.z * s + k.z * along};
+}
 
 struct ZoneLine {
     std::string name;
@@ -172,6 +192,21 @@ private:
             next = 6;
         }
         size_t end = m_words.size();
+        if (kind == Placed::Dummy && end >= 4 && m_words[end - 4] == "about") {
+            if (end < 8 || m_words[end - 8] != "turn")
+                return Error("'about' of dummy '" + placed.name + "' must follow a turn");
+            if (!Point(end - 3, &placed.pivot))
+                return false;
+            placed.pivots = true;
+            end -= 4;
+        }
+        if (kind == Placed::Dummy && end >= 4 && m_words[end - 4] == "turn") {
+            if (!Axis(end - 3, &placed.turnAxis) || !Number(end - 2, &placed.turnFirst) ||
+                !Number(end - 1, &placed.turnLast))
+                return false;
+            placed.turns = true;
+            end -= 4;
+        }
         if (kind == Placed::Dummy && end >= 3 && m_words[end - 3] == "axes") {
             if (!Axis(end - 2, &placed.axisX) || !Axis(end - 1, &placed.axisZ))
                 return false;
@@ -240,12 +275,43 @@ private:
         return -1;
     }
 
+    float Along(u32_t frame) const
+    {
+        return m_frameCount > 1 ? static_cast<float>(frame) / static_cast<float>(m_frameCount - 1) : 0.0f;
+    }
+
+    // The turn of a turning dummy in the frame, in radians; 0 for the others.
+    float TurnAt(const Placed& placed, u32_t frame) const
+    {
+        if (!placed.turns)
+            return 0.0f;
+        constexpr float kRadiansPerDegree = 0.017453292f;
+        return (placed.turnFirst + (placed.turnLast - placed.turnFirst) * Along(frame)) * kRadiansPerDegree;
+    }
+
     Vector3 At(const Placed& placed, u32_t frame) const
     {
-        const float t = m_frameCount > 1 ? static_cast<float>(frame) / static_cast<float>(m_frameCount - 1) : 0.0f;
-        return {placed.first.x + (placed.last.x - placed.first.x) * t,
-                placed.first.y + (placed.last.y - placed.first.y) * t,
-                placed.first.z + (placed.last.z - placed.first.z) * t};
+        const float t = Along(frame);
+        const Vector3 at{placed.first.x + (placed.last.x - placed.first.x) * t,
+                         placed.first.y + (placed.last.y - placed.first.y) * t,
+                         placed.first.z + (placed.last.z - placed.first.z) * t};
+        if (!placed.pivots)
+            return at;
+        const Vector3 arm = Turned({at.x - placed.pivot.x, at.y - placed.pivot.y, at.z - placed.pivot.z},
+                                   placed.turnAxis, TurnAt(placed, frame));
+        return {placed.pivot.x + arm.x, placed.pivot.y + arm.y, placed.pivot.z + arm.z};
+    }
+
+    // A dummy's triangle in the frame: the corner opposite the longest edge at its placement, the far
+    // end of the middle edge along X and that of the shortest along Z (as the reader takes them).
+    std::array<Vector3, 3> DummyCorners(const Placed& placed, u32_t frame) const
+    {
+        const Vector3 at = At(placed, frame);
+        const float angle = TurnAt(placed, frame);
+        const Vector3 x = placed.turns ? Turned(placed.axisX, placed.turnAxis, angle) : placed.axisX;
+        const Vector3 z = placed.turns ? Turned(placed.axisZ, placed.turnAxis, angle) : placed.axisZ;
+        return {at, Vector3{at.x + 2.0f * x.x, at.y + 2.0f * x.y, at.z + 2.0f * x.z},
+                Vector3{at.x + z.x, at.y + z.y, at.z + z.z}};
     }
 
     static void AddBoxFace(aff::Mesh& mesh, const Vector3& centre, const Vector3& half, int axis, float sign)
@@ -299,12 +365,8 @@ private:
             }
             mesh.material.textureWord = placed.texture.empty() ? 0xFFFFu : TextureIndex(placed.texture);
         } else {
-            // The reader takes the corner opposite the longest edge as the origin, the far end of the
-            // middle edge as X and that of the shortest as Z.
-            const Vector3& x = placed.axisX;
-            const Vector3& z = placed.axisZ;
-            mesh = aff::TriangleMesh(nameIndex, at, {at.x + 2.0f * x.x, at.y + 2.0f * x.y, at.z + 2.0f * x.z},
-                                     {at.x + z.x, at.y + z.y, at.z + z.z});
+            const std::array<Vector3, 3> corners = DummyCorners(placed, frame);
+            mesh = aff::TriangleMesh(nameIndex, corners[0], corners[1], corners[2]);
         }
         if (frame > 0) {
             // What does not move is kept once, in the first frame.
@@ -313,7 +375,7 @@ private:
             mesh.texCoordRef = first;
             mesh.faceRef = first;
             const Vector3 start = At(placed, 0);
-            if (at.x == start.x && at.y == start.y && at.z == start.z)
+            if (at.x == start.x && at.y == start.y && at.z == start.z && TurnAt(placed, frame) == TurnAt(placed, 0))
                 mesh.vertexRef = first;
         }
         return mesh;

@@ -9,10 +9,13 @@
 //       A box mesh of that size centred on the first placement in the first frame and on the last
 //       placement (default: the first) in the last frame; frames between lie on the straight line.
 //       Each face carries the whole texture.
-//   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>]
+//   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>] [turn <axis> <first> <last> [about <x> <y> <z>]]
 //       A dummy: a three-vertex mesh at the placement, with its axes X = +z, Y = +y, Z = +x, as
 //       graphic nodes hang on them and turn about them, or X and Z as given ("+x", "-y", ...; at right
-//       angles), and Y = X x Z. Placed over the frames like a box.
+//       angles), and Y = X x Z. Placed over the frames like a box. With "turn" its axes turn about the
+//       axis named ("+x", "-y", ...; by the right hand: a positive angle about +x takes +y towards +z)
+//       from the first angle in the first frame to the last in the last frame, in degrees, in equal
+//       steps; with "about" its placement turns with them about that point.
 //   zone <name> [parent <zone>] [inside] <x> <y> <z> ...
 //       A zone record: its points (at least one), hung under an earlier zone or at the top. An inside
 //       zone (one that routes may enter) is a zone whose name contains "cross": "inside" adds

@@ -134,8 +134,11 @@ public:
     // The new animation's share of a cross-fade at the last StampTime: 0 at the switch, 1 at 300 ms
     // and later.
     float GetBlendWeight();
-    // While a cross-fade runs the frame stays at 0.
+    // While a cross-fade runs the frame stays at 0, unless the frame is held.
     void SetFrame(float value);
+    // Sets the frame also while a cross-fade runs, until the next switch: an animation shown at a
+    // chosen frame (a pose picked by a value, not played from its start) fades in at that frame.
+    void HoldFrame(float value);
     float GetFrame() const;
     float GetBlendSourceFrame() const { return blendSourceFrame; }
 
@@ -274,6 +277,7 @@ public:
     float blendWeight = 0.0f;
     u32_t switchTick = 0;  // when the animation was last switched
     u8_t blending = 0;     // the last switch asked for a cross-fade
+    u8_t frameHeld = 0;    // HoldFrame since the last switch: the cross-fade keeps the frame
     IDirect3DTexture8** meshTextures = nullptr;
     u32_t* meshColors = nullptr;
     GraphNode** children = nullptr;

@@ -18,6 +18,12 @@ bool CrossFadeRunning(u8_t blending, u32_t switchTick)
     return blending && GetTickCount() - switchTick <= GRAPH_NODE_BLEND_MS;
 }
 
+// The frame is kept at 0 while a cross-fade runs, unless it was held.
+bool FrameKeptAtZero(const GraphNode& node)
+{
+    return !node.frameHeld && CrossFadeRunning(node.blending, node.switchTick);
+}
+
 MeshSettings DefaultMeshSettings(const AnimFrameMesh& frameMesh)
 {
     MeshSettings settings = {};
@@ -59,6 +65,7 @@ void GraphNode::SetAnimMesh(AnimMesh* mesh, const char* prefix)
     GrowMeshTables(true);
     switchTick = 0;
     blending = 0;
+    frameHeld = 0;
 }
 
 void GraphNode::GrowMeshTables(bool makeSettings)
@@ -100,6 +107,7 @@ void GraphNode::SwitchAnim(AnimMesh* mesh, bool blend)
     blendWeight = 0.0f;
     animMesh = mesh;
     blending = blend ? 1 : 0;
+    frameHeld = 0;
     // Every per-mesh table is read up to the shown mesh's count: an animation with more meshes
     // than the node's first grows them once.
     GrowMeshTables(false);
@@ -139,11 +147,18 @@ float GraphNode::GetBlendWeight()
 
 void GraphNode::SetFrame(float value)
 {
-    frame = CrossFadeRunning(blending, switchTick) ? 0.0f : value;
+    frame = FrameKeptAtZero(*this) ? 0.0f : value;
+    Invalidate();
+}
+
+void GraphNode::HoldFrame(float value)
+{
+    frameHeld = 1;
+    frame = value;
     Invalidate();
 }
 
 float GraphNode::GetFrame() const
 {
-    return CrossFadeRunning(blending, switchTick) ? 0.0f : frame;
+    return FrameKeptAtZero(*this) ? 0.0f : frame;
 }

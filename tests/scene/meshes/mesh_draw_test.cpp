@@ -83,6 +83,8 @@ TEST(MeshFramePairs, FramesWrapByOneLessThanTheCountAndCrossFadesStartFromTheSou
         // the new animation's.
         {ten.get(), four.get(), 0.0f, 2.5f, 0.25f, true, four.get(), 2, 0, 0.25f, 2},
         {ten.get(), four.get(), 0.0f, 7.0f, 0.0f, true, four.get(), 1, 0, 0.0f, 2},
+        // A frame held through the fade: towards that frame of the new animation.
+        {ten.get(), four.get(), 6.0f, 2.5f, 0.25f, true, four.get(), 2, 6, 0.25f, 2},
     };
     for (const Row& row : rows) {
         MeshFramePair pair;

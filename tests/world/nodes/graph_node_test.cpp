@@ -121,6 +121,22 @@ TEST_F(GraphNodes, TheFrameHoldsAtZeroForThreeHundredMillisecondsAfterABlendedSw
     EXPECT_EQ(node.blendSourceAnim, nullptr);
 }
 
+TEST_F(GraphNodes, AHeldFrameStandsThroughTheCrossFadeUntilTheNextSwitch)
+{
+    GraphNode node;
+    node.SwitchAnim(&walk, false);
+    node.SwitchAnim(&run, true);
+    At(kStart + 100);
+    node.HoldFrame(4.0f);
+    EXPECT_EQ(node.GetFrame(), 4.0f) << "a held frame is shown while the fade runs";
+    EXPECT_EQ(node.GetBlendSourceAnim(), &walk) << "holding the frame ends no fade";
+    node.SetFrame(5.5f);
+    EXPECT_EQ(node.GetFrame(), 5.5f) << "once held, the frame follows the setter through this fade";
+    node.SwitchAnim(&walk, true);
+    node.SetFrame(2.0f);
+    EXPECT_EQ(node.GetFrame(), 0.0f) << "a new switch's fade keeps the frame at 0 again";
+}
+
 TEST_F(GraphNodes, TheBlendWeightRisesFromZeroToOneOverTheFadeAndStaysWithinThem)
 {
     GraphNode node;

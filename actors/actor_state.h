@@ -1,5 +1,5 @@
-// The actors' state record: the table of actor classes of the running mission, the obstacle tree
-// and the retired projectiles.
+// The actors' state record: the table of actor classes of the running mission, the obstacle tree,
+// the retired projectiles and the rounds launched in the AI step.
 #pragma once
 #include "core/types.h"
 
@@ -22,6 +22,12 @@ struct ActorState {
     Projectile** retiredProjectiles = nullptr;
     u32_t retiredCapacity = 0;
     u32_t retiredCount = 0;
+    // Rounds launched while the launch window is open (the AI step of a frame), whose first flight
+    // step is flown when it closes; grown like the retire table, kept between frames.
+    Projectile** launchedRounds = nullptr;
+    u32_t launchedCapacity = 0;
+    u32_t launchedCount = 0;
+    bool launchWindowOpen = false;
 };
 
 extern ActorState g_actors;

@@ -35,6 +35,33 @@ bool GrowRetireTable()
     return true;
 }
 
+// The launch list starts at 64 entries and doubles when one AI step fires more rounds.
+constexpr u32_t kLaunchListStart = 64;
+
+bool GrowLaunchList()
+{
+    const u32_t capacity = g_actors.launchedCapacity ? g_actors.launchedCapacity * 2 : kLaunchListStart;
+    if (capacity <= g_actors.launchedCapacity)
+        return false;
+    Projectile** rounds = new Projectile*[capacity]();
+    for (u32_t i = 0; i < g_actors.launchedCount; ++i)
+        rounds[i] = g_actors.launchedRounds[i];
+    delete[] g_actors.launchedRounds;
+    g_actors.launchedRounds = rounds;
+    g_actors.launchedCapacity = capacity;
+    return true;
+}
+
+void ForgetLaunch(const Projectile* projectile)
+{
+    u32_t kept = 0;
+    for (u32_t i = 0; i < g_actors.launchedCount; ++i) {
+        if (g_actors.launchedRounds[i] != projectile)
+            g_actors.launchedRounds[kept++] = g_actors.launchedRounds[i];
+    }
+    g_actors.launchedCount = kept;
+}
+
 bool SameName(const EngineString& name, const char* text)
 {
     return CompareNoCase(name.Text(), text ? text : "") == 0;
@@ -62,6 +89,8 @@ Projectile::Projectile()
 
 Projectile::~Projectile()
 {
+    if (launchNoted)
+        ForgetLaunch(this);
     delete flySounds;
     delete hitSounds;
     delete explosionSounds;
@@ -227,6 +256,48 @@ void ProjectileTableFree()
     g_actors.retiredProjectiles = nullptr;
     g_actors.retiredCapacity = 0;
     g_actors.retiredCount = 0;
+    for (u32_t i = 0; i < g_actors.launchedCount; ++i)
+        g_actors.launchedRounds[i]->launchNoted = 0;
+    delete[] g_actors.launchedRounds;
+    g_actors.launchedRounds = nullptr;
+    g_actors.launchedCapacity = 0;
+    g_actors.launchedCount = 0;
+    g_actors.launchWindowOpen = false;
+}
+
+void ProjectileLaunchWindowOpen()
+{
+    for (u32_t i = 0; i < g_actors.launchedCount; ++i)
+        g_actors.launchedRounds[i]->launchNoted = 0;
+    g_actors.launchedCount = 0;
+    g_actors.launchWindowOpen = true;
+}
+
+void ProjectileLaunchNote(Projectile* projectile)
+{
+    if (!projectile || !g_actors.launchWindowOpen || projectile->launchNoted)
+        return;
+    // A round the list cannot take flies as it did before: first in the registry's update.
+    if (g_actors.launchedCount == g_actors.launchedCapacity && !GrowLaunchList())
+        return;
+    g_actors.launchedRounds[g_actors.launchedCount++] = projectile;
+    projectile->launchNoted = 1;
+}
+
+void ProjectileLaunchWindowFly(u32_t stepMs)
+{
+    g_actors.launchWindowOpen = false;
+    for (u32_t i = 0; i < g_actors.launchedCount; ++i) {
+        Projectile* round = g_actors.launchedRounds[i];
+        round->launchNoted = 0;
+        round->FlyFirstStep(stepMs);
+    }
+    g_actors.launchedCount = 0;
+}
+
+u32_t ProjectileLaunchCount()
+{
+    return g_actors.launchedCount;
 }
 
 void ProjectileDetonateByName(const char* name)

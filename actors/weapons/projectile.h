@@ -67,6 +67,10 @@ public:
     void Explode();
     // True when the projectile is finished this frame (exploded or retired).
     bool Fly();
+    // The first flight step of a round fired this frame, flown at once: its arc and flight clock
+    // start `stepMs` earlier, so that the step covers a frame's flight, and the registry's update
+    // later in the same frame does nothing with it (stopped or not, it has had its step).
+    void FlyFirstStep(u32_t stepMs);
     // The closed-form arc: position (world units) and speed (metres per second) t ms into it.
     Vector3 PositionAt(float t) const;
     float SpeedAt(float t) const;
@@ -147,6 +151,10 @@ public:
     SoundSet* flySounds = nullptr;  // owned by the template; copies use their template's
     SoundSet* hitSounds = nullptr;
     SoundSet* explosionSounds = nullptr;
+    // Set while the round waits in the launch list, and from its first step flown ahead of the
+    // registry until the registry's update of that frame, which it skips.
+    u8_t launchNoted = 0;
+    u8_t flownAhead = 0;
     // What the last hit test asked of its traces (object options and the object ignored).
     u32_t lastTraceOptions = 0;
     DynamicObject* lastTraceIgnored = nullptr;
@@ -183,6 +191,16 @@ u32_t ProjectileTableCount();
 u32_t ProjectileTableCapacity();
 // Frees the table's storage (it grows again on demand).
 void ProjectileTableFree();
+// A soldier checks his line of fire in the AI step and fires at once; were his round first traced in
+// the next frame, a comrade who walked into the line in between would be struck. So the rounds fired
+// while the launch window is open fly their first step when it closes, before anything else moves.
+// Open forgets what an earlier window left; Note (Weapon::Fire) lists a round while the window is
+// open, else does nothing; Fly flies each listed round's first step over `stepMs` and closes the
+// window. A listed round that is deleted leaves the list.
+void ProjectileLaunchWindowOpen();
+void ProjectileLaunchNote(Projectile* projectile);
+void ProjectileLaunchWindowFly(u32_t stepMs);
+u32_t ProjectileLaunchCount();
 // Every registered projectile of that name (without regard to case) explodes and is retired.
 void ProjectileDetonateByName(const char* name);
 // The registered projectiles of that name (without regard to case): live copies only, templates

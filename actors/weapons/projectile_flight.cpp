@@ -173,6 +173,12 @@ float Projectile::SpeedAt(float t) const
 
 void Projectile::Update()
 {
+    // The round flew this frame's step ahead of the registry (FlyFirstStep): a second step now would
+    // trace on from wherever its first one left it, a stopped round from its hit point.
+    if (flownAhead) {
+        flownAhead = 0;
+        return;
+    }
     debugColourToggle = debugColourToggle ? 0 : 1;
     const u32_t now = GetTickCount();
     flightClock += now - lastUpdateTick;
@@ -181,6 +187,17 @@ void Projectile::Update()
     UpdateSounds();
     TestHit();
     lastUpdateTick = now;
+}
+
+// Fired within this frame, the round has flown nothing yet; its first step would be 0 long. Its arc
+// and flight clock begin a step earlier, as if it had left the muzzle when the frame began: the
+// whole path stays the closed-form arc, only sampled a frame ahead.
+void Projectile::FlyFirstStep(u32_t stepMs)
+{
+    arcStartTick -= stepMs;
+    lastUpdateTick -= stepMs;
+    Update();
+    flownAhead = 1;
 }
 
 bool Projectile::Fly()

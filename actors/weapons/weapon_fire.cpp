@@ -123,6 +123,15 @@ u8_t VisibleFlag(Weapon* weapon)
     }
 }
 
+// A round fired at a mark flies its first step at once when fired in the AI step (see
+// ProjectileLaunchNote); a thrown or placed charge and anything on a fuse start in the registry's
+// update as before, so that no fuse starts early.
+bool FliesAtOnce(const Weapon& weapon, const Projectile& projectile)
+{
+    return !projectile.IsTimedExplosive() && weapon.slotType != WEAPON_SLOT_GRENADE &&
+           weapon.slotType != WEAPON_SLOT_EXPLOSIVE;
+}
+
 void Normalise(Vector3* v)
 {
     const float length = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
@@ -214,6 +223,8 @@ bool Weapon::Fire(const WeaponFireRequest& request)
             delete p;
             break;
         }
+        if (FliesAtOnce(*this, *p))
+            ProjectileLaunchNote(p);
     }
 
     // Rounds: under "common_stats" every weapon sharing the stats loses one with the current one.

@@ -162,8 +162,13 @@ void Simulate(bool suspended)
     // The projectiles retired in the previous frame are deleted before anything moves.
     ProjectileTableDestroyAll();
     ProjectileTableClear();
+    // A soldier checks his line of fire and fires in the AI step; his rounds fly their first step
+    // right after it, against the world he checked, before anyone takes a step (and not a frame
+    // later, into a comrade who walked into the line meanwhile). The step covers the frame's time.
+    ProjectileLaunchWindowOpen();
     if (gbai.Bool())
         AIFrame();
+    ProjectileLaunchWindowFly(static_cast<u32_t>(g_frameView.frameTime * 1000.0f + 0.5f));
     MissionCameraUpdateAll();
     // Every object's update, then the world's lowest and highest points.
     DynObjectsUpdate();

@@ -1,6 +1,7 @@
 // A duel on flat ground: one sample soldier shoots another in the head; the target dies with a
 // death animation of its pose and becomes a corpse when the animation has run out, its nodes' mesh
-// tables grown to the death meshes.
+// tables grown to the death meshes. A round fired in the AI step's launch window and stopped in its
+// first step is retired once and goes no farther that frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include "actors/actor.h"
 #include "actors/actor_class.h"
 #include "actors/actor_motion.h"
+#include "actors/actor_state.h"
+#include "ai/soldier/ai_events.h"
 #include "ai/soldier/ai_interface.h"
 #include "core/frame_view.h"
 #include "game/game_state.h"
@@ -143,6 +146,52 @@ TEST_F(Duel, ARoundAtTheBellyStrikesHimFromTheFrontTheBackAndEitherSide)
         FlyRoundsUntilDead(target);
         EXPECT_TRUE(target->isDead) << "the round passed him by";
         EXPECT_EQ(target->deathSet, 1) << "not a body hit";
+        for (Actor* soldier : {shooter, target}) {
+            DynObjectRemove(soldier);
+            soldier->DetachAI();
+            delete soldier;
+        }
+        PlatformTestClockStop();
+    }
+    land_test::UnloadLand();
+}
+
+// The round's first step, flown as the launch window closes, meets the soldier in front; the
+// registry's update later in that frame must not step it again: a round whose arc its stop left
+// unchanged (an impact explosive, which bursts and is retired) would fly on from the hit point and
+// strike and burst again.
+TEST_F(Duel, ARoundStoppedInItsFirstStepGoesNoFartherThatFrame)
+{
+    std::string error;
+    ASSERT_TRUE(land_test::LoadLand(land_test::FlatPlan(), "land.lff", error)) << error;
+    struct Case {
+        const char* round;
+        s32_t bulletType;
+    };
+    DWORD tick = 500000;
+    for (const Case& c : {Case{"a bullet", BULLET_TYPE_HIT}, Case{"an impact explosive", BULLET_TYPE_EXPLOSIVE}}) {
+        SCOPED_TRACE(c.round);
+        PlatformTestClockStart(tick += 100000);
+        Actor* shooter = SampleSoldier({0.0f, 0.0f, 0.0f});
+        Actor* target = SampleSoldier({100.0f, 0.0f, 0.0f});
+        Projectile* bullet = shooter->weapons[0]->bulletTemplate;
+        bullet->bulletType = c.bulletType;
+        bullet->radius = 20.0f;
+        const float health = target->GetHealth();
+        ProjectileLaunchWindowOpen();
+        ASSERT_TRUE(FireFrom(shooter, {100.0f, 10.5f, 0.0f}));
+        ProjectileLaunchWindowFly(100);
+        EXPECT_LT(target->GetHealth(), health) << "the first step missed the soldier";
+        ASSERT_EQ(ProjectileTableCount(), 1u) << "the round was not retired by its first step";
+        Projectile* round = g_actors.retiredProjectiles[0];
+        const Vector3 stopped = round->GetPosition();
+        // Every impact and burst raises an AI event: none may follow the stop.
+        const u32_t events = g_aiEvents.raised;
+        round->Update();
+        EXPECT_EQ(g_aiEvents.raised, events) << "the stopped round was stepped again and struck again";
+        EXPECT_EQ(ProjectileTableCount(), 1u);
+        EXPECT_FLOAT_EQ(round->GetPosition().x, stopped.x) << "the stopped round was stepped again";
+        ProjectileTableDestroyAll();
         for (Actor* soldier : {shooter, target}) {
             DynObjectRemove(soldier);
             soldier->DetachAI();

@@ -118,10 +118,12 @@ void LookAtRounds(const Actor* shooter, const Actor* player, int frame)
         }
         if (g_play.stage != Stage::After)
             continue;
-        // The round's way on the ground against the line from where it left to the player.
+        // The round's way on the ground against the line from where it left to the player. A round
+        // fired in the AI step has flown its first step by the frame's end, and a hit in that step
+        // (the player, the ground) turns its arc: its way is that first step's.
         const Vector3 from = round->launchPosition;
         const Vector3 at = player->GetPosition();
-        const float way = std::atan2(round->direction.x, round->direction.z);
+        const float way = std::atan2(round->flightDirection.x, round->flightDirection.z);
         const float line = std::atan2(at.x - from.x, at.z - from.z);
         const float off = std::fabs(std::remainder(way - line, 2.0f * kPi)) * 180.0f / kPi;
         const int ms = (frame - g_play.walkEndFrame) * static_cast<int>(kFrameMs);

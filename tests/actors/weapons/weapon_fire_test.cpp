@@ -1,5 +1,6 @@
 // Firing with the clock pinned: the trigger delay, the fire rate, "firewait", free fire, the pieces of
-// one shot and their spread, tracers, rounds shared under "common_stats", blanks and reloads.
+// one shot and their spread, tracers, rounds shared under "common_stats", blanks and reloads, and the
+// first step that rounds fired in the launch window (a frame's AI step) fly when it closes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -352,6 +353,66 @@ TEST_F(WeaponFire, ASilentWeaponAlertsNoOne)
     weapon.roundsInGun = 1;
     EXPECT_TRUE(Pull(weapon, true));
     EXPECT_EQ(g_aiEvents.raised, 0u);
+}
+
+// A soldier's round fired in the AI step flies a frame's step at once; a grenade (on its fuse) and a
+// round fired outside the window (the player's) wait for the registry's update as before.
+TEST_F(WeaponFire, RoundsFiredInTheLaunchWindowFlyAFramesStepWhenItCloses)
+{
+    Weapon* rifle = LoadSample("rifle");
+    Weapon* grenade = LoadSample("grenade");
+    for (Weapon* weapon : {rifle, grenade}) {
+        weapon->SetOwner(&m_owner);
+        weapon->fpmFirst = 0.0f;
+        weapon->delay = 0.0f;
+        weapon->roundsInGun = 5;
+        weapon->currentWeapon->activateBullet.Assign("");
+    }
+    ProjectileLaunchWindowOpen();
+    ASSERT_TRUE(Pull(*rifle, true));
+    ASSERT_TRUE(Pull(*grenade, true));
+    std::vector<Projectile*> flying = Flying();
+    ASSERT_EQ(flying.size(), 2u);
+    Projectile* round = flying[0];
+    Projectile* charge = flying[1];
+    EXPECT_EQ(ProjectileLaunchCount(), 1u)
+        << "rounds listed to fly at once: wanted the rifle's alone, not the grenade's charge";
+    ProjectileLaunchWindowFly(100);
+    EXPECT_EQ(ProjectileLaunchCount(), 0u);
+    // 800 m/s for 100 ms along the aim, and gravity's half of 98.1 units/s2 over 0.1 s.
+    const float velocity = round->muzzleVelocity;
+    EXPECT_EQ(round->flightClock, 100u) << "the round's first step was not flown when the window closed";
+    EXPECT_NEAR(round->GetPosition().z, kMuzzle.z + velocity, 1e-2f);
+    EXPECT_NEAR(round->GetPosition().y, kMuzzle.y - 0.4905f, 1e-3f);
+    EXPECT_EQ(charge->flightClock, 0u) << "the grenade's fuse started early";
+    EXPECT_FLOAT_EQ(charge->GetPosition().z, kMuzzle.z);
+
+    // The registry's update later in the same frame leaves the round where its step took it; the
+    // next frame's goes on along the same arc.
+    const Vector3 afterFirst = round->GetPosition();
+    round->Update();
+    EXPECT_EQ(round->flightClock, 100u) << "the round was stepped twice in one frame";
+    EXPECT_FLOAT_EQ(round->GetPosition().z, afterFirst.z);
+    PlatformTestClockAdvance(100);
+    round->Update();
+    EXPECT_EQ(round->flightClock, 200u);
+    EXPECT_NEAR(round->GetPosition().z, kMuzzle.z + 2.0f * velocity, 2e-2f);
+
+    // Outside the window nothing is listed; a listed round deleted before the window closes leaves
+    // the list.
+    ASSERT_TRUE(Pull(*rifle, true));
+    EXPECT_EQ(ProjectileLaunchCount(), 0u) << "a round fired outside the window was listed";
+    ProjectileLaunchWindowOpen();
+    PlatformTestClockAdvance(100);
+    ASSERT_TRUE(Pull(*rifle, true));
+    EXPECT_EQ(ProjectileLaunchCount(), 1u);
+    Projectile* gone = Flying().back();
+    DynObjectRemove(gone);
+    delete gone;
+    EXPECT_EQ(ProjectileLaunchCount(), 0u) << "a deleted round stayed in the launch list";
+    ProjectileLaunchWindowFly(100);
+    delete rifle;
+    delete grenade;
 }
 
 TEST_F(WeaponFire, ReloadTakesTheNextMagazine)

@@ -159,11 +159,8 @@ void WatchAfterTheLoad(int frame)
     // The notes so far, should the run not end in its time.
     if (g_driver && after % 100 == 0)
         WriteFileBytes("watch.txt", Report(*g_driver));
-    if (after >= kWatchedFrames && !g_watch.quitTyped) {
-        g_watch.quitTyped = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if (after >= kWatchedFrames)
+        sample_walk::TypeQuitOnce(g_watch.quitTyped);
 }
 
 bool AnyOutpostSoldierAlert()

@@ -2,9 +2,10 @@
 // each runs `zintar` in a child process on the packed sample, its GUI driven by gui_test::GuiDriver,
 // its mission by the game's test hooks. Here: the folder the child runs in, the soldier made and
 // logged in, the key at the loading screen's wait, Escape over the mission, the message console's
-// lines and the search for lines in order; for the plays of the mission itself, the quit typed once,
-// the player set down at a spot, a soldier held, turned or left alone in the fight, and what he looks
-// at, has locked and has fired.
+// lines and the search for lines in order; the run of the program, stopped at a death of the player
+// that the play does not expect; for the plays of the mission itself, the quit typed once, the player
+// set down at a spot, a soldier held, turned or left alone in the fight, and what he looks at, has
+// locked and has fired.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -279,11 +279,6 @@ void ExpectPlayerDeath()
     g_deathWatch.expected = true;
 }
 
-const std::string& UnexpectedDeath()
-{
-    return g_deathWatch.dead;
-}
-
 std::string DriverLine(const gui_test::GuiDriver& driver)
 {
     const std::string& dead = g_deathWatch.dead;

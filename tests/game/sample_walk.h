@@ -83,17 +83,13 @@ bool NewMessageWith(std::string& last, std::string& kept, const char* text);
 // player that the play does not expect (ExpectPlayerDeath) ends the run at once: the play's frame
 // and simulation hooks are called no more, the window is asked to close (the program leaves from the
 // failure screen or the mission alike) and "player dead at frame N" is printed, N the drawn frame of
-// the mission (counted from its load) in which he died. DriverLine and UnexpectedDeath then say so.
+// the mission (counted from its load) in which he died. DriverLine then says so.
 int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, int step));
 int RunTheProgram(const GameTestHooks& hooks);
 
 // The play's player may die in the run that follows (or the one under way) without the run being
 // stopped: the failure screen is part of the play, or the play kills him itself. Ends with the run.
 void ExpectPlayerDeath();
-
-// "player dead at frame N" when the last run was stopped by a death of the player it did not
-// expect; empty otherwise.
-const std::string& UnexpectedDeath();
 
 // The driver's outcome as the child notes it: "driver: all steps taken" or "driver: steps left"
 // followed by its error, and ", player dead at frame N" when an unexpected death stopped the run.

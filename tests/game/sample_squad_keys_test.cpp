@@ -120,8 +120,7 @@ int LeadTheSquad()
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const SquadRun& run = g_run;
-    std::string text;
-    text += "driver: " + std::string(driver.Done() ? "all steps taken" : "steps left") + driver.Error() + "\n";
+    std::string text = sample_walk::DriverLine(driver) + "\n";
     text += "mode: " + std::to_string(run.mode) + "\n";
     text += std::string("mate at the start: ") + (run.mateAtStart ? "yes" : "no") + "\n";
     text += "squad: " + run.squad + "\n";

@@ -24,6 +24,7 @@
 #include "game/player/cursor_pick.h"
 #include "game/player/player_control.h"
 #include "game/player/player_foot_control.h"
+#include "game/player/player_state.h"
 #include "game/player/player_weapon.h"
 #include "game/view/player_view.h"
 #include "world/objects/dynamic_object.h"
@@ -190,18 +191,99 @@ bool NewMessageWith(std::string& last, std::string& kept, const char* text)
     return last.find(text) != std::string::npos;
 }
 
-int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, int step))
+namespace {
+
+std::string* g_leftAtScreen = nullptr;
+
+// A run's watch over the player's death: the play's own hooks are called through it.
+struct DeathWatch {
+    GameTestHooks play;
+    bool expected = false;
+    int frames = 0;    // the mission's drawn frames since its load began
+    std::string dead;  // "player dead at frame N" once a death stopped the run
+};
+DeathWatch g_deathWatch;
+
+// A dead player the play does not expect is a play gone off its course: whatever it waits for next
+// (a menu, a load) will not come, as the failure screen is up instead. The program is told to close
+// now, from any screen, and says why.
+void StopAtAnUnexpectedDeath()
 {
-    GameSetTestHooks({-1, nullptr, frame, nullptr, step});
-    char commandLine[] = "";
+    if (g_deathWatch.expected || !g_deathWatch.dead.empty() || !IsPlayerDead())
+        return;
+    g_deathWatch.dead = "player dead at frame " + std::to_string(g_deathWatch.frames);
+    std::printf("%s\n", g_deathWatch.dead.c_str());
+    std::fflush(stdout);
+    if (g_leftAtScreen && g_leftAtScreen->empty())
+        *g_leftAtScreen = g_deathWatch.dead;
+    PlatformInjectCloseRequest();
+}
+
+void WatchedFrame(bool present)
+{
+    StopAtAnUnexpectedDeath();
+    if (!g_deathWatch.dead.empty())
+        return;
+    if (present)
+        ++g_deathWatch.frames;
+    if (g_deathWatch.play.frame)
+        g_deathWatch.play.frame(present);
+}
+
+void WatchedSimulation()
+{
+    if (g_deathWatch.dead.empty() && g_deathWatch.play.simulated)
+        g_deathWatch.play.simulated();
+}
+
+void WatchedStep(MissionRoad road, int step)
+{
+    if (road == MISSION_LOAD && step == 1)
+        g_deathWatch.frames = 0;
+    if (g_deathWatch.play.missionStep)
+        g_deathWatch.play.missionStep(road, step);
+}
+
+int RunWatched(const GameTestHooks& hooks, char* commandLine)
+{
+    g_deathWatch.play = hooks;
+    g_deathWatch.frames = 0;
+    g_deathWatch.dead.clear();
+    GameTestHooks watched = hooks;
+    watched.frame = WatchedFrame;
+    watched.simulated = WatchedSimulation;
+    watched.missionStep = WatchedStep;
+    GameSetTestHooks(watched);
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     GameSetTestHooks({});
+    g_deathWatch.play = {};
+    g_deathWatch.expected = false;
     return exitCode;
+}
+
+}  // namespace
+
+int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, int step))
+{
+    return RunTheProgram({-1, nullptr, frame, nullptr, step});
+}
+
+int RunTheProgram(const GameTestHooks& hooks)
+{
+    char commandLine[] = "";
+    return RunWatched(hooks, commandLine);
+}
+
+void ExpectPlayerDeath()
+{
+    g_deathWatch.expected = true;
 }
 
 std::string DriverLine(const gui_test::GuiDriver& driver)
 {
-    return "driver: " + std::string(driver.Done() ? "all steps taken" : "steps left") + driver.Error();
+    const std::string& dead = g_deathWatch.dead;
+    return "driver: " + std::string(driver.Done() ? "all steps taken" : "steps left") + driver.Error() +
+           (dead.empty() ? "" : ", " + dead);
 }
 
 std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts)
@@ -228,8 +310,6 @@ std::string Line(const std::string& text, const std::string& key)
 
 namespace {
 
-std::string* g_leftAtScreen = nullptr;
-
 bool LeaveAtAScreen(s32_t* stateWord)
 {
     if (g_leftAtScreen && g_leftAtScreen->empty() && g_gui.currentScreen)
@@ -245,12 +325,10 @@ int PlayTheMission(std::uint32_t clockStart, const GameTestHooks& hooks, std::st
     std::printf("clock start: %lu\n", static_cast<unsigned long>(clockStart));
     g_leftAtScreen = screen;
     PlatformTestClockStart(clockStart);
-    GameSetTestHooks(hooks);
     GuiSetTestFrameHook(LeaveAtAScreen);
     char commandLine[] = "-m map_01";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    const int exitCode = RunWatched(hooks, commandLine);
     GuiSetTestFrameHook(nullptr);
-    GameSetTestHooks({});
     PlatformTestClockStop();
     g_leftAtScreen = nullptr;
     return exitCode;

@@ -2,9 +2,10 @@
 // each runs `zintar` in a child process on the packed sample, its GUI driven by gui_test::GuiDriver,
 // its mission by the game's test hooks. Here: the folder the child runs in, the soldier made and
 // logged in, the key at the loading screen's wait, Escape over the mission, the message console's
-// lines and the search for lines in order; for the plays of the mission itself, the quit typed once,
-// the player set down at a spot, a soldier held, turned or left alone in the fight, and what he looks
-// at, has locked and has fired.
+// lines and the search for lines in order; the run of the program, stopped at a death of the player
+// that the play does not expect; for the plays of the mission itself, the quit typed once, the player
+// set down at a spot, a soldier held, turned or left alone in the fight, and what he looks at, has
+// locked and has fired.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -78,11 +79,20 @@ void KeepNewestMessage(std::vector<std::string>& messages);
 bool NewMessageWith(std::string& last, std::string& kept, const char* text);
 
 // The program run in this process as `zintar` without arguments, the mission's frames and load
-// steps seen by the hooks given (cleared again after); the program's exit code.
+// steps seen by the hooks given (cleared again after); the program's exit code. A death of the
+// player that the play does not expect (ExpectPlayerDeath) ends the run at once: the play's frame
+// and simulation hooks are called no more, the window is asked to close (the program leaves from the
+// failure screen or the mission alike) and "player dead at frame N" is printed, N the drawn frame of
+// the mission (counted from its load) in which he died. DriverLine then says so.
 int RunTheProgram(void (*frame)(bool present), void (*step)(MissionRoad road, int step));
+int RunTheProgram(const GameTestHooks& hooks);
+
+// The play's player may die in the run that follows (or the one under way) without the run being
+// stopped: the failure screen is part of the play, or the play kills him itself. Ends with the run.
+void ExpectPlayerDeath();
 
 // The driver's outcome as the child notes it: "driver: all steps taken" or "driver: steps left"
-// followed by its error.
+// followed by its error, and ", player dead at frame N" when an unexpected death stopped the run.
 std::string DriverLine(const gui_test::GuiDriver& driver);
 
 // The value of the line "key: value" of a job's report, or "(no line key)".
@@ -90,7 +100,9 @@ std::string Line(const std::string& text, const std::string& key);
 
 // The sample mission "map_01" run in this process on the test clock from the tick given (its number
 // printed as "clock start: N"), with the game's test hooks given; a screen shown instead of the
-// mission (a failure to load, say) ends the run, its name kept in `screen`. The program's exit code.
+// mission (a failure to load, say) ends the run, its name kept in `screen`. A death of the player the
+// play does not expect ends it as RunTheProgram's does, `screen` then holding "player dead at frame
+// N". The program's exit code.
 int PlayTheMission(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen);
 
 // The actor of this name in the world; null when there is none.

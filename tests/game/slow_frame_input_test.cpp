@@ -23,7 +23,6 @@
 
 #include "actors/actor.h"
 #include "actors/weapons/weapon.h"
-#include "core/console/console.h"
 #include "core/frame_view.h"
 #include "core/input/input_modes.h"
 #include "core/strings/text_case.h"
@@ -252,11 +251,9 @@ void OnMissionFrame(bool)
     if (run.firedAt >= 0 && frame == run.firedAt + 3)
         run.roundsAfter = RoundsInHand();
     if (!run.typed && ((run.firedAt >= 0 && frame > run.firedAt + 3) || frame >= kMostFrames)) {
-        run.typed = true;
         if (g_frameView.screenOpen)
             Tap("quit");
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
+        sample_walk::TypeQuitOnce(run.typed);
     }
 }
 

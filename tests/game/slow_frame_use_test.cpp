@@ -210,11 +210,8 @@ void OnMissionFrame(bool)
     }
     if (frame == kShotFrame + 3)
         run.roundsAfterShot = RoundsInHand();
-    if (!run.typed && (frame > kShotFrame + 3 || frame >= kMostFrames)) {
-        run.typed = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if (frame > kShotFrame + 3 || frame >= kMostFrames)
+        sample_walk::TypeQuitOnce(run.typed);
 }
 
 void OnMissionStep(MissionRoad road, int step)

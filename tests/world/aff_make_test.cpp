@@ -67,6 +67,19 @@ Vector3 Position(const AnimVertexData& vertices, u32_t index)
     return ::testing::AssertionSuccess();
 }
 
+// The mesh has this many frames, each with this many meshes.
+::testing::AssertionResult HasFramesAndMeshes(const AnimMesh& mesh, u32_t frames, u32_t meshes)
+{
+    if (mesh.frames_c != frames)
+        return ::testing::AssertionFailure() << "the mesh has " << mesh.frames_c << " frames, not " << frames;
+    for (u32_t frame = 0; frame < frames; ++frame) {
+        if (mesh.frames[frame].meshes_c != meshes)
+            return ::testing::AssertionFailure()
+                   << "frame " << frame << " has " << mesh.frames[frame].meshes_c << " meshes, not " << meshes;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class AffMake : public VfsTest {
 protected:
     void TearDown() override
@@ -74,16 +87,23 @@ protected:
         AnimCacheFreeAll();
         VfsTest::TearDown();
     }
-    // The description made into "made.aff" and read through the animation cache.
+    // The description made into "made<N>.aff" and read through the animation cache; null (the
+    // failure reported) when it cannot be parsed, written or read back.
     AnimMesh* Make(const std::string& description)
     {
         aff::AffFile file;
         std::string error;
-        EXPECT_TRUE(aff::ParseAffDescription(description, &file, &error)) << error;
+        if (!aff::ParseAffDescription(description, &file, &error)) {
+            ADD_FAILURE() << "the description does not parse: " << error;
+            return nullptr;
+        }
         const std::string name = "made" + std::to_string(++m_files) + ".aff";
-        EXPECT_TRUE(aff::WriteAff(name, file));
+        if (!aff::WriteAff(name, file)) {
+            ADD_FAILURE() << "the mesh could not be written to " << name;
+            return nullptr;
+        }
         AnimMesh* mesh = AnimCacheAcquire(name.c_str(), false);
-        EXPECT_NE(mesh, nullptr);
+        EXPECT_NE(mesh, nullptr) << "the cache does not read " << name << " back";
         return mesh;
     }
     int m_files = 0;
@@ -94,13 +114,14 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
     struct Case {
         const char* what;
         const char* description;
+        // The frames and the meshes of each frame described: the check reads within them.
+        u32_t frames;
+        u32_t meshes;
         std::function<void(const AnimMesh&)> check;
     };
     const Case cases[] = {
-        {"one textured box", "frames 1\nbox crate 2 4 6 wood.tga 1 2 3\n",
+        {"one textured box", "frames 1\nbox crate 2 4 6 wood.tga 1 2 3\n", 1, 1,
          [](const AnimMesh& m) {
-             ASSERT_EQ(m.frames_c, 1u);
-             ASSERT_EQ(m.frames[0].meshes_c, 1u);
              EXPECT_STREQ(m.MeshName(m.frames[0].meshes[0]), "crate");
              EXPECT_TRUE(IsBox(m, 0, 0, {1, 2, 3}, {2, 4, 6}));
              ASSERT_EQ(m.textures_c, 1u);
@@ -108,9 +129,9 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_EQ(m.GetMeshTextureRef(0, 0)->textureWord, 0u);
              EXPECT_EQ(m.zoneRoot->childCount, 0);
          }},
-        {"a box moving over five frames", "# moves along x\nframes 5 10\nbox b 2 2 2 none 0 0 0 8 0 0  # comment\n",
+        {"a box moving over five frames", "# moves along x\nframes 5 10\nbox b 2 2 2 none 0 0 0 8 0 0  # comment\n", 5,
+         1,
          [](const AnimMesh& m) {
-             ASSERT_EQ(m.frames_c, 5u);
              EXPECT_EQ(m.frameRate, 10.0f);
              EXPECT_TRUE(IsBox(m, 0, 0, {0, 0, 0}, {2, 2, 2}));
              EXPECT_TRUE(IsBox(m, 2, 0, {4, 0, 0}, {2, 2, 2}));
@@ -121,7 +142,7 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_EQ(m.GetMeshFaces(3, 0), m.GetMeshFaces(0, 0));
              EXPECT_NE(m.GetMeshVertices(3, 0), m.GetMeshVertices(0, 0));
          }},
-        {"a dummy moving over three frames", "frames 3\ndummy xa 0 9 0 0 12 0\n",
+        {"a dummy moving over three frames", "frames 3\ndummy xa 0 9 0 0 12 0\n", 3, 1,
          [](const AnimMesh& m) {
              for (u32_t frame = 0; frame < 3; ++frame) {
                  const AnimDummyFrame* dummy = m.frames[frame].meshes[0].dummyFrame;
@@ -133,7 +154,7 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              }
              EXPECT_EQ(m.FindMesh(static_cast<u32_t>(m.FindName("XA")), 2), 0);
          }},
-        {"a dummy with its axes given", "frames 1\ndummy xa 0 0 -9 axes -x -y\n",
+        {"a dummy with its axes given", "frames 1\ndummy xa 0 0 -9 axes -x -y\n", 1, 1,
          [](const AnimMesh& m) {
              const AnimDummyFrame* dummy = m.frames[0].meshes[0].dummyFrame;
              ASSERT_NE(dummy, nullptr);
@@ -143,7 +164,7 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_FLOAT_EQ(dummy->y.z, 1.0f);  // Y = X x Z
          }},
         {"a dummy turning about a point over three frames",
-         "frames 3\ndummy h 0 -2 0 axes -y -x turn -x -90 90 about 0 0 0\n",
+         "frames 3\ndummy h 0 -2 0 axes -y -x turn -x -90 90 about 0 0 0\n", 3, 1,
          [](const AnimMesh& m) {
              // About -x by -90 degrees first (its front, -y, turned up to -z), then level, then down.
              const float wanted[3] = {-1.0f, 0.0f, 1.0f};
@@ -159,15 +180,17 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              }
              EXPECT_NE(m.GetMeshVertices(2, 0), m.GetMeshVertices(0, 0));
          }},
-        {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n",
+        {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n", 2, 1,
          [](const AnimMesh& m) {
              EXPECT_EQ(m.GetMeshVertices(1, 0), m.GetMeshVertices(0, 0));
-             EXPECT_FLOAT_EQ(m.frames[1].meshes[0].dummyFrame->origin.z, 3.0f);
+             const AnimDummyFrame* dummy = m.frames[1].meshes[0].dummyFrame;
+             ASSERT_NE(dummy, nullptr);
+             EXPECT_FLOAT_EQ(dummy->origin.z, 3.0f);
          }},
         {"boxes and dummies in order, textures once each",
          "frames 1\nbox a 1 1 1 one.tga 0 0 0\ndummy d 0 0 0\nbox b 1 1 1 two.tga 0 0 0\nbox c 1 1 1 one.tga 0 0 0\n",
+         1, 4,
          [](const AnimMesh& m) {
-             ASSERT_EQ(m.frames[0].meshes_c, 4u);
              EXPECT_STREQ(m.MeshName(m.frames[0].meshes[1]), "d");
              EXPECT_STREQ(m.MeshName(m.frames[0].meshes[3]), "c");
              ASSERT_EQ(m.textures_c, 2u);
@@ -177,6 +200,7 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
         {"zones with their points, children and inside flags",
          "frames 1\ndummy d 0 0 0\nzone room 0 0 0 10 0 0 10 5 10\nzone door parent room inside 4 0 0 6 0 0 6 0 1\n"
          "zone crossing_yard inside 20 0 20\n",
+         1, 1,
          [](const AnimMesh& m) {
              ASSERT_EQ(m.zoneRoot->childCount, 2);
              const AnimZone& room = *m.zoneRoot->children[0];
@@ -198,8 +222,13 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const AnimMesh* mesh = Make(c.description);
-        ASSERT_NE(mesh, nullptr);
-        c.check(*mesh);
+        if (!mesh)
+            continue;
+        // A mesh short of what was described fails here, not in a check that reads past its end.
+        const ::testing::AssertionResult shape = HasFramesAndMeshes(*mesh, c.frames, c.meshes);
+        EXPECT_TRUE(shape);
+        if (shape)
+            c.check(*mesh);
     }
 }
 

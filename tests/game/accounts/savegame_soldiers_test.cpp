@@ -159,11 +159,8 @@ void WatchAfterTheLoad(int frame)
     // The notes so far, should the run not end in its time.
     if (g_driver && after % 100 == 0)
         WriteFileBytes("watch.txt", Report(*g_driver));
-    if (after >= kWatchedFrames && !g_watch.quitTyped) {
-        g_watch.quitTyped = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if (after >= kWatchedFrames)
+        sample_walk::TypeQuitOnce(g_watch.quitTyped);
 }
 
 bool AnyOutpostSoldierAlert()
@@ -264,10 +261,11 @@ const bool g_tacticalLoadJob = RegisterChildJob("tactical_load_and_stand", LoadA
 
 // One play in the first mode: saved at frame 3 with the outpost calm; from frame 20 the player fires
 // into the ground before him until the outpost is alert; some seconds later the savegame is loaded.
+// The alerted outpost may find him and fire before the load (how soon depends on the mission's random
+// course): he cannot be killed, so that the load comes whatever it does.
 constexpr int kShotsFrom = 20;
 constexpr int kShots = 4;
 constexpr int kShotEvery = 6;
-// Soon enough that the alerted outpost has not yet found the player.
 constexpr int kLoadAfterTheShots = 40;
 
 void OnShotsFrame(bool present)
@@ -361,6 +359,7 @@ TEST_F(SavegameSoldiers, ATacticalSaveLoadedAfterANewStartLeavesTheOutpostCalm)
 // is hit or dies.
 TEST_F(SavegameSoldiers, ALoadAfterShotsAlertedTheOutpostLeavesItCalm)
 {
+    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
     const std::string watch = Run("shots_then_load_and_stand", "watch.txt");
     EXPECT_EQ(watch.substr(0, watch.find('\n')), "driver: all steps taken") << watch;
     ASSERT_NE(watch.find("alerted before the load: yes"), std::string::npos) << watch;

@@ -7,23 +7,20 @@
 // soldier, who falls, the rest into the ground before him), the outpost turns alert and comes, and a
 // second after the last round the savegame is loaded. Then the player stands still for 90 s: nobody
 // may turn alert or come nearer than the outpost's soldiers came while it was calm, or than the
-// corners of their patrols lie (the calm frames are too few for a whole patrol), and he lives.
-// The watch ends early at the first alert.
+// corners of their patrols lie (the calm frames are too few for a whole patrol), and he lives (a
+// death stops the play at once, its driver line saying so). The watch ends early at the first alert.
 // The child notes what it saw in "stall.txt".
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "actors/actor.h"
 #include "actors/ai_entity.h"
 #include "ai/soldier/path_follower.h"
 #include "ai/squads/patrol_path.h"
-#include "core/console/console.h"
-#include "core/winos.h"
 #include "game/game_test_hooks.h"
 #include "game/player/player_control.h"
 #include "game/view/player_view.h"
@@ -65,7 +62,6 @@ struct StallPlay {
     float nearestAfterLoad = 1e30f;
     std::string nearestWho;
     std::string alerted;  // the first soldier alert after the load, and when
-    bool playerDied = false;
     std::string messages;
     std::string lastMessage;
 };
@@ -182,8 +178,6 @@ void NoteAfterTheLoad(int after)
             g_play.nearestWho = name;
         }
     }
-    const Actor* player = PlayerActor();
-    g_play.playerDied = g_play.playerDied || !player || player->isDead;
 }
 
 void OnFrame(bool present)
@@ -218,17 +212,12 @@ void OnFrame(bool present)
     }
     const int after = frame - g_play.loadedFrame;
     NoteAfterTheLoad(after);
-    // The notes so far; a player killed ends the run here, before the mission's end screens.
-    if (g_driver && (after % 100 == 0 || g_play.playerDied))
+    // The notes so far, should the run not end in its time.
+    if (g_driver && after % 100 == 0)
         WriteFileBytes("stall.txt", Notes(*g_driver));
-    if (g_play.playerDied)
-        std::_Exit(0);
     // The watch is over at its end, or at the first alert: the outpost is fighting again.
-    if ((after >= kWatchedFrames || !g_play.alerted.empty()) && !g_play.quitTyped) {
-        g_play.quitTyped = true;
-        ConSetCurrent(0);
-        PlatformInjectText("quit\r");
-    }
+    if (after >= kWatchedFrames || !g_play.alerted.empty())
+        sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
 std::string Notes(const gui_test::GuiDriver& driver)
@@ -243,8 +232,8 @@ std::string Notes(const gui_test::GuiDriver& driver)
            "dead before the load: " + std::to_string(g_play.deadBeforeLoad) + "\n" +
            "loaded: " + (g_play.loadedFrame >= 0 ? "yes" : "no") + "\n" +
            "watched: " + (g_play.quitTyped && g_play.alerted.empty() ? "yes" : "no") + "\n" + numbers +
-           "alert after the load: " + (g_play.alerted.empty() ? "nobody" : g_play.alerted) + "\n" +
-           "player: " + (g_play.playerDied ? "dead" : "alive") + "\n" + "messages:\n" + g_play.messages;
+           "alert after the load: " + (g_play.alerted.empty() ? "nobody" : g_play.alerted) + "\n" + "messages:\n" +
+           g_play.messages;
 }
 
 int StalledSaveFightAndLoad()
@@ -256,10 +245,7 @@ int StalledSaveFightAndLoad()
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
     hooks.missionStep = OnStep;
-    GameSetTestHooks(hooks);
-    char commandLine[] = "";
-    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
-    GameSetTestHooks({});
+    const int exitCode = sample_walk::RunTheProgram(hooks);
     PlatformTestClockStop();
     WriteFileBytes("stall.txt", Notes(driver));
     return exitCode;
@@ -287,7 +273,8 @@ TEST_F(SavegameStall, ALoadAfterAFightLeavesNoSoldierWalkingToThePlayer)
     ASSERT_EQ(sample_walk::Line(notes, "loaded"), "yes") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "alert after the load"), "nobody") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "watched"), "yes") << notes;
-    EXPECT_EQ(sample_walk::Line(notes, "player"), "alive") << notes;
+    // He lives: a death would have stopped the play, the driver line naming its frame.
+    EXPECT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
     const float calm = std::stof(sample_walk::Line(notes, "calm nearest"));
     const float after = std::stof(sample_walk::Line(notes, "nearest after the load"));
     EXPECT_GE(after, calm - 0.5f) << notes;

@@ -127,16 +127,14 @@ protected:
             const Vector3 bodyFront = Apply(body, {0.0f, -1.0f, 0.0f}, true);
             EXPECT_LT(Degrees(bodyUp, up), 10.0f)
                 << "his body's up points along " << Text(bodyUp) << ", wanted within 10 degrees of the vehicle's up";
-            EXPECT_LT(Degrees(bodyFront, ahead), 10.0f) << "his body faces along " << Text(bodyFront)
-                                                        << ", wanted within 10 degrees of the vehicle's front "
-                                                        << Text(ahead);
+            EXPECT_LT(Degrees(bodyFront, ahead), 10.0f)
+                << "his body faces along " << Text(bodyFront) << ", wanted within 10 degrees of the vehicle's front "
+                << Text(ahead);
             // As drawn: the head over the seat, the hands before the torso.
             const Vector3 legs = MiddleOf(ActorBodyNode(soldier));
             const Vector3 head = MiddleOf(ActorHeadNode(soldier));
-            EXPECT_GT(head.y - legs.y, 6.0f) << "his head is drawn at " << Text(head) << ", his legs at "
-                                             << Text(legs) << ": wanted the head 6 units over the legs or more";
-            D3DXMATRIX torsoWorld;
-            ActorTorsoNode(soldier)->UpdateTransform(&torsoWorld);
+            EXPECT_GT(head.y - legs.y, 6.0f) << "his head is drawn at " << Text(head) << ", his legs at " << Text(legs)
+                                             << ": wanted the head 6 units over the legs or more";
             Vector3 hand{};
             ASSERT_TRUE(drawn_rifle::DummyInWorld(ActorTorsoNode(soldier), "xhand_r", &hand));
             const Vector3 reach = Minus(hand, MiddleOf(ActorTorsoNode(soldier)));

@@ -206,8 +206,11 @@ void RenderReflectionView(bool externalCamera)
 
         if (pose.body) {
             pose.drawn = pose.body->SetDrawn(true);
-            if (!g_frameView.sound.playerDead) {
-                Actor* actor = PlayerActor();
+            Actor* actor = PlayerActor();
+            // A seated player's body hangs on his seat, which poses it facing the vehicle's front:
+            // turned to the view's yaw, which a seat measures from that front, it would sit facing
+            // back, and the turn outlives the mirror.
+            if (actor && !g_frameView.sound.playerDead && !actor->inVehicle) {
                 actor->SetHeading(yaw - kPi);
                 actor->SetPitch(pitch);
                 const float lift = actor->crouched ? kEyeCrouching : actor->prone ? kEyeProne : kEyeStanding;

@@ -9,7 +9,9 @@
 //   "Follow me" (5): the player turns to the road behind him and walks 20 m; 5 s after he stops, how
 //     far the mate is from him;
 //   "Hold position" (4), given while he walks to a point of "Move there": how far he strays over 20 s;
-//   "Stance", "Crouch" (6, 2) and "Prone" (6, 3): his pose over 20 s.
+//   "Stance", "Crouch" (6, 2) and "Prone" (6, 3): his pose over 20 s;
+//   "Attack" (2), the crosshair on the gate guard once the menu is open: whether the mate locks him
+//     and fires within 20 s.
 // "quit" typed at the console ends the program.
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
 #include "game/player/command_keys.h"
+#include "game/player/cursor_pick.h"
 #include "game/view/player_view.h"
 #include "platform/test_clock.h"
 #include "platform/test_input.h"
@@ -52,7 +55,7 @@ constexpr int kMateFrame = 14;
 constexpr int kOrderFrame = 18;
 constexpr int kMostFrames = 700;
 
-enum OrderKind { ORDER_MOVE, ORDER_FOLLOW, ORDER_HOLD, ORDER_CROUCH, ORDER_PRONE };
+enum OrderKind { ORDER_MOVE, ORDER_FOLLOW, ORDER_HOLD, ORDER_CROUCH, ORDER_PRONE, ORDER_ATTACK };
 
 struct OrderRow {
     const char* job;
@@ -60,7 +63,7 @@ struct OrderRow {
 };
 const OrderRow kRows[] = {
     {"squad_order_move", ORDER_MOVE},     {"squad_order_follow", ORDER_FOLLOW}, {"squad_order_hold", ORDER_HOLD},
-    {"squad_order_crouch", ORDER_CROUCH}, {"squad_order_prone", ORDER_PRONE},
+    {"squad_order_crouch", ORDER_CROUCH}, {"squad_order_prone", ORDER_PRONE},   {"squad_order_attack", ORDER_ATTACK},
 };
 
 // A row as the test's name and its failures show it.
@@ -105,6 +108,11 @@ struct OrderPlay {
     Vector3 playerFrom = {};
     float mateToPlayer = -1.0f;
     std::string apartEachSecond;  // metres, from the order on
+    // "Attack": the soldier under the crosshair when the order is given, and what the mate did.
+    std::string picked;
+    int lockedFrame = -1;
+    int roundsFired = 0;
+    unsigned rounds = 0;
     // The stance orders: frames watched and frames in the pose asked.
     int posedFrames = 0, watchedFrames = 0;
     std::string firstOtherPose;
@@ -235,6 +243,23 @@ void StancePlay(const Actor* mate, int frame, s32_t pose)
         Finish();
 }
 
+void AttackPlay(const Actor* mate, int frame)
+{
+    const Actor* guard = sample_walk::SoldierNamed("guard");
+    if (frame == kOrderFrame) {
+        const Actor* aimed = GamePickActorAtCursor();
+        g_play.picked = aimed ? aimed->name.Text() : "nobody";
+        g_play.rounds = sample_walk::RoundsInGun(mate);
+    }
+    if (frame <= kOrderFrame || !guard)
+        return;
+    if (g_play.lockedFrame < 0 && sample_walk::LockedOn(mate, guard))
+        g_play.lockedFrame = frame;
+    g_play.roundsFired += sample_walk::RoundsFired(mate, g_play.rounds);
+    if (frame >= kOrderFrame + 20 * kFramesPerSecond || g_play.roundsFired > 0)
+        Finish();
+}
+
 void OnMissionFrame(bool present)
 {
     if (!present)
@@ -250,9 +275,13 @@ void OnMissionFrame(bool present)
     }
     if (frame == 1)
         g_play.home = mate->GetPosition();
-    // The player looks down at the ground a few metres before him.
+    // The player looks down at the ground a few metres before him: C opens the squad's menu, not that
+    // of a soldier under the crosshair. For "Attack" he looks up again, at the gate guard's chest,
+    // once the menu is open.
     if (frame == 3)
         PlatformInjectMouseMotion(0, 120);
+    if (frame == kMateFrame + 2 && g_play.kind == ORDER_ATTACK)
+        PlatformInjectMouseMotion(0, -114);
     switch (g_play.kind) {
         case ORDER_MOVE:
             OrderKeys(frame, kMenuFrame, {1});
@@ -284,6 +313,10 @@ void OnMissionFrame(bool present)
             OrderKeys(frame, kMenuFrame, {6, 3});
             StancePlay(mate, frame, ACTOR_POSE_PRONE);
             break;
+        case ORDER_ATTACK:
+            OrderKeys(frame, kMenuFrame, {2});
+            AttackPlay(mate, frame);
+            break;
     }
     if (frame >= kMostFrames)
         Finish("the play ran out of frames");
@@ -310,12 +343,13 @@ int PlayOrder(OrderKind kind)
                   "start tick: %lu\nframes: %d\nwalk from frame: %d\nwatched from frame: %d\n"
                   "most stray: %.1f\nmost stray at frame: %d\nplayer walk: frames %d to %d\n"
                   "mate to player: %.1f\nmetres apart each second:%s\nframes watched: %d\nframes in the pose: "
-                  "%d\nother pose: %s\n"
+                  "%d\nother pose: %s\npicked: %s\nlocked from frame: %d\nrounds fired: %d\n"
                   "quit: %s\nnote: %s\n",
                   static_cast<unsigned long>(kStartTick), p.frame, p.walkFrame, p.heldFrame,
                   static_cast<double>(p.mostStray), p.strayFrame, p.walkStart, p.walkEnd,
                   static_cast<double>(p.mateToPlayer), p.apartEachSecond.c_str(), p.watchedFrames, p.posedFrames,
-                  p.firstOtherPose.c_str(), p.typed ? "typed" : "never", p.note.c_str());
+                  p.firstOtherPose.c_str(), p.picked.c_str(), p.lockedFrame, p.roundsFired, p.typed ? "typed" : "never",
+                  p.note.c_str());
     WriteFileBytes("orders.txt", sample_walk::DriverLine(driver) + "\n" + text);
     return exitCode;
 }
@@ -325,6 +359,7 @@ const bool g_followJob = RegisterChildJob("squad_order_follow", [] { return Play
 const bool g_holdJob = RegisterChildJob("squad_order_hold", [] { return PlayOrder(ORDER_HOLD); });
 const bool g_crouchJob = RegisterChildJob("squad_order_crouch", [] { return PlayOrder(ORDER_CROUCH); });
 const bool g_proneJob = RegisterChildJob("squad_order_prone", [] { return PlayOrder(ORDER_PRONE); });
+const bool g_attackJob = RegisterChildJob("squad_order_attack", [] { return PlayOrder(ORDER_ATTACK); });
 
 float Float(const std::string& notes, const char* key)
 {
@@ -363,6 +398,16 @@ TEST_P(SampleSquadOrders, TheMateDoesWhatHisOrderSaysUntilTheNext)
             EXPECT_GE(apart, 20.0f) << "after \"Follow me\" the mate stands within 2 m of the player\n" << notes;
             break;
         }
+        case ORDER_ATTACK:
+            ASSERT_EQ(sample_walk::Line(notes, "picked"), "guard") << "the crosshair was not on the gate guard\n"
+                                                                   << notes;
+            EXPECT_GE(sample_walk::Number(notes, "locked from frame"), 0)
+                << "after \"Attack\" on the gate guard the mate never had him locked\n"
+                << notes;
+            EXPECT_GT(sample_walk::Number(notes, "rounds fired"), 0)
+                << "after \"Attack\" on the gate guard the mate fired no round within 20 s\n"
+                << notes;
+            break;
         case ORDER_CROUCH:
         case ORDER_PRONE:
             EXPECT_GT(sample_walk::Number(notes, "frames watched"), 0) << notes;

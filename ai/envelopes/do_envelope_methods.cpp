@@ -267,7 +267,12 @@ void DOEnvelope::FollowPlayer(ScriptArgWord*)
     Rule* rule = rules ? rules->rules.Find("follow_player") : nullptr;
     if (!rule)
         return;
+    // Enabling inserts the rule into the current rule set's levels: the soldier's own for the moment,
+    // not those of whichever soldier's rules ran last.
+    RuleSet* previous = CurrentRuleSet();
+    SetCurrentRuleSet(rules);
     rule->Enable(nullptr);
+    SetCurrentRuleSet(previous);
     Say("messages._gm_follow_player");
 }
 

@@ -422,6 +422,38 @@ TEST_F(Envelopes, BehaviourMethodsRunTheRulesOfTheirProfileAlone)
     EXPECT_EQ(Subtitle(), "soldier|messages._gm_follow_player");
 }
 
+// The soldier's rules found no place to run when "Follow me" came while another soldier's rules were
+// the last to run: the rule joined that soldier's priority levels.
+TEST_F(Envelopes, FollowPlayerEnablesTheRuleAmongItsOwnSoldiersLevels)
+{
+    AIInterface* mate = SampleSoldier({0, 0, 0}, "mate");
+    AIInterface* other = SampleSoldier({50, 0, 0}, "other");
+    DOEnvelope* envelope = Bind(mate->body, "Mate");
+    RuleSet* set = mate->ruleSet;
+    SetCurrentRuleSet(set);
+    SetCompileMemberTable(&set->variables);
+    SetCompileRuleList(&set->rules);
+    SetCompileEventList(&set->events);
+    ASSERT_TRUE(CompileRuleScript("rule follow_player{ }\n"));
+    SetCompileMemberTable(nullptr);
+    SetCompileRuleList(nullptr);
+    SetCompileEventList(nullptr);
+    auto levelled = [](RuleSet* rules) {
+        std::vector<std::string> names;
+        rules->ForEachRule(
+            [](Rule* rule, void* list) { static_cast<std::vector<std::string>*>(list)->push_back(rule->name); },
+            &names);
+        return names;
+    };
+    SetCurrentRuleSet(other->ruleSet);
+    envelope->FollowPlayer(nullptr);
+    EXPECT_EQ(levelled(set), std::vector<std::string>{"follow_player"})
+        << "the mate's follow_player is not among his own rule set's levels";
+    EXPECT_TRUE(levelled(other->ruleSet).empty()) << "the mate's rule was put among another soldier's levels";
+    EXPECT_EQ(CurrentRuleSet(), other->ruleSet) << "the current rule set was not given back";
+    SetCurrentRuleSet(nullptr);
+}
+
 TEST_F(Envelopes, PoseRequestsFollowThePoseLockBytes)
 {
     Actor* body = SampleSoldier({0, 0, 0})->body;

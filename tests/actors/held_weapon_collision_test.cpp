@@ -68,19 +68,11 @@ protected:
 
 TEST_F(HeldWeaponCollision, TheRifleInHandPushesNoBodyYetStillStopsARay)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}};
     const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
     GraphNode* rifleNode = m_soldier->WeaponNode(m_soldier->WeaponInHand());
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         for (float heading : headings) {
             SCOPED_TRACE(std::string(pose.name) + ", heading " + std::to_string(heading));
             m_soldier->SetHeading(heading);

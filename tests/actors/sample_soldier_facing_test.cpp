@@ -65,18 +65,10 @@ const Projectile* NewestRound()
 
 TEST_F(SampleSoldierFacing, TheDrawnFigureFacesHisHeadingUpright)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
     const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         for (float heading : headings) {
             SCOPED_TRACE(std::string(pose.name) + ", heading " + std::to_string(heading));
             m_soldier->SetHeading(heading);

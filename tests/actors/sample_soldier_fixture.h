@@ -61,6 +61,21 @@ protected:
             Step(50);
     }
 
+    // A pose of his (an ACTOR_POSE_ value) and its name, for the cases that go through them.
+    struct Pose {
+        const char* name;
+        s32_t pose;
+    };
+    // Down from the pose he holds to the one given, each change settled.
+    void GoDownTo(const Pose& pose)
+    {
+        while (m_soldier->pose < pose.pose) {
+            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
+            Settle();
+        }
+        ASSERT_EQ(m_soldier->pose, pose.pose);
+    }
+
     motion_test::MotionGuard* m_motion = nullptr;
     Actor* m_soldier = nullptr;
 };

@@ -85,20 +85,12 @@ class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {};
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
     // A positive pitch looks down.
     const float pitches[] = {-0.6f, 0.0f, 0.6f};
     const float heading = 2.7f;
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         m_soldier->SetHeading(heading);
         for (float pitch : pitches) {
             const std::string what = std::string(pose.name) + ", aiming at pitch " + std::to_string(pitch);

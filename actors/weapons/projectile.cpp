@@ -19,20 +19,28 @@ namespace {
 // A box this far round the root stands for a flying projectile.
 constexpr float kFlyingHalfSize = 0.1f;
 
+// A table of rounds doubled (made with `first` slots when it has none), its `count` rounds kept;
+// false when the doubled size no longer fits.
+bool GrowRounds(Projectile**& table, u32_t& capacity, u32_t count, u32_t first)
+{
+    const u32_t grown = capacity ? capacity * 2 : first;
+    if (grown <= capacity)
+        return false;
+    Projectile** slots = new Projectile*[grown]();
+    for (u32_t i = 0; i < count; ++i)
+        slots[i] = table[i];
+    delete[] table;
+    table = slots;
+    capacity = grown;
+    return true;
+}
+
 // The retire table starts at 1024 slots and doubles when a step retires more, so that no
 // retirement is ever lost.
 bool GrowRetireTable()
 {
-    const u32_t capacity = g_actors.retiredCapacity ? g_actors.retiredCapacity * 2 : PROJECTILE_TABLE_SLOTS;
-    if (capacity <= g_actors.retiredCapacity)
-        return false;
-    Projectile** slots = new Projectile*[capacity]();
-    for (u32_t i = 0; i < g_actors.retiredCount; ++i)
-        slots[i] = g_actors.retiredProjectiles[i];
-    delete[] g_actors.retiredProjectiles;
-    g_actors.retiredProjectiles = slots;
-    g_actors.retiredCapacity = capacity;
-    return true;
+    return GrowRounds(g_actors.retiredProjectiles, g_actors.retiredCapacity, g_actors.retiredCount,
+                      PROJECTILE_TABLE_SLOTS);
 }
 
 // The launch list starts at 64 entries and doubles when one AI step fires more rounds.
@@ -40,16 +48,7 @@ constexpr u32_t kLaunchListStart = 64;
 
 bool GrowLaunchList()
 {
-    const u32_t capacity = g_actors.launchedCapacity ? g_actors.launchedCapacity * 2 : kLaunchListStart;
-    if (capacity <= g_actors.launchedCapacity)
-        return false;
-    Projectile** rounds = new Projectile*[capacity]();
-    for (u32_t i = 0; i < g_actors.launchedCount; ++i)
-        rounds[i] = g_actors.launchedRounds[i];
-    delete[] g_actors.launchedRounds;
-    g_actors.launchedRounds = rounds;
-    g_actors.launchedCapacity = capacity;
-    return true;
+    return GrowRounds(g_actors.launchedRounds, g_actors.launchedCapacity, g_actors.launchedCount, kLaunchListStart);
 }
 
 void ForgetLaunch(const Projectile* projectile)

@@ -34,6 +34,16 @@ Actor* SampleSoldier(const Vector3& at)
     return soldier;
 }
 
+// The duel's two soldiers taken out of the world and freed, their AI with them.
+void RemoveSoldiers(Actor* shooter, Actor* target)
+{
+    for (Actor* soldier : {shooter, target}) {
+        DynObjectRemove(soldier);
+        soldier->DetachAI();
+        delete soldier;
+    }
+}
+
 // The shooter's rifle fired from his eye at the point.
 bool FireFrom(Actor* shooter, const Vector3& aimAt)
 {
@@ -112,11 +122,7 @@ TEST_F(Duel, AShotInTheHeadKillsAndLeavesACorpse)
     }
     EXPECT_GT(target->FindChild("legs")->FrameZeroMeshCount(), shooter->FindChild("legs")->FrameZeroMeshCount());
 
-    for (Actor* soldier : {shooter, target}) {
-        DynObjectRemove(soldier);
-        soldier->DetachAI();
-        delete soldier;
-    }
+    RemoveSoldiers(shooter, target);
     land_test::UnloadLand();
     PlatformTestClockStop();
 }
@@ -146,11 +152,7 @@ TEST_F(Duel, ARoundAtTheBellyStrikesHimFromTheFrontTheBackAndEitherSide)
         FlyRoundsUntilDead(target);
         EXPECT_TRUE(target->isDead) << "the round passed him by";
         EXPECT_EQ(target->deathSet, 1) << "not a body hit";
-        for (Actor* soldier : {shooter, target}) {
-            DynObjectRemove(soldier);
-            soldier->DetachAI();
-            delete soldier;
-        }
+        RemoveSoldiers(shooter, target);
         PlatformTestClockStop();
     }
     land_test::UnloadLand();
@@ -192,11 +194,7 @@ TEST_F(Duel, ARoundStoppedInItsFirstStepGoesNoFartherThatFrame)
         EXPECT_EQ(ProjectileTableCount(), 1u);
         EXPECT_FLOAT_EQ(round->GetPosition().x, stopped.x) << "the stopped round was stepped again";
         ProjectileTableDestroyAll();
-        for (Actor* soldier : {shooter, target}) {
-            DynObjectRemove(soldier);
-            soldier->DetachAI();
-            delete soldier;
-        }
+        RemoveSoldiers(shooter, target);
         PlatformTestClockStop();
     }
     land_test::UnloadLand();

@@ -14,12 +14,10 @@
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
 #include "ai/soldier/ai_interface.h"
-#include "core/frame_view.h"
 #include "game/mission_objects/object_factory.h"
-#include "platform/d3dx8_math.h"
-#include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
-#include "tests/actors/actor_motion_support.h"
+#include "support/world_vectors.h"
+#include "tests/actors/sample_soldier_fixture.h"
 #include "tests/actors/weapons/weapon_test_support.h"
 #include "world/nodes/graph_node.h"
 #include "world/nodes/object_trace.h"
@@ -27,62 +25,24 @@
 
 namespace {
 
+using world_vectors::MiddleOf;
+using world_vectors::Text;
+
 constexpr float kPi = 3.14159265f;
 // The radius of the player's sweeps and of a soldier's push-out.
 constexpr float kBodyRadius = 4.5f;
-
-std::string Text(const Vector3& v)
-{
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
 
 float Distance(const Vector3& a, const Vector3& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-// The middle of a node's drawn mesh, in the world.
-Vector3 MiddleOf(GraphNode* node)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world;
-    node->UpdateTransform(&world);
-    const D3DXVECTOR3 middle((box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &middle, &world);
-    return {out.x, out.y, out.z};
-}
-
-class HeldWeaponCollision : public weapon_test::WeaponFixture {
+class HeldWeaponCollision : public soldier_test::SampleSoldierFixture {
 protected:
     void SetUp() override
     {
-        WeaponFixture::SetUp();
-        m_motion = new motion_test::MotionGuard(0.05f, 900000, 1);
-        g_frameView.player = nullptr;
-        m_ai = new AIInterface();
-        m_soldier = m_ai->body;
-        ApplyDefFile("object\\actors\\soldier.def", m_soldier);
-        ASSERT_NE(m_soldier->classInfo, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleSoldierFixture::SetUp());
         ASSERT_NE(m_soldier->WeaponNode(m_soldier->WeaponInHand()), nullptr) << "the sample soldier holds no rifle";
-    }
-    void TearDown() override
-    {
-        if (m_soldier) {
-            m_soldier->DetachAI();
-            delete m_soldier;
-        }
-        delete m_motion;
-        WeaponFixture::TearDown();
-    }
-    // Animation steps of 50 ms until the pose's change has ended (two seconds at most).
-    void Settle()
-    {
-        for (int step = 0; step < 40 && (step < 2 || m_soldier->poseChanging); ++step) {
-            ActorAnimationStep(m_soldier);
-            PlatformTestClockAdvance(50);
-        }
     }
 
     // The end of the drawn rifle in the actor's hand farthest from him on the ground (a soldier's
@@ -104,27 +64,15 @@ protected:
             << "a sphere round the far end of the drawn rifle " << Text(end) << " was pushed to " << Text(pushed)
             << ", wanted the rifle in hand to push no body";
     }
-
-    motion_test::MotionGuard* m_motion = nullptr;
-    AIInterface* m_ai = nullptr;
-    Actor* m_soldier = nullptr;
 };
 
 TEST_F(HeldWeaponCollision, TheRifleInHandPushesNoBodyYetStillStopsARay)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}};
     const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
     GraphNode* rifleNode = m_soldier->WeaponNode(m_soldier->WeaponInHand());
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         for (float heading : headings) {
             SCOPED_TRACE(std::string(pose.name) + ", heading " + std::to_string(heading));
             m_soldier->SetHeading(heading);

@@ -11,42 +11,22 @@
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
 #include "actors/weapons/projectile.h"
-#include "ai/soldier/ai_interface.h"
-#include "core/frame_view.h"
 #include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
-#include "tests/actors/actor_motion_support.h"
-#include "tests/actors/weapons/weapon_test_support.h"
+#include "support/world_vectors.h"
+#include "tests/actors/sample_soldier_fixture.h"
 #include "world/nodes/graph_node.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Vector3 Apply(const D3DXMATRIX& m, const Vector3& v, bool direction)
-{
-    const D3DXVECTOR3 in(v.x, v.y, v.z);
-    D3DXVECTOR3 out;
-    if (direction)
-        D3DXVec3TransformNormal(&out, &in, &m);
-    else
-        D3DXVec3TransformCoord(&out, &in, &m);
-    return {out.x, out.y, out.z};
-}
-
-Vector3 Minus(const Vector3& a, const Vector3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-float Degrees(const Vector3& a, const Vector3& b)
-{
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-    const float lengths = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths))) * 180.0f / kPi;
-}
+using world_vectors::Apply;
+using world_vectors::Degrees;
+using world_vectors::MiddleOf;
+using world_vectors::Minus;
 
 // The world place of a node's dummy in its current frame.
 Vector3 DummyAt(GraphNode* node, const char* name)
@@ -56,54 +36,17 @@ Vector3 DummyAt(GraphNode* node, const char* name)
     return place;
 }
 
-// The middle of a node's drawn mesh, in the world.
-Vector3 MiddleOf(GraphNode* node)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world;
-    node->UpdateTransform(&world);
-    return Apply(world, {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f}, false);
-}
-
-class SampleSoldierFacing : public weapon_test::WeaponFixture {
+class SampleSoldierFacing : public soldier_test::SampleSoldierFixture {
 protected:
     void SetUp() override
     {
-        WeaponFixture::SetUp();
-        m_motion = new motion_test::MotionGuard(0.05f, 900000, 1);
-        g_frameView.player = nullptr;
-        m_ai = new AIInterface();
-        m_soldier = m_ai->body;
-        ApplyDefFile("object\\actors\\soldier.def", m_soldier);
-        ASSERT_NE(m_soldier->classInfo, nullptr);
-        ASSERT_NE(m_soldier->weapons[0], nullptr);
+        ASSERT_NO_FATAL_FAILURE(SampleSoldierFixture::SetUp());
         m_rifle = m_soldier->WeaponNode(m_soldier->weapons[0]);
         ASSERT_NE(m_rifle, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_soldier) {
-            m_soldier->DetachAI();
-            delete m_soldier;
-        }
-        delete m_motion;
-        WeaponFixture::TearDown();
-    }
-    // Animation steps of 50 ms until the pose's change has ended (two seconds at most).
-    void Settle()
-    {
-        for (int step = 0; step < 40 && (step < 2 || m_soldier->poseChanging); ++step) {
-            ActorAnimationStep(m_soldier);
-            PlatformTestClockAdvance(50);
-        }
     }
     // The drawn barrel: from the grip "x2" to the muzzle "x1" of the rifle's mesh.
     Vector3 Barrel() { return Minus(DummyAt(m_rifle, "x1"), DummyAt(m_rifle, "x2")); }
 
-    motion_test::MotionGuard* m_motion = nullptr;
-    AIInterface* m_ai = nullptr;
-    Actor* m_soldier = nullptr;
     GraphNode* m_rifle = nullptr;
 };
 
@@ -122,18 +65,10 @@ const Projectile* NewestRound()
 
 TEST_F(SampleSoldierFacing, TheDrawnFigureFacesHisHeadingUpright)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
     const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         for (float heading : headings) {
             SCOPED_TRACE(std::string(pose.name) + ", heading " + std::to_string(heading));
             m_soldier->SetHeading(heading);

@@ -12,27 +12,17 @@
 
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
-#include "ai/soldier/ai_interface.h"
-#include "core/frame_view.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
-#include "tests/actors/actor_motion_support.h"
-#include "tests/actors/weapons/weapon_test_support.h"
+#include "support/world_vectors.h"
+#include "tests/actors/sample_soldier_fixture.h"
 #include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
 
 namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
-
-Vector3 Transform(const D3DXMATRIX& m, const Vector3& v)
-{
-    const D3DXVECTOR3 in(v.x, v.y, v.z);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &in, &m);
-    return {out.x, out.y, out.z};
-}
 
 // The middle of the box of the node's meshes in one stored frame of its animation, in the world.
 Vector3 MiddleOfFrame(GraphNode* node, u32_t frame)
@@ -52,7 +42,8 @@ Vector3 MiddleOfFrame(GraphNode* node, u32_t frame)
     }
     D3DXMATRIX world;
     node->UpdateTransform(&world);
-    return Transform(world, {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f});
+    return world_vectors::Apply(world, {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f},
+                                false);
 }
 
 // The middle of the node's meshes at a frame of its animation: between the two stored frames the
@@ -90,72 +81,16 @@ Heights HeightsOf(const Actor* actor, GraphNode* node)
     return {DrawnMiddle(node).y - feet, MiddleOfFrame(node, last).y - feet};
 }
 
-class SampleSoldierHeldPoses : public weapon_test::WeaponFixture {
-protected:
-    void SetUp() override
-    {
-        WeaponFixture::SetUp();
-        m_motion = new motion_test::MotionGuard(0.05f, 900000, 1);
-        g_frameView.player = nullptr;
-        Renew();
-    }
-    void TearDown() override
-    {
-        Drop();
-        delete m_motion;
-        WeaponFixture::TearDown();
-    }
-    // A new soldier from the definition in place of the one before.
-    void Renew()
-    {
-        Drop();
-        m_soldier = (new AIInterface())->body;
-        ApplyDefFile("object\\actors\\soldier.def", m_soldier);
-        ASSERT_NE(m_soldier->classInfo, nullptr);
-        ASSERT_NE(m_soldier->weapons[0], nullptr);
-    }
-    void Drop()
-    {
-        if (m_soldier) {
-            m_soldier->DetachAI();
-            delete m_soldier;
-        }
-        m_soldier = nullptr;
-    }
-    // An animation step of the frame time, then the clock moved on by it.
-    void Step(u32_t ms)
-    {
-        g_frameView.frameTime = static_cast<float>(ms) * 0.001f;
-        ActorAnimationStep(m_soldier);
-        PlatformTestClockAdvance(ms);
-    }
-    // Steps of 50 ms until the pose's change has ended (two seconds at most).
-    void Settle()
-    {
-        for (int step = 0; step < 40 && (step < 2 || m_soldier->poseChanging); ++step)
-            Step(50);
-    }
-
-    motion_test::MotionGuard* m_motion = nullptr;
-    Actor* m_soldier = nullptr;
-};
+class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {};
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
 {
-    struct Pose {
-        const char* name;
-        s32_t pose;
-    };
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
     // A positive pitch looks down.
     const float pitches[] = {-0.6f, 0.0f, 0.6f};
     const float heading = 2.7f;
     for (const Pose& pose : poses) {
-        while (m_soldier->pose < pose.pose) {
-            ASSERT_TRUE(m_soldier->PoseDown()) << pose.name;
-            Settle();
-        }
-        ASSERT_EQ(m_soldier->pose, pose.pose);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         m_soldier->SetHeading(heading);
         for (float pitch : pitches) {
             const std::string what = std::string(pose.name) + ", aiming at pitch " + std::to_string(pitch);

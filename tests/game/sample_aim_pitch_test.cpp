@@ -18,12 +18,11 @@
 #include "ai/soldier/ai_interface.h"
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
 #include "support/drawn_rifle.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/world_vectors.h"
 #include "tests/game/sample_walk.h"
 
 namespace {
@@ -61,13 +60,6 @@ struct AimPlay {
 };
 AimPlay g_play;
 
-float Degrees(const Vector3& a, const Vector3& b)
-{
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-    const float lengths = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths))) * kDegreesPerRadian;
-}
-
 float Rise(const Vector3& v)
 {
     return std::atan2(v.y, std::hypot(v.x, v.z)) * kDegreesPerRadian;
@@ -102,7 +94,7 @@ void ReadRifle(const Actor* shooter, const Actor* player)
     Vector3 chest{};
     player->GetAimPoint(&chest, ACTOR_AIM_BODY);
     const Vector3 line{chest.x - rifle.muzzle.x, chest.y - rifle.muzzle.y, chest.z - rifle.muzzle.z};
-    const float off = Degrees(rifle.Barrel(), line);
+    const float off = world_vectors::Degrees(rifle.Barrel(), line);
     ++g_play.reads;
     g_play.lowestLineRise = std::fmin(g_play.lowestLineRise, Rise(line));
     if (off > g_play.worstOff) {
@@ -142,10 +134,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("aim.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "aim.txt", Notes);
     if (frame != kSetDownFrame)
         return;
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
@@ -171,32 +160,27 @@ int PlayUpTheSlope()
     GameTestHooks hooks;
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, hooks, &g_play.screen);
-    WriteFileBytes("aim.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, hooks, &g_play.screen, "aim.txt", Notes);
 }
 
 const bool g_aimJob = RegisterChildJob("soldier_aims_up_the_slope", PlayUpTheSlope);
-
-float Value(const std::string& notes, const char* key)
-{
-    return static_cast<float>(std::atof(sample_walk::Line(notes, key).c_str()));
-}
 
 class SampleAimPitch : public TempDirTest {};
 
 TEST_F(SampleAimPitch, ASoldierFiringUpASlopePointsHisDrawnRifleAtThePlayer)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const std::string notes = sample_walk::RunPlayNotes("soldier_aims_up_the_slope", TempPath(), "aim.txt");
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     // The scene: the player well above him, and the rifle read while he fought.
-    ASSERT_GT(Value(notes, "height above"), 15.0f) << "wanted the player's ground 1.5 metres above his\n" << notes;
+    ASSERT_GT(sample_walk::Decimal(notes, "height above"), 15.0f) << "wanted the player's ground 1.5 metres above his\n"
+                                                                  << notes;
     ASSERT_GT(sample_walk::Number(notes, "reads"), 20) << "wanted his raised rifle read in 20 frames\n" << notes;
-    ASSERT_GT(Value(notes, "lowest line rise"), 20.0f) << "wanted the line to the player rising 20 degrees\n" << notes;
-    EXPECT_LT(Value(notes, "worst off"), 15.0f)
+    ASSERT_GT(sample_walk::Decimal(notes, "lowest line rise"), 20.0f)
+        << "wanted the line to the player rising 20 degrees\n"
+        << notes;
+    EXPECT_LT(sample_walk::Decimal(notes, "worst off"), 15.0f)
         << "degrees between his drawn rifle and the line from its muzzle to the player's chest, the worst "
            "read; wanted every read within 15 (the barrel's and the line's rise there follow)\n"
         << notes;

@@ -17,9 +17,7 @@
 #include "ai/soldier/path_follower.h"
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -127,10 +125,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("blocked.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "blocked.txt", Notes);
     if (frame != kSetDownFrame)
         return;
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
@@ -163,9 +158,7 @@ int PlayABlockedWalk()
     GameTestHooks hooks;
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, hooks, &g_play.screen);
-    WriteFileBytes("blocked.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, hooks, &g_play.screen, "blocked.txt", Notes);
 }
 
 const bool g_blockedWalkJob = RegisterChildJob("soldier_fires_from_a_blocked_walk", PlayABlockedWalk);
@@ -175,8 +168,7 @@ class SampleBlockedWalk : public TempDirTest {};
 TEST_F(SampleBlockedWalk, ASoldierWhoseWalkNeverEndsGivesItUpAndFiresAtHisTarget)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const std::string notes = sample_walk::RunPlayNotes("soldier_fires_from_a_blocked_walk", TempPath(), "blocked.txt");
     ASSERT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;

@@ -274,9 +274,8 @@ class SampleBodies : public TempDirTest, public testing::WithParamInterface<Shot
 TEST_P(SampleBodies, AfterAShotAtTheCrateNoTwoBodiesComeWithin4UnitsAndThePlayerStaysOutOfTheCrate)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
     // The player cannot be killed: the soldiers who come may fire at him, and the minute is to be watched.
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const ProgramResult run =
         RunChildJob(GetParam().job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");

@@ -14,9 +14,7 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -114,10 +112,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("facing.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "facing.txt", Notes);
     if (g_play.quitTyped)
         return;
     if (frame >= kFirstGuardFrame)
@@ -130,9 +125,7 @@ void OnFrame(bool present)
 int PlayAndWatch()
 {
     g_play = FacingPlay();
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
-    WriteFileBytes("facing.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen, "facing.txt", Notes);
 }
 
 const bool g_facingJob = RegisterChildJob("soldiers_drawn_facing", PlayAndWatch);

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,7 @@
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
 #include "map/registry/world_registry.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -205,10 +202,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("facing.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "facing.txt", Notes);
     if (frame != kSetDownFrame)
         return;
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
@@ -246,42 +240,36 @@ int PlayAStepAside()
     GameTestHooks hooks;
     hooks.frame = OnFrame;
     hooks.simulated = OnSimulated;
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, hooks, &g_play.screen);
-    WriteFileBytes("facing.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, hooks, &g_play.screen, "facing.txt", Notes);
 }
 
 const bool g_stepAsideJob = RegisterChildJob("soldier_fires_after_a_step_aside", PlayAStepAside);
-
-float Number(const std::string& notes, const char* key)
-{
-    return static_cast<float>(std::atof(sample_walk::Line(notes, key).c_str()));
-}
 
 class SampleFireFacing : public TempDirTest {};
 
 TEST_F(SampleFireFacing, ASoldierWhoStopsAStepAsideTurnsToHisTargetBeforeHeFiresAndMissesHisComrade)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const std::string notes = sample_walk::RunPlayNotes("soldier_fires_after_a_step_aside", TempPath(), "facing.txt");
     ASSERT_EQ(sample_walk::Line(notes, "quit"), "typed") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     // The scene: he stopped about where he was sent, still turned along his walk, his comrade ahead.
-    ASSERT_LT(std::hypot(Number(notes, "walk end x") - kSceneX, Number(notes, "walk end z") - (kSceneZ + kWalk)), 5.0f)
+    ASSERT_LT(std::hypot(sample_walk::Decimal(notes, "walk end x") - kSceneX,
+                         sample_walk::Decimal(notes, "walk end z") - (kSceneZ + kWalk)),
+              5.0f)
         << "wanted his walk to end within 5 units of where he was sent\n"
         << notes;
-    ASSERT_LT(Number(notes, "walk end heading off the walk"), 30.0f)
+    ASSERT_LT(sample_walk::Decimal(notes, "walk end heading off the walk"), 30.0f)
         << "wanted his body still turned along the walk as it ended\n"
         << notes;
     EXPECT_EQ(sample_walk::Line(notes, "comrade health"), sample_walk::Line(notes, "comrade health before"))
         << "the comrade straight along the walk was hit, wanted him untouched\n"
         << notes;
-    ASSERT_GE(Number(notes, "first round after ms"), 0.0f)
+    ASSERT_GE(sample_walk::Decimal(notes, "first round after ms"), 0.0f)
         << "no round at the player within " << kAfterWalkFrames * kFrameMs << " ms of the walk's end\n"
         << notes;
-    EXPECT_LE(Number(notes, "worst round off"), 20.0f)
+    EXPECT_LE(sample_walk::Decimal(notes, "worst round off"), 20.0f)
         << "degrees between a round and the line to the player; wanted every round within 20\n"
         << notes;
 }

@@ -20,9 +20,7 @@
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
 #include "game/player/player_control.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -120,10 +118,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(g_play.frameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("gate.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, g_play.frameMs, "gate.txt", Notes);
     if (g_play.quitTyped)
         return;
     Actor* guard = sample_walk::SoldierNamed("guard");
@@ -162,9 +157,7 @@ int Play(Place place)
     g_play = GatePlay();
     g_play.place = place;
     g_play.frameMs = place == Place::AfterRelief ? kReliefFrameMs : kNearFrameMs;
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
-    WriteFileBytes("gate.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen, "gate.txt", Notes);
 }
 
 int PlayBefore()

@@ -21,10 +21,8 @@
 #include "game/game_test_hooks.h"
 #include "game/view/player_view.h"
 #include "platform/d3dx8_math.h"
-#include "platform/test_clock.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -122,12 +120,9 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "rifle.txt", Notes);
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
     auto* player = static_cast<Actor*>(g_frameView.player);
-    if (frame % 10 == 0)
-        WriteFileBytes("rifle.txt", Notes());
     if (frame < kSetDownFrame || g_play.quitTyped)
         return;
     if (!shooter || !player) {
@@ -184,9 +179,7 @@ std::string Notes()
 int PlayAFight()
 {
     g_play = RiflePlay();
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
-    WriteFileBytes("rifle.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen, "rifle.txt", Notes);
 }
 
 const bool g_fightJob = RegisterChildJob("rounds_strike_rifles_in_a_fight", PlayAFight);
@@ -196,8 +189,7 @@ class SampleRifleHits : public TempDirTest {};
 TEST_F(SampleRifleHits, RoundsThatStrikeARifleInAFightPrintNoRefusedDecal)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const std::string notes = sample_walk::RunPlayNotes("rounds_strike_rifles_in_a_fight", TempPath(), "rifle.txt");
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     ASSERT_GT(sample_walk::Number(notes, "player's shots"), 0) << "the player never fired\n" << notes;

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "actors/actor.h"
@@ -19,11 +18,10 @@
 #include "game/game_test_hooks.h"
 #include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/world_vectors.h"
 #include "tests/game/sample_walk.h"
 #include "world/nodes/graph_node.h"
 
@@ -47,28 +45,16 @@ struct SeatPlay {
 };
 SeatPlay g_play;
 
-float Degrees(const Vector3& a, const Vector3& b)
-{
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-    const float lengths = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths))) * 57.29578f;
-}
-
-Vector3 Turned(const D3DXMATRIX& world, const Vector3& v)
-{
-    const D3DXVECTOR3 in(v.x, v.y, v.z);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformNormal(&out, &in, &world);
-    return {out.x, out.y, out.z};
-}
+using world_vectors::Apply;
+using world_vectors::Degrees;
 
 // His body as drawn now, against the jeep: the soldier meshes are laid with up -z and front -y.
 void Measure(Actor* player, const Vehicle* jeep)
 {
     D3DXMATRIX body;
     ActorBodyNode(player)->UpdateTransform(&body);
-    const float up = Degrees(Turned(body, {0.0f, 0.0f, -1.0f}), jeep->GetNormalAxis());
-    const float front = Degrees(Turned(body, {0.0f, -1.0f, 0.0f}), jeep->GetDirection());
+    const float up = Degrees(Apply(body, {0.0f, 0.0f, -1.0f}, true), jeep->GetNormalAxis());
+    const float front = Degrees(Apply(body, {0.0f, -1.0f, 0.0f}, true), jeep->GetDirection());
     g_play.worstUp = std::fmax(g_play.worstUp, up);
     g_play.worstFront = std::fmax(g_play.worstFront, front);
     ++g_play.seatedFrames;
@@ -90,10 +76,7 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(kFrameMs);
-    if (frame % 10 == 0)
-        WriteFileBytes("seat.txt", Notes());
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "seat.txt", Notes);
     if (frame < kTakeFrame || g_play.quitTyped)
         return;
     auto* player = static_cast<Actor*>(g_frameView.player);
@@ -118,17 +101,10 @@ void OnFrame(bool present)
 int PlayTheSeat()
 {
     g_play = SeatPlay();
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
-    WriteFileBytes("seat.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen, "seat.txt", Notes);
 }
 
 const bool g_seatJob = RegisterChildJob("player_sits_in_the_jeep", PlayTheSeat);
-
-float Number(const std::string& notes, const char* key)
-{
-    return static_cast<float>(std::atof(sample_walk::Line(notes, key).c_str()));
-}
 
 class SampleSeatedPlayer : public TempDirTest {};
 
@@ -139,10 +115,10 @@ TEST_F(SampleSeatedPlayer, ThePlayerInTheJeepSitsUprightFacingItsFrontFrameAfter
     const std::string notes = sample_walk::RunPlayNotes("player_sits_in_the_jeep", TempPath(), "seat.txt");
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     ASSERT_GE(sample_walk::Number(notes, "seated frames"), kWatchedFrames / 2) << notes;
-    EXPECT_LT(Number(notes, "worst up"), 10.0f)
+    EXPECT_LT(sample_walk::Decimal(notes, "worst up"), 10.0f)
         << "degrees between his body's up and the jeep's; wanted within 10 in every frame\n"
         << notes;
-    EXPECT_LT(Number(notes, "worst front"), 10.0f)
+    EXPECT_LT(sample_walk::Decimal(notes, "worst front"), 10.0f)
         << "degrees between the way his body faces and the jeep's driving direction; wanted within 10 in every "
            "frame\n"
         << notes;

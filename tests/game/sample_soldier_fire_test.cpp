@@ -28,9 +28,7 @@
 #include "ai/soldier/path_follower.h"
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
-#include "platform/test_clock.h"
 #include "platform/win32.h"
-#include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
@@ -169,14 +167,10 @@ void OnFrame(bool present)
 {
     if (!present)
         return;
-    const int frame = ++g_play.frames;
-    PlatformTestClockAdvance(g_play.frameMs);
+    const int frame = sample_walk::BeginDrawnFrame(g_play.frames, g_play.frameMs, "fire.txt", Notes);
     Actor* shooter = sample_walk::SoldierNamed(kShooter);
     Actor* comrade = sample_walk::SoldierNamed(g_play.walking ? kWalkingComrade : kComrade);
     auto* player = static_cast<Actor*>(g_frameView.player);
-    // The notes so far, should the play not end in its time.
-    if (frame % 10 == 0)
-        WriteFileBytes("fire.txt", Notes());
     if (frame < kSetDownFrame || g_play.quitTyped)
         return;
     if (!shooter || !player || ((g_play.comrade || g_play.walking) && !comrade)) {
@@ -249,9 +243,7 @@ int Play(bool comrade, bool walking = false, DWORD frameMs = kFrameMs)
     g_play.comrade = comrade;
     g_play.walking = walking;
     g_play.frameMs = frameMs;
-    const int exitCode = sample_walk::PlayTheMission(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen);
-    WriteFileBytes("fire.txt", Notes());
-    return exitCode;
+    return sample_walk::PlayAndNote(kClockStart, {-1, nullptr, OnFrame}, &g_play.screen, "fire.txt", Notes);
 }
 
 int PlayNear()
@@ -286,9 +278,9 @@ protected:
     std::string Run(const char* job, bool godMode = false)
     {
         std::string error;
-        EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-        if (godMode)
-            WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+        EXPECT_TRUE(sample_walk::PrepareSampleFolder(
+            error, godMode ? sample_walk::Player::Unkillable : sample_walk::Player::Mortal))
+            << error;
         return sample_walk::RunPlayNotes(job, TempPath(), "fire.txt");
     }
 };

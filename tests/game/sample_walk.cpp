@@ -41,14 +41,21 @@ namespace {
 constexpr int kKeyEscape = 0x01;
 }  // namespace
 
-bool PrepareSampleFolder(std::string& error)
+bool PrepareSampleFolder(std::string& error, Player player)
 {
     if (!BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error))
         return false;
     // The sample's settings in a small window: the walks are about the screens, not the picture.
     const std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
     WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n");
+    if (player == Player::Unkillable)
+        MakePlayerUnkillable();
     return true;
+}
+
+void MakePlayerUnkillable()
+{
+    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
 }
 
 void MakeSoldier(gui_test::GuiDriver& driver, const char* name)
@@ -428,6 +435,28 @@ std::string RunPlayNotes(const char* job, const std::string& folder, const char*
 int Number(const std::string& notes, const char* key)
 {
     return std::atoi(Line(notes, key).c_str());
+}
+
+float Decimal(const std::string& notes, const char* key)
+{
+    return static_cast<float>(std::atof(Line(notes, key).c_str()));
+}
+
+int BeginDrawnFrame(int& frames, std::uint32_t frameMs, const char* notesFile, std::string (*notes)())
+{
+    const int frame = ++frames;
+    PlatformTestClockAdvance(frameMs);
+    if (frame % 10 == 0)
+        WriteFileBytes(notesFile, notes());
+    return frame;
+}
+
+int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen, const char* notesFile,
+                std::string (*notes)())
+{
+    const int exitCode = PlayTheMission(clockStart, hooks, screen);
+    WriteFileBytes(notesFile, notes());
+    return exitCode;
 }
 
 }  // namespace sample_walk

@@ -22,9 +22,17 @@ class Envelope;
 
 namespace sample_walk {
 
+// Whether the player of the runs in a folder can be killed.
+enum class Player { Mortal, Unkillable };
+
 // Packs the sample into "main.bfs" in the working folder and writes its "config.def" for a small
-// window. False, with the packer's error, when the sample cannot be packed.
-bool PrepareSampleFolder(std::string& error);
+// window, the player made unkillable there when asked (MakePlayerUnkillable). False, with the
+// packer's error, when the sample cannot be packed.
+bool PrepareSampleFolder(std::string& error, Player player = Player::Mortal);
+
+// The player cannot be killed in the runs from the working folder (gb_godmode): a play that watches
+// soldiers fire at him runs its whole time. Added to the "config.def" PrepareSampleFolder wrote.
+void MakePlayerUnkillable();
 
 // The driver's steps from the main menu: a soldier of this name (password "pw") made by typing on
 // the account screen; made, he is logged in and the walk goes on at the setup screen.
@@ -148,6 +156,20 @@ std::string RunPlayNotes(const char* job, const std::string& folder, const char*
 
 // The whole number on the notes' line "key: value" (0 when there is none).
 int Number(const std::string& notes, const char* key);
+
+// The number with a fraction on the notes' line "key: value" (0 when there is none).
+float Decimal(const std::string& notes, const char* key);
+
+// A drawn frame of a play's mission begun (a play's frame hook calls it when the frame is presented):
+// `frames` counted on, the test clock moved on by `frameMs` and, every tenth frame, the notes written
+// to the file named, so that a play that does not end in its time leaves them. The frame's number,
+// from 1.
+int BeginDrawnFrame(int& frames, std::uint32_t frameMs, const char* notesFile, std::string (*notes)());
+
+// The mission played as PlayTheMission plays it, then the play's notes written to the file named as
+// the run left them; the program's exit code.
+int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen, const char* notesFile,
+                std::string (*notes)());
 
 // Where each part is found in the text, each searched from the end of the one before it; npos for
 // a part not found (the next is then searched from the last one found).

@@ -143,10 +143,9 @@ class OutpostRadioWalk : public TempDirTest {};
 TEST_F(OutpostRadioWalk, TheGuardShotAfterARestartOrALoadIsAnnouncedAsInANewMission)
 {
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
     // The shots bring the outpost's soldiers, who fire back at the player standing near them: unhurt,
     // he lives through each play to the menu's next pick.
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const ProgramResult run = RunChildJob("outpost_radio_after_restart_and_load", TempPath(),
                                           {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(300));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");

@@ -359,7 +359,7 @@ TEST_F(SavegameSoldiers, ATacticalSaveLoadedAfterANewStartLeavesTheOutpostCalm)
 // is hit or dies.
 TEST_F(SavegameSoldiers, ALoadAfterShotsAlertedTheOutpostLeavesItCalm)
 {
-    WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
+    sample_walk::MakePlayerUnkillable();
     const std::string watch = Run("shots_then_load_and_stand", "watch.txt");
     EXPECT_EQ(watch.substr(0, watch.find('\n')), "driver: all steps taken") << watch;
     ASSERT_NE(watch.find("alerted before the load: yes"), std::string::npos) << watch;

@@ -17,6 +17,7 @@
 #include "support/drawn_rifle.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/world_vectors.h"
 #include "tests/game/sample_walk.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr DWORD kFrameMs = 100;
 // a leg in some 10 seconds, so 40 seconds hold several of each.
 constexpr int kFirstGuardFrame = 30;
 constexpr int kFrames = 400;
-constexpr float kPi = 3.14159265f;
 
 struct FacingPlay {
     int frames = 0;
@@ -57,10 +57,10 @@ bool DrawnRifleWay(const Actor* soldier, float* x, float* z)
     return true;
 }
 
+// The angle between two ways on the ground, in degrees.
 float DegreesBetween(float ax, float az, float bx, float bz)
 {
-    const float cosine = (ax * bx + az * bz) / (std::hypot(ax, az) * std::hypot(bx, bz));
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / kPi;
+    return world_vectors::Degrees({ax, 0.0f, az}, {bx, 0.0f, bz});
 }
 
 std::string Notes()

@@ -2,6 +2,7 @@
 
 #include "actors/actor.h"
 #include "platform/d3dx8_math.h"
+#include "support/world_vectors.h"
 #include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
 
@@ -16,12 +17,9 @@ bool DummyInWorld(GraphNode* node, const char* name, Vector3* place)
     // The last frame record of a mesh with several repeats its first; a single-frame mesh has one.
     const u32_t frames = mesh->frames_c > 1 ? mesh->frames_c - 1 : 1;
     const u32_t frame = static_cast<u32_t>(node->GetFrame()) % frames;
-    const Vector3& origin = mesh->frames[frame].meshes[index].dummyFrame->origin;
     D3DXMATRIX world;
     node->UpdateTransform(&world);
-    D3DXVECTOR3 at(origin.x, origin.y, origin.z);
-    D3DXVec3TransformCoord(&at, &at, &world);
-    *place = {at.x, at.y, at.z};
+    *place = world_vectors::Apply(world, mesh->frames[frame].meshes[index].dummyFrame->origin, false);
     return true;
 }
 

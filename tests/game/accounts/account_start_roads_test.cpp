@@ -41,9 +41,8 @@ struct Setting {
     const char* ada;
 };
 constexpr Setting kSettings[] = {
-    {"as_spmod", "TACTICAL", "TACTICAL"},     {"gi_mousesensitivity", "80", "35"},
-    {"si_musicvolume", "30", "90"},           {"as_tqmod", "MEDIUM", "LOW"},
-    {"gbalwaysrun", "false", "false"},        {"rbshadows", "false", "true"},
+    {"as_spmod", "TACTICAL", "TACTICAL"}, {"gi_mousesensitivity", "80", "35"}, {"si_musicvolume", "30", "90"},
+    {"as_tqmod", "MEDIUM", "LOW"},        {"gbalwaysrun", "false", "false"},   {"rbshadows", "false", "true"},
 };
 
 // How the program is left once it runs: the mission's frame at which it begins.
@@ -179,8 +178,7 @@ TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftW
         SCOPED_TRACE(road.name);
         ASSERT_NO_FATAL_FAILURE(WriteAccount("ivo", "pw", true));
         ASSERT_NO_FATAL_FAILURE(WriteAccount("ada", "", false));
-        ASSERT_TRUE(WriteFileBytes("road.txt",
-                                   std::to_string(static_cast<int>(road.out)) + "\n" + road.commandLine));
+        ASSERT_TRUE(WriteFileBytes("road.txt", std::to_string(static_cast<int>(road.out)) + "\n" + road.commandLine));
         const ProgramResult run =
             RunChildJob("account_start_road", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(400));
         const std::string notes = ReadFileBytes("run.txt");
@@ -188,9 +186,8 @@ TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftW
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(notes.find("driver: all steps taken"), std::string::npos) << notes;
         if (road.mode >= 0) {
-            EXPECT_EQ(sample_walk::Line(notes, "account"), road.loggedIn)
-                << "the account the mission was played with\n"
-                << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "account"), road.loggedIn) << "the account the mission was played with\n"
+                                                                          << notes;
             EXPECT_EQ(sample_walk::Number(notes, "mode"), road.mode) << "the play mode in force\n" << notes;
             EXPECT_EQ(sample_walk::Line(notes, "mate"), road.mode == 1 ? "yes" : "no")
                 << "the squadmate goes with the play mode \"TACTICAL\" only\n"

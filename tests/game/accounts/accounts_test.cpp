@@ -234,7 +234,8 @@ TEST_F(AccountTest, AnAccountChosenInTheListWithoutALogInKeepsItsOwnSettings)
         EXPECT_EQ(stored(c.tactical, "si_musicvolume"), "30") << "the chosen account's stored music volume";
         if (!c.logOff) {
             EXPECT_EQ(stored(c.zezod, "as_spmod"), "ZEZOD") << "the play mode of the account in force, at the quit";
-            EXPECT_EQ(stored(c.zezod, "si_musicvolume"), "90") << "the music volume of the account in force, at the quit";
+            EXPECT_EQ(stored(c.zezod, "si_musicvolume"), "90")
+                << "the music volume of the account in force, at the quit";
         }
     }
 }

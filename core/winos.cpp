@@ -436,7 +436,13 @@ int RunLoops()
 {
     if (g_program.startOptions.directStart) {
         as_accname.SetString(g_program.startOptions.accountName ? g_program.startOptions.accountName : "developer");
-        AccountLogIn(nullptr);
+        // The log-in of the start checks the password as the menus' does, and the command line gives
+        // none: an account with one is not logged in, and the mission is played without it.
+        if (AccountLogIn(nullptr) != 0) {
+            if (AccountFindByName(as_accname.String()))
+                Log("WARNING: account '%s' not logged in: a start with -m gives no password\n", as_accname.String());
+            as_accname.SetString("");
+        }
         GameFillMissionInfo(nullptr);
     } else {
         MenuLoop();

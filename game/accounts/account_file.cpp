@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/files/uff_file.h"
 #include "game/accounts/account_cvars.h"
+#include "game/accounts/accounts.h"
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/player_account.h"
 #include "game/mission/objectives.h"
@@ -596,7 +597,9 @@ bool ReportUnwritten(const std::string& path)
 
 bool AccountSave(PlayerAccount& account)
 {
-    for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
+    // Only the account whose settings the variables hold takes them: another one (chosen in the list
+    // and not logged in, or refused at a start with "-m") keeps its own, the play mode among them.
+    for (s32_t i = 0; &account == AccountWithLiveSettings() && i < ACCOUNT_OPTION_COUNT; ++i) {
         const ConsoleVar* cvar = FindCVar(account.optionNames[i].Text());
         if (cvar == &as_spmod)
             account.optionValues[i].Assign(AccountModeNameToKeep());

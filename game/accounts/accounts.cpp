@@ -37,6 +37,15 @@ std::vector<PlayerAccount*>& List()
     return g_game.accounts.list;
 }
 
+// The account whose stored settings the live variables hold: the one last logged in or made. Null
+// while none is (before the first log-in, after its log-off, after a refused log-in at a start with
+// "-m").
+PlayerAccount*& LiveSettings()
+{
+    static PlayerAccount* account = nullptr;
+    return account;
+}
+
 void ClearGameModMaps()
 {
     for (s32_t i = 0; i < GameModRegistryCount(); ++i) {
@@ -132,6 +141,11 @@ void ApplyLiveKeys(const PlayerAccount& account)
 
 }  // namespace
 
+PlayerAccount* AccountWithLiveSettings()
+{
+    return LiveSettings();
+}
+
 void AccountsInit()
 {
     Log("Initializing accounts...");
@@ -169,7 +183,13 @@ void AccountsInit()
 bool AccountsSaveCurrent()
 {
     PlayerAccount* account = GetCurrentAccount();
-    return !account || AccountSave(*account);
+    bool written = !account || AccountSave(*account);
+    // The account whose settings are live, when another one was chosen in the list since its log-in:
+    // what was set in this run is its own.
+    PlayerAccount* live = LiveSettings();
+    if (live && live != account)
+        written = AccountSave(*live) && written;
+    return written;
 }
 
 void AccountsShutdown()
@@ -178,6 +198,7 @@ void AccountsShutdown()
     for (PlayerAccount* account : List())
         delete account;
     List().clear();
+    LiveSettings() = nullptr;
     Log("done\n");
 }
 
@@ -205,6 +226,8 @@ void AccountsRemove(PlayerAccount* account)
     if (at == list.end())
         return;
     list.erase(at);
+    if (LiveSettings() == account)
+        LiveSettings() = nullptr;
     delete account;
 }
 
@@ -261,6 +284,8 @@ s32_t AccountAdd(const char*)
     SwitchLanguage();
     as_accname.SetString(account->name.Text());
     List().push_back(account);
+    // The new account takes the settings of the moment as its own.
+    LiveSettings() = account;
     AccountSave(*account);
     as_curpassword.SetString("");
     as_curaccount.SetString("");
@@ -300,6 +325,7 @@ s32_t AccountLogIn(const char*)
         }
     }
     AccountApplySettings(*account);
+    LiveSettings() = account;
     // The stored mode has just come back into `as_spmod`: it is also the one in force, without the
     // player accepting it again on the play-mode screen.
     AccountPutModeInForce();
@@ -342,6 +368,8 @@ s32_t AccountLogOff(const char*)
     LogWithTime("logged out");
     as_accname.SetString("");
     AccountSave(*account);
+    if (LiveSettings() == account)
+        LiveSettings() = nullptr;
     return 0;
 }
 

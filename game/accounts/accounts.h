@@ -11,6 +11,9 @@ void AccountsInit();
 // out of the program calls it once before the accounts are freed. False when there was one and its
 // file could not be written; true without a current account.
 bool AccountsSaveCurrent();
+// The account whose stored settings the console variables hold now (the one last logged in or
+// made), which a write refreshes them in; null while none is.
+PlayerAccount* AccountWithLiveSettings();
 // Frees every account without writing it.
 void AccountsShutdown();
 // Same length and equal without regard to case; null when none.

@@ -161,7 +161,8 @@ TEST_F(Duel, ARoundAtTheBellyStrikesHimFromTheFrontTheBackAndEitherSide)
 // The round's first step, flown as the launch window closes, meets the soldier in front; the
 // registry's update later in that frame must not step it again: a round whose arc its stop left
 // unchanged (an impact explosive, which bursts and is retired) would fly on from the hit point and
-// strike and burst again.
+// strike and burst again, and a bullet, whose arc the stop begins again at the hit point, would fly
+// on from there for the time the frame took between the AI step and the objects' update.
 TEST_F(Duel, ARoundStoppedInItsFirstStepGoesNoFartherThatFrame)
 {
     std::string error;
@@ -189,6 +190,8 @@ TEST_F(Duel, ARoundStoppedInItsFirstStepGoesNoFartherThatFrame)
         const Vector3 stopped = round->GetPosition();
         // Every impact and burst raises an AI event: none may follow the stop.
         const u32_t events = g_aiEvents.raised;
+        // The objects' update comes later in the frame: the clock has moved on meanwhile.
+        PlatformTestClockAdvance(5);
         round->Update();
         EXPECT_EQ(g_aiEvents.raised, events) << "the stopped round was stepped again and struck again";
         EXPECT_EQ(ProjectileTableCount(), 1u);

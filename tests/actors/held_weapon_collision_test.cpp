@@ -71,6 +71,7 @@ TEST_F(HeldWeaponCollision, TheRifleInHandPushesNoBodyYetStillStopsARay)
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}};
     const float headings[] = {0.0f, kPi / 2, -2.0f, 2.7f};
     GraphNode* rifleNode = m_soldier->WeaponNode(m_soldier->WeaponInHand());
+    float muzzleHeights[2] = {};  // above his feet at heading 0, standing and crouched
     for (const Pose& pose : poses) {
         ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         for (float heading : headings) {
@@ -79,6 +80,8 @@ TEST_F(HeldWeaponCollision, TheRifleInHandPushesNoBodyYetStillStopsARay)
             ActorAnimationStep(m_soldier);
             drawn_rifle::Rifle rifle;
             ASSERT_TRUE(drawn_rifle::Of(m_soldier, &rifle));
+            if (heading == 0.0f)
+                muzzleHeights[&pose - poses] = rifle.muzzle.y - m_soldier->GetPosition().y;
             const Vector3 facing = {-std::sin(heading), 0.0f, -std::cos(heading)};
 
             Vector3 pushed{};
@@ -110,6 +113,11 @@ TEST_F(HeldWeaponCollision, TheRifleInHandPushesNoBodyYetStillStopsARay)
                 << ", wanted the rifle";
         }
     }
+    // The crouched rows hold what they say: the crouch lowers his torso, hand and rifle by the 4 units
+    // the legs' dummy that carries the torso drops (9 above the feet standing, 5 crouched).
+    EXPECT_NEAR(muzzleHeights[0] - muzzleHeights[1], 4.0f, 0.3f)
+        << "the drawn muzzle stands " << muzzleHeights[0] << " above his feet standing and " << muzzleHeights[1]
+        << " crouched, wanted the crouch to lower it by 4";
 }
 
 TEST_F(HeldWeaponCollision, TheRifleBroughtIntoHisHandByAnyRoadPushesNoBody)

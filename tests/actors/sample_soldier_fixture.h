@@ -12,6 +12,7 @@
 #include "support/def_apply.h"
 #include "tests/actors/actor_motion_support.h"
 #include "tests/actors/weapons/weapon_test_support.h"
+#include "world/nodes/graph_node.h"
 
 namespace soldier_test {
 
@@ -54,10 +55,14 @@ protected:
         ActorAnimationStep(m_soldier);
         PlatformTestClockAdvance(ms);
     }
-    // Steps of 50 ms until the pose's change has ended (two seconds at most).
+    // Steps of 50 ms until the pose's change has ended (two seconds at most), then on through the
+    // cross-fade into the pose's own animations: until it has ended, his torso still hangs where the
+    // change's animation held it, as it does for that long in the game.
     void Settle()
     {
         for (int step = 0; step < 40 && (step < 2 || m_soldier->poseChanging); ++step)
+            Step(50);
+        for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS; faded += 50)
             Step(50);
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account_fixture.h"
+#include "core/files/uff_file.h"
 #include "core/input/actions.h"
 #include "game/mission/game_flow.h"
 #include "game/commands/game_mod_registry.h"
@@ -185,6 +186,57 @@ TEST_F(AccountTest, AModePickedWithoutAcceptIsNotInForceAfterTheNextLogIn)
         EXPECT_EQ(SinglePlayerMode(), c.mode);
         EXPECT_STREQ(as_spmod.String(), c.accepted);
         ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+    }
+}
+
+// An account chosen in the accounts' list is the current one without a log-in; the settings in force
+// are still those of the account that logged in (or was made) last. Whichever way the chosen one is
+// written, at the quit or its log-off, each account keeps its own play mode and settings.
+TEST_F(AccountTest, AnAccountChosenInTheListWithoutALogInKeepsItsOwnSettings)
+{
+    ConsoleVar* music = FindCVar("si_musicvolume");
+    ASSERT_NE(music, nullptr);
+    const auto stored = [](const char* name, const char* setting) {
+        UffFile file((std::string("accounts/") + name + ".acc").c_str());
+        PlayerAccount read;
+        if (!AccountReadFile(read, file))
+            return std::string("(unreadable)");
+        for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
+            if (std::string(read.optionNames[i].Text()) == setting)
+                return std::string(read.optionValues[i].Text());
+        }
+        return std::string("(none)");
+    };
+    struct Case {
+        const char* tactical;  // left in "TACTICAL", music at 30
+        const char* zezod;     // made next and in force: "ZEZOD", music at 90
+        bool logOff;           // the chosen one logged off; else the program quits
+    };
+    const Case cases[] = {{"tac1", "zez1", false}, {"tac2", "zez2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logOff ? "log-off" : "quit");
+        ASSERT_EQ(Create(c.tactical), 0);
+        as_spmod.SetString("TACTICAL");
+        ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
+        music->SetFromText("30");
+        ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+        ASSERT_EQ(Create(c.zezod), 0);
+        as_spmod.SetString("ZEZOD");
+        ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
+        music->SetFromText("90");
+
+        as_accname.SetString(c.tactical);  // chosen in the list
+        if (c.logOff)
+            ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+        else
+            ASSERT_TRUE(AccountsSaveCurrent());
+        EXPECT_EQ(stored(c.tactical, "as_spmod"), "TACTICAL") << "the chosen account's stored play mode";
+        EXPECT_EQ(stored(c.tactical, "si_musicvolume"), "30") << "the chosen account's stored music volume";
+        if (!c.logOff) {
+            EXPECT_EQ(stored(c.zezod, "as_spmod"), "ZEZOD") << "the play mode of the account in force, at the quit";
+            EXPECT_EQ(stored(c.zezod, "si_musicvolume"), "90")
+                << "the music volume of the account in force, at the quit";
+        }
     }
 }
 

@@ -1,0 +1,205 @@
+// An account's stored settings over the program's starts and ways out, in a child process on the
+// packed sample: two accounts are written beforehand, both in the play mode "TACTICAL" with settings
+// of their own ("ivo" with the password "pw", "ada" with none); then the program starts with or
+// without "-a", "-m" and "-p" and leaves through the in-game menu's "Quit", its "Leave" and then the
+// main menu's "Quit", or the window closed. Each account file must then read back what was stored:
+// no road writes over an account settings that were never its own.
+// - A start with "-m" logs the "-a" account in as the menus' log-in does, password checked: "ada"
+//   plays her own mode (her squadmate with her); "ivo", whose password the command line cannot
+//   give, is not logged in and the mission is played without an account.
+// - "-a" without "-m", and "-m" without "-a" (the account "developer", which is not there), log
+//   nobody in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console/console_var.h"
+#include "core/files/uff_file.h"
+#include "core/winos.h"
+#include "game/accounts/account_cvars.h"
+#include "game/accounts/account_file.h"
+#include "game/accounts/campaign_chronology.h"
+#include "game/accounts/player_account.h"
+#include "game/game_test_hooks.h"
+#include "platform/test_input.h"
+#include "platform/win32.h"
+#include "support/files.h"
+#include "support/gui_driver.h"
+#include "support/keep_var.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tests/game/sample_walk.h"
+
+namespace {
+
+constexpr int kKeyEscape = 0x01;
+
+// The settings each account was left with: its play mode and a few others, none at its start value.
+struct Setting {
+    const char* name;
+    const char* ivo;
+    const char* ada;
+};
+constexpr Setting kSettings[] = {
+    {"as_spmod", "TACTICAL", "TACTICAL"}, {"gi_mousesensitivity", "80", "35"}, {"si_musicvolume", "30", "90"},
+    {"as_tqmod", "MEDIUM", "LOW"},        {"gbalwaysrun", "false", "false"},   {"rbshadows", "false", "true"},
+};
+
+// How the program is left once it runs: the mission's frame at which it begins.
+enum class WayOut { InGameQuit, LeaveThenMainMenuQuit, WindowClosed, MainMenuQuit };
+constexpr int kLeaveAtFrame = 5;
+
+struct RoadRun {
+    WayOut out = WayOut::InGameQuit;
+    int frames = 0;
+    std::string account;  // as_accname in the mission's first frame
+    int mode = -1;        // the play mode in force then
+    bool mate = false;    // the squadmate in the mission
+};
+RoadRun g_run;
+
+void OnFrame(bool present)
+{
+    if (!present)
+        return;
+    ++g_run.frames;
+    if (g_run.frames == 1) {
+        g_run.account = as_accname.String();
+        g_run.mode = SinglePlayerMode();
+        g_run.mate = sample_walk::SoldierNamed("mate") != nullptr;
+    }
+    if (g_run.out == WayOut::WindowClosed) {
+        if (g_run.frames == kLeaveAtFrame)
+            PlatformInjectCloseRequest();
+    } else if (g_run.frames == kLeaveAtFrame) {
+        PlatformInjectKey(kKeyEscape, true);
+    } else if (g_run.frames == kLeaveAtFrame + 1) {
+        PlatformInjectKey(kKeyEscape, false);
+    }
+}
+
+// The road the test wrote into "road.txt": the way out's number on the first line, the command line
+// on the second.
+int RunTheRoad()
+{
+    const std::string road = ReadFileBytes("road.txt");
+    const std::size_t end = road.find('\n');
+    g_run = RoadRun();
+    g_run.out = static_cast<WayOut>(std::stoi(road.substr(0, end)));
+    std::string commandLine = road.substr(end + 1);
+    gui_test::GuiDriver driver;
+    switch (g_run.out) {
+        case WayOut::InGameQuit:
+            driver.ClickWhen("_MAINMENU", "quit");
+            break;
+        case WayOut::LeaveThenMainMenuQuit:
+            driver.ClickWhen("_MAINMENU", "leave");
+            driver.ClickWhen("MAINMENU", "quit");
+            break;
+        case WayOut::MainMenuQuit:
+            driver.ClickWhen("MAINMENU", "quit");
+            break;
+        case WayOut::WindowClosed:
+            break;
+    }
+    GameSetTestHooks({-1, nullptr, OnFrame});
+    const int exitCode = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
+    GameSetTestHooks({});
+    WriteFileBytes("run.txt", "frames: " + std::to_string(g_run.frames) + "\naccount: " + g_run.account +
+                                  "\nmode: " + std::to_string(g_run.mode) + "\nmate: " + (g_run.mate ? "yes" : "no") +
+                                  "\n" + sample_walk::DriverLine(driver) + "\n");
+    return exitCode;
+}
+
+const bool g_roadJob = RegisterChildJob("account_start_road", RunTheRoad);
+
+// The account written as the game writes it, with the settings of the table: the variables hold them
+// while it is written, so that the file holds them whichever of the two it takes them from.
+void WriteAccount(const char* name, const char* password, bool ivo)
+{
+    KeepAllVars kept;
+    PlayerAccount account;
+    account.name.Assign(name);
+    account.playerName.Assign(name);
+    account.password.Assign(password);
+    account.SetDefaultKeys();
+    for (const Setting& setting : kSettings) {
+        const char* value = ivo ? setting.ivo : setting.ada;
+        for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
+            if (std::string(account.optionNames[i].Text()) == setting.name)
+                account.optionValues[i].Assign(value);
+        }
+        if (ConsoleVar* cvar = FindCVar(setting.name))
+            cvar->SetFromText(value);
+    }
+    const s32_t mode = SinglePlayerMode();
+    SetSinglePlayerMode(1);
+    ASSERT_TRUE(AccountSave(account)) << name;
+    SetSinglePlayerMode(mode);
+}
+
+// The stored value of the setting in the account's file; "(unreadable)" when the file is not one.
+std::string StoredSetting(const char* account, const char* setting)
+{
+    UffFile file((std::string("accounts/") + account + ".acc").c_str());
+    PlayerAccount read;
+    if (!AccountReadFile(read, file))
+        return "(unreadable)";
+    for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
+        if (std::string(read.optionNames[i].Text()) == setting)
+            return read.optionValues[i].Text();
+    }
+    return "(no such setting)";
+}
+
+class AccountStartRoads : public TempDirTest {};
+
+TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftWith)
+{
+    struct Road {
+        const char* commandLine;
+        WayOut out;
+        const char* name;
+        const char* loggedIn;  // the account of the mission, "" for none
+        int mode;              // the play mode in force in the mission (-1: no mission)
+    };
+    const Road roads[] = {
+        {"-a ivo -m map_01", WayOut::InGameQuit, "-a ivo -m, the in-game Quit", "", 0},
+        {"-a ivo -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ivo -m -p, the window closed", "", 0},
+        {"-a ada -m map_01", WayOut::InGameQuit, "-a ada -m, the in-game Quit", "ada", 1},
+        {"-a ada -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ada -m -p, the window closed", "ada", 1},
+        {"-a ada -m map_01", WayOut::LeaveThenMainMenuQuit, "-a ada -m, Leave and the main menu's Quit", "ada", 1},
+        {"-m map_01", WayOut::InGameQuit, "-m without -a, the in-game Quit", "", 0},
+        {"-a ivo", WayOut::MainMenuQuit, "-a without -m, the main menu's Quit", "", -1},
+    };
+    std::string error;
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_NO_FATAL_FAILURE(WriteAccount("ivo", "pw", true));
+        ASSERT_NO_FATAL_FAILURE(WriteAccount("ada", "", false));
+        ASSERT_TRUE(WriteFileBytes("road.txt", std::to_string(static_cast<int>(road.out)) + "\n" + road.commandLine));
+        const ProgramResult run =
+            RunChildJob("account_start_road", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(400));
+        const std::string notes = ReadFileBytes("run.txt");
+        ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(notes.find("driver: all steps taken"), std::string::npos) << notes;
+        if (road.mode >= 0) {
+            EXPECT_EQ(sample_walk::Line(notes, "account"), road.loggedIn) << "the account the mission was played with\n"
+                                                                          << notes;
+            EXPECT_EQ(sample_walk::Number(notes, "mode"), road.mode) << "the play mode in force\n" << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "mate"), road.mode == 1 ? "yes" : "no")
+                << "the squadmate goes with the play mode \"TACTICAL\" only\n"
+                << notes;
+        }
+        for (const Setting& setting : kSettings) {
+            EXPECT_EQ(StoredSetting("ivo", setting.name), setting.ivo)
+                << "ivo's stored " << setting.name << " after the road, wanted what he left it at";
+            EXPECT_EQ(StoredSetting("ada", setting.name), setting.ada)
+                << "ada's stored " << setting.name << " after the road, wanted what she left it at";
+        }
+    }
+}
+
+}  // namespace

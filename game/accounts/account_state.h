@@ -13,6 +13,10 @@ constexpr s32_t QUICK_MISSION_SLOTS = 128;
 struct AccountState {
     std::vector<PlayerAccount*> list;  // owned, in load and creation order
     s32_t singlePlayerMode = 0;        // 0 "ZEZOD", 1 "TACTICAL"
+    // The account whose stored settings the live variables hold: the one last logged in or made. Null
+    // while none is (before the first log-in, after its log-off, after a refused log-in at a start
+    // with "-m").
+    PlayerAccount* liveSettings = nullptr;
     // The missions the chosen campaign offers, and their display names.
     std::vector<EngineString> missionFiles;
     std::vector<EngineString> missionNames;

@@ -37,13 +37,9 @@ std::vector<PlayerAccount*>& List()
     return g_game.accounts.list;
 }
 
-// The account whose stored settings the live variables hold: the one last logged in or made. Null
-// while none is (before the first log-in, after its log-off, after a refused log-in at a start with
-// "-m").
 PlayerAccount*& LiveSettings()
 {
-    static PlayerAccount* account = nullptr;
-    return account;
+    return g_game.accounts.liveSettings;
 }
 
 void ClearGameModMaps()

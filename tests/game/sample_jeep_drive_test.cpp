@@ -49,7 +49,7 @@ constexpr float kStopped = 0.5f;
 constexpr int kLookFrames = 12;
 
 enum Step { TURN, WALK, AIM, USE, SEATED, DRIVE, ROLL_OUT, OUTSIDE, SATELLITE, LEAVE, WALK_OFF, DONE };
-const char* const kStepNames[] = {"turn",    "walk",    "aim",       "use",   "seated",   "drive",
+const char* const kStepNames[] = {"turn",     "walk",    "aim",       "use",   "seated",   "drive",
                                   "roll out", "outside", "satellite", "leave", "walk off", "done"};
 
 struct Worst {
@@ -169,9 +169,8 @@ std::string Notes()
                   "left: %s\nspeed at leaving: %.2f\nwalked off: %.1f\nhidden outside: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.frames, kStepNames[g_play.step],
                   g_play.seated ? "yes" : "no", g_play.driver ? "yes" : "no", static_cast<double>(g_play.topSpeed),
-                  static_cast<double>(g_play.driven), g_play.left ? "yes" : "no",
-                  static_cast<double>(g_play.leftSpeed), static_cast<double>(g_play.walkedOff),
-                  g_play.hiddenOutside.c_str());
+                  static_cast<double>(g_play.driven), g_play.left ? "yes" : "no", static_cast<double>(g_play.leftSpeed),
+                  static_cast<double>(g_play.walkedOff), g_play.hiddenOutside.c_str());
     return text + WorstLines("first person", g_play.firstPerson) + WorstLines("outside", g_play.outside) +
            WorstLines("satellite", g_play.satellite) + "quit: " + (g_play.quitTyped ? "typed" : "never") +
            "\nscreen: " + g_play.screen + "\nnote: " + g_play.note + "\n";

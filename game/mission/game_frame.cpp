@@ -285,8 +285,13 @@ void GameDrawSatelliteView()
     if (player) {
         player->SetDrawn(true);
         player->SetCastsShadow(true);
-        player->SetHeading(GameGetYaw() - kPi);
-        player->SetPitch(GameGetPitch());
+        // A seated player's body hangs on his seat, which poses it facing the vehicle's front: the
+        // view's yaw is measured from that front there, and turned to it he would sit facing back
+        // after the satellite view as well as in it.
+        if (!player->inVehicle) {
+            player->SetHeading(GameGetYaw() - kPi);
+            player->SetPitch(GameGetPitch());
+        }
     }
     // The near and far planes close round the world's height range as seen from above.
     const float nearPlane = g_camera.nearPlane;

@@ -25,6 +25,7 @@
 #include "platform/win32.h"
 #include "render/camera.h"
 #include "render/draw2d/hud_input.h"
+#include "render/render_cvars.h"
 #include "scene/views/camera_angles.h"
 #include "scene/render_services.h"
 #include "world/nodes/graph_node.h"
@@ -232,6 +233,11 @@ void VehicleControlUpdate()
     GameSetFieldOfView(kNormalFieldOfView);
 
     FollowSeat(player, seat);
+    // Seen from outside, the seated body is drawn as on foot; the seat poses it, so it is not turned
+    // to the view. In first person the view is the seat's, and the body stays hidden as on foot.
+    const bool outside = gbthirdperson.Bool();
+    player->SetDrawn(outside);
+    player->SetCastsShadow(outside && !(seat && seat->hideShadow));
 
     if (Released(ACTION_DROP_WEAPON) && vehicle->GetSpeed() < kVehicleLeaveSpeed) {
         LeaveVehicle(player, vehicle, seat);

@@ -661,7 +661,7 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
         {"guard", "guard", "hSoldier", true},       {"guard_w", "guard_w", "hSoldier", true},
         {"guard_e", "guard_e", "hSoldier", true},   {"patrol_a", "patrol_a", "hSoldier", true},
         {"patrol_b", "patrol_b", "hSoldier", true}, {"supplies", "crate_a", "hSupplyCrate", true},
-        {"spare", "crate_d", "hSpareCrate", false},
+        {"spare", "crate_d", "hSpareCrate", false}, {"jeep", "jeep", "hJeep", false},
     };
     const size_t soldierCount = 5;
     for (const Bound& entry : bound) {

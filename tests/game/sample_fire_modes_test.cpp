@@ -2,14 +2,16 @@
 // button only, in the program itself (a child process on the packed sample, "-m map_01", its mission
 // on the test clock at 20 ms a frame, started at a fixed tick so that a play repeats). The player
 // cannot be killed (gb_godmode) and the soldiers are out of play; he looks down at the ground before
-// him. For each weapon he carries and each mode its definition offers, in the first-person view and
-// then in the third (gbthirdperson), he takes the weapon with its slot key, steps the fire-mode key
-// until the mode is in force, reloads when the magazine is short, and then: a click (the button down
-// 100 ms) and, a moment later, the button held one second. The child notes in "modes.txt", per row,
-// the rounds that left the magazine during the click and its next half second, and while the button
-// was held.
+// him. First he looks through the rifle's scope (the right button held). Then, for each weapon he
+// carries, in the first-person view and in the third (gbthirdperson), and each mode its definition
+// offers, he takes the weapon with its slot key, steps the fire-mode key until the mode is in force,
+// reloads when the magazine is short, and then: a click (the button down 100 ms) and, a moment later,
+// the button held one second. The child notes in "modes.txt" the scope's view and, per row, the
+// rounds that left the magazine during the click and its next half second, and while the button was
+// held.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/game_cvars.h"
 #include "game/game_test_hooks.h"
 #include "game/player/player_weapon.h"
+#include "game/view/game_view.h"
 #include "game/view/player_view.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
@@ -91,19 +94,22 @@ struct ModesPlay {
     int stepFrame = 0;  // the frame the step began
     int lastModeKey = -1000;
     unsigned rounds = 0;
+    float scopeDegrees = 0.0f;  // the view's height through the rifle's scope
     bool quitTyped = false;
     std::string screen;
     std::string note;
 };
 ModesPlay g_play;
 
-// The rows: the view, then each weapon the player carries, then each mode it offers.
+// The rows: each weapon the player carries, in both views (the view changes once a weapon, the
+// second weapon taking up the view the first ended in), and each mode it offers.
 void MakeRows(Actor* player)
 {
-    for (bool third : {false, true}) {
-        for (Weapon* weapon : player->weapons) {
-            if (!weapon)
-                continue;
+    bool third = false;
+    for (Weapon* weapon : player->weapons) {
+        if (!weapon)
+            continue;
+        for (int view = 0; view < 2; ++view, third = !third) {
             for (u32_t i = 0; i < weapon->fireModeCount && i < WEAPON_FIRE_MODE_SLOTS; ++i) {
                 Row row;
                 row.thirdPerson = third;
@@ -113,6 +119,7 @@ void MakeRows(Actor* player)
                 g_play.rows.push_back(row);
             }
         }
+        third = !third;
     }
 }
 
@@ -216,7 +223,16 @@ void OnFrame(bool present)
         MakeRows(player);
         // He looks down at the ground a few metres before him, where his rounds strike.
         PlatformInjectMouseMotion(0, 150);
-        NextStep(Step::Select, frame);
+        // First a look through the rifle's scope: the right button held a moment.
+        PlatformInjectMouseButton(1, true);
+        NextStep(Step::Select, frame + kPauseFrames);
+        return;
+    }
+    if (frame < g_play.stepFrame) {
+        if (frame == g_play.stepFrame - kPauseFrames / 2) {
+            g_play.scopeDegrees = GameGetFieldOfView() * 180.0f / 3.14159265f;
+            PlatformInjectMouseButton(1, false);
+        }
         return;
     }
     if (g_play.row >= g_play.rows.size() || frame >= kMostFrames) {
@@ -233,12 +249,13 @@ void OnFrame(bool present)
 std::string Notes()
 {
     std::string text = "clock start: " + std::to_string(kClockStart) + "\nframes: " + std::to_string(g_play.frames) +
-                       "\nrows: " + std::to_string(g_play.rows.size()) + "\n";
+                       "\nrows: " + std::to_string(g_play.rows.size()) +
+                       "\nscope degrees: " + std::to_string(g_play.scopeDegrees) + "\n";
     for (const Row& row : g_play.rows) {
         char line[256];
-        std::snprintf(line, sizeof line, "%s %s %s: click %d held %d%s%s\n",
-                      row.thirdPerson ? "third" : "first", row.name.c_str(), ModeName(row.mode), row.clickRounds,
-                      row.heldRounds, row.note.empty() ? "" : " ", row.note.c_str());
+        std::snprintf(line, sizeof line, "%s %s %s: click %d held %d%s%s\n", row.thirdPerson ? "third" : "first",
+                      row.name.c_str(), ModeName(row.mode), row.clickRounds, row.heldRounds,
+                      row.note.empty() ? "" : " ", row.note.c_str());
         text += line;
     }
     text += std::string("quit: ") + (g_play.quitTyped ? "typed" : "never") + "\nscreen: " + g_play.screen +
@@ -262,6 +279,15 @@ TEST_F(SampleFireModes, EveryModeOfEveryCarriedWeaponFiresAsItsNameSays)
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     const std::string notes = sample_walk::RunPlayNotes("fire_modes_of_the_carried_weapons", TempPath(), "modes.txt");
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
+    // Through the scope a man (1.8 m) 4 m off fits the view whole, and one 40 m off looks at least
+    // twice as near as without it (the view is 90 degrees high).
+    const float scope = sample_walk::Decimal(notes, "scope degrees");
+    const float wholeManAt4m = 2.0f * std::atan(0.9f / 4.0f) * 180.0f / 3.14159265f;
+    const float twiceAsNear = 2.0f * std::atan(0.5f) * 180.0f / 3.14159265f;
+    EXPECT_TRUE(scope >= wholeManAt4m && scope <= twiceAsNear)
+        << "the scope's view is " << scope << " degrees high (wanted " << wholeManAt4m << " to " << twiceAsNear
+        << ": a man 4 m off whole in it, and at least twice as near)\n"
+        << notes;
     // The player carries the rifle (SEMI and AUTO) and the grenade (SEMI): each row in both views.
     struct Expected {
         const char* row;

@@ -48,6 +48,7 @@ constexpr int kHoldFrames = 50;
 constexpr int kPauseFrames = 25;
 constexpr int kMostWaitFrames = 250;
 constexpr int kMostFrames = 4000;
+constexpr int kHandSlots = 5;
 // A magazine with more rounds than a second's stream needs no reload.
 constexpr u32_t kEnoughRounds = 20;
 // The fire-mode key takes at most one step every 300 ms.
@@ -84,7 +85,7 @@ struct Row {
     std::string note;
 };
 
-enum class Step { Select, Mode, Reload, Click, Hold, Done };
+enum class Step { Select, Mode, Reload, Click, Hold };
 
 struct ModesPlay {
     int frames = 0;
@@ -106,7 +107,9 @@ ModesPlay g_play;
 void MakeRows(Actor* player)
 {
     bool third = false;
-    for (Weapon* weapon : player->weapons) {
+    // The five slots the weapon keys take in hand; the slots after them carry other things.
+    for (int slot = 0; slot < kHandSlots; ++slot) {
+        Weapon* weapon = player->weapons[slot];
         if (!weapon)
             continue;
         for (int view = 0; view < 2; ++view, third = !third) {
@@ -144,6 +147,10 @@ void PlayRow(Actor* player, int frame)
     const int at = frame - g_play.stepFrame;
     Weapon* unit = PlayerFiringUnit(player->WeaponInHand());
     const bool switching = !row.thirdPerson && g_firstPersonView.switching;
+    if (!unit && g_play.step != Step::Select) {
+        GiveUp(row, "the weapon left the hand", frame);
+        return;
+    }
     switch (g_play.step) {
         case Step::Select:
             gbthirdperson.SetBool(row.thirdPerson);
@@ -197,8 +204,6 @@ void PlayRow(Actor* player, int frame)
                 ++g_play.row;
                 NextStep(Step::Select, frame);
             }
-            break;
-        case Step::Done:
             break;
     }
 }

@@ -5,8 +5,8 @@
 // him. First he looks through the rifle's scope (the right button held). Then, for each weapon he
 // carries, in the first-person view and in the third (gbthirdperson), and each mode its definition
 // offers, he takes the weapon with its slot key, steps the fire-mode key until the mode is in force,
-// reloads when the magazine is short, and then: a click (the button down 100 ms) and, a moment later,
-// the button held one second. The child notes in "modes.txt" the scope's view and, per row, the
+// reloads when the magazine is short, and then: a click (the button down 100 ms; none for a magazine
+// of one round) and, a moment later, the button held one second. The child notes in "modes.txt" the scope's view and, per row, the
 // rounds that left the magazine during the click and its next half second, and while the button was
 // held.
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ struct Row {
     std::string name;
     u32_t mode = 0;
     bool clicked = false;
-    int clickRounds = 0;
+    int clickRounds = -1;  // -1: no click (a magazine of one round, whose hold is its click)
     int heldRounds = 0;
     std::string note;
 };
@@ -154,7 +154,8 @@ void PlayRow(Actor* player, int frame)
     switch (g_play.step) {
         case Step::Select:
             gbthirdperson.SetBool(row.thirdPerson);
-            if (player->WeaponInHand() == row.weapon && !switching && !player->reloading) {
+            // (From the second frame on: the view's state follows the view asked for.)
+            if (at >= 2 && player->WeaponInHand() == row.weapon && !switching && !player->reloading) {
                 NextStep(Step::Mode, frame);
             } else if (at >= kMostWaitFrames) {
                 GiveUp(row, "the weapon never came to hand", frame);
@@ -179,7 +180,10 @@ void PlayRow(Actor* player, int frame)
             const bool enough = unit->roundsInGun >= unit->magazineCap || unit->roundsInGun > kEnoughRounds;
             if (enough && !player->reloading && !g_firstPersonView.reloading && at >= kPauseFrames) {
                 g_play.rounds = sample_walk::RoundsInGun(player);
-                NextStep(row.clicked ? Step::Hold : Step::Click, frame);
+                const bool click = !row.clicked && unit->magazineCap > 1;
+                if (click)
+                    row.clickRounds = 0;
+                NextStep(click ? Step::Click : Step::Hold, frame);
             } else if (at >= kMostWaitFrames) {
                 GiveUp(row, "the reload never filled the magazine", frame);
             } else if (!enough) {
@@ -297,11 +301,14 @@ TEST_F(SampleFireModes, EveryModeOfEveryCarriedWeaponFiresAsItsNameSays)
     struct Expected {
         const char* row;
         int clickAtLeast, clickAtMost;
-        int heldAtLeast;
+        int heldAtLeast, heldAtMost;
     };
+    // SEMI: one round a pull, held or clicked. AUTO: a stream while held, at the rifle's 600 a minute
+    // (a round once 100 ms have passed: every 120 ms on 20-ms frames, 8 in the second). The
+    // grenade's magazine holds one round: no click, its hold throws it.
     const Expected rows[] = {
-        {"first rifle SEMI", 1, 1, 1}, {"first rifle AUTO", 1, 2, 2}, {"first grenade SEMI", 1, 1, 1},
-        {"third rifle SEMI", 1, 1, 1}, {"third rifle AUTO", 1, 2, 2}, {"third grenade SEMI", 1, 1, 1},
+        {"first rifle SEMI", 1, 1, 1, 1},  {"first rifle AUTO", 1, 2, 7, 10},    {"third rifle SEMI", 1, 1, 1, 1},
+        {"third rifle AUTO", 1, 2, 7, 10}, {"third grenade SEMI", -1, -1, 1, 1}, {"first grenade SEMI", -1, -1, 1, 1},
     };
     EXPECT_EQ(sample_walk::Number(notes, "rows"), static_cast<int>(std::size(rows)))
         << "the player's weapons and their modes are not the rifle's two and the grenade's one\n"
@@ -317,9 +324,10 @@ TEST_F(SampleFireModes, EveryModeOfEveryCarriedWeaponFiresAsItsNameSays)
             << e.row << ": a click of " << kClickFrames * kFrameMs << " ms fired " << click << " rounds (wanted "
             << e.clickAtLeast << " to " << e.clickAtMost << ")\n"
             << notes;
-        EXPECT_GE(held, e.heldAtLeast) << e.row << ": the button held 1 s fired " << held << " rounds (wanted "
-                                       << e.heldAtLeast << " or more)\n"
-                                       << notes;
+        EXPECT_TRUE(held >= e.heldAtLeast && held <= e.heldAtMost)
+            << e.row << ": the button held 1 s fired " << held << " rounds (wanted " << e.heldAtLeast << " to "
+            << e.heldAtMost << ")\n"
+            << notes;
     }
 }
 

@@ -147,7 +147,7 @@ void PlayRow(Actor* player, int frame)
     const int at = frame - g_play.stepFrame;
     Weapon* unit = PlayerFiringUnit(player->WeaponInHand());
     const bool switching = !row.thirdPerson && g_firstPersonView.switching;
-    if (!unit && g_play.step != Step::Select) {
+    if (g_play.step != Step::Select && player->WeaponInHand() != row.weapon) {
         GiveUp(row, "the weapon left the hand", frame);
         return;
     }
@@ -156,6 +156,8 @@ void PlayRow(Actor* player, int frame)
             gbthirdperson.SetBool(row.thirdPerson);
             // (From the second frame on: the view's state follows the view asked for.)
             if (at >= 2 && player->WeaponInHand() == row.weapon && !switching && !player->reloading) {
+                // The slot key let go, or held on it would take its weapon back in the rows to come.
+                PlatformInjectKey(SlotKey(row.weapon->slotType), false);
                 NextStep(Step::Mode, frame);
             } else if (at >= kMostWaitFrames) {
                 GiveUp(row, "the weapon never came to hand", frame);

@@ -28,6 +28,7 @@ struct PlayerControlState {
     s32_t burstStartRounds = 0;
     s32_t triggerLockArmed = 0;
     s32_t triggerLockCounter = 0;  // milliseconds
+    u8_t fireHeldLast = 0;         // "fire" was held at the last fire step: SEMI waits for a new pull
     u8_t pitchRecoveryDone = 1;
     float yawBeforeRecoil = 0.0f;  // the view before the last kick: what the pitch recovers to
     float pitchBeforeRecoil = 0.0f;

@@ -127,6 +127,8 @@ void PlayerFireStep(float aimYaw, float aimPitch)
     PlayerControlState& s = g_playerControl;
     s.firedThisFrame = 0;
     s.autoShotResult = 0;
+    const bool newPull = !s.fireHeldLast;
+    s.fireHeldLast = Held(ACTION_FIRE) ? 1 : 0;
     Actor* actor = PlayerActor();
     Weapon* weapon = PlayerWeaponInHand(actor);
     if (!weapon) {
@@ -150,7 +152,10 @@ void PlayerFireStep(float aimYaw, float aimPitch)
                     s.triggerLockArmed = 1;
                     s.triggerLockCounter = static_cast<s32_t>(TriggerLockTime(weapon));
                 }
-                s.firedThisFrame = Shoot(actor, aimYaw, aimPitch, false) ? 1 : 0;
+                // One round a pull: without a trigger lock to pace it, the button held on would fire
+                // at the weapon's full rate, as AUTO does.
+                if (newPull || TriggerLockTime(weapon) > 0)
+                    s.firedThisFrame = Shoot(actor, aimYaw, aimPitch, false) ? 1 : 0;
                 break;
             case kFireModeBurst:
                 if (!s.burstRunning) {

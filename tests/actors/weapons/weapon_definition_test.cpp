@@ -78,14 +78,14 @@ TEST_F(WeaponDefinition, SampleRifleSetsEveryFieldItsKeysName)
     EXPECT_EQ(rifle->fpmFirst, 600.0f);
     EXPECT_EQ(rifle->fpmSecond, 900.0f);
     EXPECT_FLOAT_EQ(rifle->delay, 0.1f);
-    EXPECT_EQ(rifle->zoom, 2.0f);
+    EXPECT_EQ(rifle->zoom, 30.0f);
     EXPECT_EQ(rifle->burstCount, 3);
     EXPECT_EQ(rifle->magazineCap, 30);
     EXPECT_EQ(rifle->magazineCapFull, 30);
     EXPECT_EQ(rifle->roundsInGun, 30);
     EXPECT_EQ(rifle->magazineCountFull, 3);
     EXPECT_EQ(rifle->spareMagazines, 3);
-    EXPECT_EQ(rifle->fireWait, 100);
+    EXPECT_EQ(rifle->fireWait, 0);  // it offers AUTO, which a trigger lock would refuse
     EXPECT_EQ(rifle->traceCount, 3);
     EXPECT_EQ(rifle->crosshairScreen, GuiFindScreen("CROSS"));
     EXPECT_EQ(rifle->statScreen, GuiFindScreen("RIFLE"));
@@ -356,6 +356,7 @@ TEST_F(WeaponDefinition, KeyEdgeCases)
          }},
         {"ainear 5", {"ainear 5"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.aiNear, 50.0f); }},
         {"trace_count 3", {"trace_count 3"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.traceCount, 3); }},
+        {"firewait 250", {"firewait 250"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.fireWait, 250); }},
         {"a truth word other than true or false",
          {"silent yes", "silent TRUE"},
          {false, true},

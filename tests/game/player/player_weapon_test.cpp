@@ -144,6 +144,7 @@ TEST_F(PlayerWeaponFrames, AutoFiresEveryFrameWhileRoundsLast)
     Frame({ACTION_FIRE});
     EXPECT_EQ(m_roundsLeft, 1);
     m_rifle->fireMode = kFireModeSingle;
+    Frame({});  // let go: the next frame's pull is a new one
     Frame({ACTION_FIRE});
     EXPECT_EQ(m_roundsLeft, 0);
 }

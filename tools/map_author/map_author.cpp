@@ -323,13 +323,13 @@ bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
             }
         }
     }
+    // The engine reads file row r as grid row n - 1 - r and lays grid row n - 1 - k over the k-th band
+    // of z from min z: file row r is the band r.
     mask = LandMask(plan, n, 0x40, [](float) { return false; });
     for (int row = 0; row < n; ++row) {
-        // File rows run from the bottom (max z) up.
-        const int gridRow = n - 1 - row;
         for (int column = 0; column < n; ++column)
             mask[18 + (static_cast<size_t>(row) * n + column) * 4 + 3] =
-                static_cast<char>(on[static_cast<size_t>(gridRow) * n + column] ? 0xFF : 0x00);
+                static_cast<char>(on[static_cast<size_t>(row) * n + column] ? 0xFF : 0x00);
     }
     return true;
 }

@@ -193,8 +193,9 @@ TEST_F(MapAuthor, BrokenDescriptionsAndOversizedLandsAreRefused)
 // point the water fills only the hollow round it.
 TEST_F(MapAuthor, TheWaterMaskCoversItsHollowsToTheirShoresAsTheGameLaysIt)
 {
-    const std::string land = "land hills\nsize 400\ngrid 5\nheights rows\n0 0 0 0 0\n0 -10 0 0 0\n0 0 0 0 0\n"
-                             "0 0 0 -10 0\n0 0 0 0 0\n";
+    const std::string land =
+        "land hills\nsize 400\ngrid 5\nheights rows\n0 0 0 0 0\n0 -10 0 0 0\n0 0 0 0 0\n"
+        "0 0 0 -10 0\n0 0 0 0 0\n";
     struct Row {
         const char* water;
         bool first, second;  // the water covers the hollow at (-100, -100), the one at (100, 100)
@@ -219,7 +220,8 @@ TEST_F(MapAuthor, TheWaterMaskCoversItsHollowsToTheirShoresAsTheGameLaysIt)
             return false;
         };
         // Every point of each hollow's land below the water, out to its shore, in 32 directions.
-        for (const auto& [cx, cz, wanted] : {std::tuple{-100.0f, -100.0f, row.first}, std::tuple{100.0f, 100.0f, row.second}}) {
+        for (const auto& [cx, cz, wanted] :
+             {std::tuple{-100.0f, -100.0f, row.first}, std::tuple{100.0f, 100.0f, row.second}}) {
             int points = 0, wrong = 0;
             for (int k = 0; k < 32; ++k) {
                 const float angle = static_cast<float>(k) * 6.2831853f / 32.0f;

@@ -75,7 +75,8 @@ protected:
         std::string error;
         ASSERT_TRUE(MapAuthorParse(ReadFileBytes(DataFolder() / "sample_map" / "map_01.txt"), ".", m_plan, error))
             << error;
-        m_layer.mask = MapGridLoadTga((DataFolder() / "sample" / "component" / "land" / "hills_water").string().c_str());
+        m_layer.mask =
+            MapGridLoadTga((DataFolder() / "sample" / "component" / "land" / "hills_water").string().c_str());
         ASSERT_NE(m_layer.mask, nullptr) << "the sample land's water mask cannot be read";
         m_layer.height = m_plan.waterHeight;
         WaterLayerBuildSquares(m_layer, m_plan.size);
@@ -232,8 +233,8 @@ TEST_F(SampleWater, NoRoadAndNoWayASoldierWalksLiesInTheWater)
                 }
             }
         }
-        EXPECT_EQ(wet, 0) << way.what << " lies in the water at " << wet << " of its points (every half unit), first at "
-                          << first << " (wanted none)";
+        EXPECT_EQ(wet, 0) << way.what << " lies in the water at " << wet
+                          << " of its points (every half unit), first at " << first << " (wanted none)";
     }
 }
 
@@ -301,7 +302,8 @@ TEST_F(SampleWater, TheWaterLiesInThePondAloneAndMeetsTheLandAlongItsShore)
     while (!open.empty()) {
         const auto [cx, cz] = open.back();
         open.pop_back();
-        for (const auto& next : {std::pair{cx + 1, cz}, std::pair{cx - 1, cz}, std::pair{cx, cz + 1}, std::pair{cx, cz - 1}})
+        for (const auto& next :
+             {std::pair{cx + 1, cz}, std::pair{cx - 1, cz}, std::pair{cx, cz + 1}, std::pair{cx, cz - 1}})
             if (shown.count(next) && reached.insert(next).second)
                 open.push_back(next);
     }

@@ -2,11 +2,14 @@
 // with the grid and meshes they describe.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "core/files/script_file.h"
+#include "map/land_maps/water_layers.h"
 #include "map/meshes/collision_mesh.h"
 #include "map/terrain/map_grid.h"
 #include "map/meshes/map_mesh.h"
@@ -182,6 +185,70 @@ TEST_F(MapAuthor, BrokenDescriptionsAndOversizedLandsAreRefused)
     MapAuthorFlatHeights(plan, 0);
     EXPECT_FALSE(MapAuthorWriteLff(plan, "big.lff", error));
     EXPECT_NE(error.find("16-bit"), std::string::npos);
+}
+
+// The water mask as the game reads it: a land of two hollows 10 deep, at (-100, -100) and (100, 100),
+// under water at -5. The game's squares cover every point of the water's land, also where a mask
+// cell's centre stands above the water, each hollow where the game lays it (not mirrored); with a
+// point the water fills only the hollow round it.
+TEST_F(MapAuthor, TheWaterMaskCoversItsHollowsToTheirShoresAsTheGameLaysIt)
+{
+    const std::string land =
+        "land hills\nsize 400\ngrid 5\nheights rows\n0 0 0 0 0\n0 -10 0 0 0\n0 0 0 0 0\n"
+        "0 0 0 -10 0\n0 0 0 0 0\n";
+    struct Row {
+        const char* water;
+        bool first, second;  // the water covers the hollow at (-100, -100), the one at (100, 100)
+    } rows[] = {{"water -5", true, true}, {"water -5 -100 -100", true, false}, {"water -5 110 95", false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.water);
+        MapAuthorPlan plan;
+        std::string error;
+        ASSERT_TRUE(MapAuthorParse(land + row.water + "\n", ".", plan, error)) << error;
+        ASSERT_TRUE(MapAuthorWrite(plan, "out", error)) << error;
+        WaterLayer layer;
+        layer.mask = MapGridLoadTga("out/component/land/hills_water");
+        ASSERT_NE(layer.mask, nullptr);
+        layer.height = plan.waterHeight;
+        WaterLayerBuildSquares(layer, plan.size);
+        auto covered = [&layer](float x, float z) {
+            for (u32_t i = 0; i < layer.squareCount; ++i) {
+                const WaterSquare& s = layer.squares[i];
+                if (x > s.minX && x < s.maxX && z > s.minZ && z < s.maxZ)
+                    return true;
+            }
+            return false;
+        };
+        // Every point of each hollow's land below the water, out to its shore, in 32 directions.
+        for (const auto& [cx, cz, wanted] :
+             {std::tuple{-100.0f, -100.0f, row.first}, std::tuple{100.0f, 100.0f, row.second}}) {
+            int points = 0, wrong = 0;
+            for (int k = 0; k < 32; ++k) {
+                const float angle = static_cast<float>(k) * 6.2831853f / 32.0f;
+                for (float r = 0.25f; r < 70.0f; r += 0.5f) {
+                    // Off the cells' sides, on which a point is in no square.
+                    const float x = cx + 0.3f + r * std::cos(angle), z = cz + 0.2f + r * std::sin(angle);
+                    if (MapAuthorLandHeight(plan, x, z) >= plan.waterHeight)
+                        continue;
+                    ++points;
+                    wrong += covered(x, z) != wanted;
+                }
+            }
+            EXPECT_GT(points, 100);
+            EXPECT_EQ(wrong, 0) << "of the hollow at (" << cx << ", " << cz << ") " << wrong << " of " << points
+                                << " points below the water are " << (wanted ? "not " : "")
+                                << "under the game's water squares (" << layer.squareCount << " squares)";
+        }
+        MapGridFree(layer.mask);
+        delete[] layer.squares;
+    }
+    // A point above the water fills nothing; a point needs both coordinates.
+    MapAuthorPlan plan;
+    std::string error;
+    ASSERT_TRUE(MapAuthorParse(land + "water -5 100 -50\n", ".", plan, error)) << error;
+    EXPECT_FALSE(MapAuthorWrite(plan, "out", error));
+    EXPECT_NE(error.find("above the water"), std::string::npos) << error;
+    EXPECT_FALSE(MapAuthorParse(land + "water -5 7\n", ".", plan, error));
 }
 
 TEST_F(MapAuthor, TheCommandWritesTheMap)

@@ -145,10 +145,193 @@ std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test p
     return bytes;
 }
 
-// The water mask: 255 where the land lies below the water.
-std::string WaterMask(const MapAuthorPlan& plan)
+// A land triangle as the land mesh cuts it: (x, z) corners and their heights.
+struct LandTriangle {
+    float x[3], z[3], h[3];
+};
+
+// Triangle 2k of cell k is (a, c, d), 2k + 1 is (a, d, b), with a (i, j), b (i + 1, j), c (i, j + 1)
+// and d (i + 1, j + 1): the cut runs from a to d, as MapAuthorLandHeight reads it.
+LandTriangle LandTriangleAt(const MapAuthorPlan& plan, int index)
 {
-    return LandMask(plan, plan.waterMaskSize, 0x40, [&plan](float height) { return height < plan.waterHeight; });
+    const int cells = plan.grid - 1;
+    const int cell = index / 2, i = cell % cells, j = cell / cells;
+    const int corners[2][3][2] = {{{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {1, 1}, {1, 0}}};
+    LandTriangle t{};
+    for (int k = 0; k < 3; ++k) {
+        const int ci = i + corners[index % 2][k][0], cj = j + corners[index % 2][k][1];
+        t.x[k] = Coordinate(plan, ci);
+        t.z[k] = Coordinate(plan, cj);
+        t.h[k] = plan.heights[static_cast<size_t>(cj) * plan.grid + ci];
+    }
+    return t;
+}
+
+// The triangles that share an edge with the given one, each with the edge's two corners (indices
+// into the grid's vertices); -1 where the edge is the land's border.
+struct LandNeighbour {
+    int triangle;
+    int a, b;
+};
+
+void LandNeighbours(const MapAuthorPlan& plan, int index, LandNeighbour* out)
+{
+    const int n = plan.grid, cells = n - 1;
+    const int cell = index / 2, i = cell % cells, j = cell / cells;
+    auto vertex = [n](int vi, int vj) { return vj * n + vi; };
+    auto triangle = [cells](int ci, int cj, int half) {
+        return ci < 0 || cj < 0 || ci >= cells || cj >= cells ? -1 : (cj * cells + ci) * 2 + half;
+    };
+    if (index % 2 == 0) {  // (a, c, d): the diagonal, the top edge, the left edge
+        out[0] = {index + 1, vertex(i, j), vertex(i + 1, j + 1)};
+        out[1] = {triangle(i, j + 1, 1), vertex(i, j + 1), vertex(i + 1, j + 1)};
+        out[2] = {triangle(i - 1, j, 1), vertex(i, j), vertex(i, j + 1)};
+    } else {  // (a, d, b): the diagonal, the bottom edge, the right edge
+        out[0] = {index - 1, vertex(i, j), vertex(i + 1, j + 1)};
+        out[1] = {triangle(i, j - 1, 0), vertex(i, j), vertex(i + 1, j)};
+        out[2] = {triangle(i + 1, j, 0), vertex(i + 1, j), vertex(i + 1, j + 1)};
+    }
+}
+
+// The part of the triangle whose land lies below the height, as an (x, z) polygon (at most 4 corners).
+int PartBelow(const LandTriangle& t, float height, float (*out)[2])
+{
+    int count = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        const bool in = t.h[k] < height, nextIn = t.h[next] < height;
+        if (in) {
+            out[count][0] = t.x[k];
+            out[count][1] = t.z[k];
+            ++count;
+        }
+        if (in != nextIn) {
+            const float s = (height - t.h[k]) / (t.h[next] - t.h[k]);
+            out[count][0] = t.x[k] + s * (t.x[next] - t.x[k]);
+            out[count][1] = t.z[k] + s * (t.z[next] - t.z[k]);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Whether a convex polygon overlaps the open rectangle [x0, x1] x [z0, z1] with some area: the
+// polygon is clipped to each of the rectangle's four sides in turn.
+bool OverlapsRectangle(const float (*polygon)[2], int count, float x0, float z0, float x1, float z1)
+{
+    std::vector<std::array<float, 2>> points, next;
+    for (int k = 0; k < count; ++k)
+        points.push_back({polygon[k][0], polygon[k][1]});
+    const struct {
+        int axis;
+        float limit, sign;
+    } sides[4] = {{0, x0, 1.0f}, {0, x1, -1.0f}, {1, z0, 1.0f}, {1, z1, -1.0f}};
+    for (const auto& side : sides) {
+        next.clear();
+        for (size_t k = 0; k < points.size(); ++k) {
+            const auto& p = points[k];
+            const auto& q = points[(k + 1) % points.size()];
+            const float dp = (p[side.axis] - side.limit) * side.sign, dq = (q[side.axis] - side.limit) * side.sign;
+            if (dp >= 0.0f)
+                next.push_back(p);
+            if ((dp >= 0.0f) != (dq >= 0.0f)) {
+                const float s = dp / (dp - dq);
+                next.push_back({p[0] + s * (q[0] - p[0]), p[1] + s * (q[1] - p[1])});
+            }
+        }
+        points.swap(next);
+        if (points.size() < 3)
+            return false;
+    }
+    float area = 0.0f;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const auto& p = points[k];
+        const auto& q = points[(k + 1) % points.size()];
+        area += p[0] * q[1] - q[0] * p[1];
+    }
+    return std::fabs(area) / 2 > 1e-6f;
+}
+
+// The water mask: 255 over every cell where some of the water's land lies below the water, so that the
+// flat water surface meets the land along the shore and never ends at a cell's edge over land below
+// it. The water's land is all the land below the water height or, with a point, only the hollow
+// round the point: the land below the height that is reached from the point without climbing out.
+bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
+{
+    const int cells = plan.grid - 1, triangles = cells * cells * 2;
+    std::vector<char> wet(static_cast<size_t>(triangles), 0);
+    auto below = [&plan](int vertex) { return plan.heights[static_cast<size_t>(vertex)] < plan.waterHeight; };
+    if (!plan.waterAtPoint) {
+        for (int t = 0; t < triangles; ++t) {
+            const LandTriangle triangle = LandTriangleAt(plan, t);
+            wet[static_cast<size_t>(t)] = *std::min_element(triangle.h, triangle.h + 3) < plan.waterHeight;
+        }
+    } else {
+        const float cell = plan.size / static_cast<float>(cells);
+        const int i = std::clamp(static_cast<int>((plan.waterPoint[0] + plan.size / 2) / cell), 0, cells - 1);
+        const int j = std::clamp(static_cast<int>((plan.waterPoint[1] + plan.size / 2) / cell), 0, cells - 1);
+        const float s = (plan.waterPoint[0] + plan.size / 2) / cell - static_cast<float>(i);
+        const float t = (plan.waterPoint[1] + plan.size / 2) / cell - static_cast<float>(j);
+        const int start = (j * cells + i) * 2 + (t >= s ? 0 : 1);
+        if (MapAuthorLandHeight(plan, plan.waterPoint[0], plan.waterPoint[1]) >= plan.waterHeight) {
+            error = "the water's point " + std::to_string(plan.waterPoint[0]) + " " +
+                    std::to_string(plan.waterPoint[1]) + " lies above the water";
+            return false;
+        }
+        // Two triangles hold one water when the edge between them dips below it.
+        std::vector<int> open{start};
+        wet[static_cast<size_t>(start)] = 1;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            LandNeighbour neighbours[3];
+            LandNeighbours(plan, at, neighbours);
+            for (const LandNeighbour& n : neighbours) {
+                if (n.triangle < 0 || wet[static_cast<size_t>(n.triangle)] || (!below(n.a) && !below(n.b)))
+                    continue;
+                wet[static_cast<size_t>(n.triangle)] = 1;
+                open.push_back(n.triangle);
+            }
+        }
+    }
+    const int n = plan.waterMaskSize;
+    const float side = plan.size / static_cast<float>(n);
+    std::vector<char> on(static_cast<size_t>(n) * n, 0);
+    for (int t = 0; t < triangles; ++t) {
+        if (!wet[static_cast<size_t>(t)])
+            continue;
+        const LandTriangle triangle = LandTriangleAt(plan, t);
+        float part[4][2];
+        const int count = PartBelow(triangle, plan.waterHeight, part);
+        if (count < 3)
+            continue;
+        float low[2] = {part[0][0], part[0][1]}, high[2] = {part[0][0], part[0][1]};
+        for (int k = 1; k < count; ++k) {
+            for (int a = 0; a < 2; ++a) {
+                low[a] = std::min(low[a], part[k][a]);
+                high[a] = std::max(high[a], part[k][a]);
+            }
+        }
+        auto index = [&](float v) { return std::clamp(static_cast<int>((v + plan.size / 2) / side), 0, n - 1); };
+        for (int row = index(low[1]); row <= index(high[1]); ++row) {
+            for (int column = index(low[0]); column <= index(high[0]); ++column) {
+                const float x0 = -plan.size / 2 + side * static_cast<float>(column);
+                const float z0 = -plan.size / 2 + side * static_cast<float>(row);
+                if (!on[static_cast<size_t>(row) * n + column] &&
+                    OverlapsRectangle(part, count, x0, z0, x0 + side, z0 + side))
+                    on[static_cast<size_t>(row) * n + column] = 1;
+            }
+        }
+    }
+    // The engine reads file row r as grid row n - 1 - r and lays grid row n - 1 - k over the k-th band
+    // of z from min z: file row r is the band r.
+    mask = LandMask(plan, n, 0x40, [](float) { return false; });
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column)
+            mask[18 + (static_cast<size_t>(row) * n + column) * 4 + 3] =
+                static_cast<char>(on[static_cast<size_t>(row) * n + column] ? 0xFF : 0x00);
+    }
+    return true;
 }
 
 // A layer's alpha map: 255 where the land is at or above the layer's height (everywhere without one).
@@ -523,8 +706,12 @@ bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::s
     }
     if (!WriteText(scriptPath, WithLandSection(script, plan), error))
         return false;
-    if (plan.water && !WriteText(root / "component" / "land" / (plan.land + "_water.tga"), WaterMask(plan), error))
-        return false;
+    if (plan.water) {
+        std::string mask;
+        if (!WaterMask(plan, mask, error) ||
+            !WriteText(root / "component" / "land" / (plan.land + "_water.tga"), mask, error))
+            return false;
+    }
     for (const MapAuthorLayer& layer : plan.layers) {
         if (!WriteText(root / "component" / "land" / (layer.alpha + ".tga"), LayerMask(plan, layer), error))
             return false;

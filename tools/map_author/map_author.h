@@ -17,7 +17,11 @@
 //   heights rows                      followed by n lines of n heights, the first line at min z
 //   box <name> <texture> <x0> <y0> <z0> <x1> <y1> <z1>
 //   obj <name> <texture> <file> [<dx> <dy> <dz>]
-//   water <height>                    a water layer at the height with its mask (land below it)
+//   water <height> [<x> <z>]          a water layer at the height with its mask: over the land below
+//                                     it or, with a point, only over the hollow round the point (the
+//                                     land below the height that is reached from it without
+//                                     climbing out); the mask covers every cell where some of that
+//                                     land lies, so that the water ends along the shore
 //   mirror <sx> <sy> <sz> / rotate <degrees>   written into the land section as given
 //   layer <texture> <alpha> <var> [above <height>]
 //                                     a texture layer of the land's "layer" section, with its alpha
@@ -90,6 +94,8 @@ struct MapAuthorPlan {
     std::vector<MapAuthorMesh> meshes;
     bool water = false;
     float waterHeight = 0.0f;
+    bool waterAtPoint = false;  // the water fills only the hollow round waterPoint (x, z)
+    float waterPoint[2] = {0.0f, 0.0f};
     int waterMaskSize = 64;
     std::string mirror;  // the land section's "mirror" values as written, empty for none
     std::string rotate;

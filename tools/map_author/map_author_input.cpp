@@ -117,6 +117,15 @@ bool MapAuthorParse(const std::string& text, const std::string& baseFolder, MapA
             if (!(words >> plan.waterHeight))
                 return fail("water needs a height");
             plan.water = true;
+            plan.waterAtPoint = false;
+            float x, z;
+            if (words >> x) {
+                if (!(words >> z))
+                    return fail("water's point needs x and z");
+                plan.waterAtPoint = true;
+                plan.waterPoint[0] = x;
+                plan.waterPoint[1] = z;
+            }
         } else if (keyword == "mirror") {
             float s[3];
             if (!(words >> s[0] >> s[1] >> s[2]))

@@ -1,0 +1,194 @@
+// The sample map's water in pictures: the land "hills" of the sample mission, loaded as a mission loads
+// it and drawn offscreen (the static map with its road, then the water surface), with every pixel the
+// water surface covers painted in a marker colour. Across the road south-west of the start no pixel
+// of the road shows water; from the pond's bank the pond does (so the marker does find water where
+// there is some).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/console/console.h"
+#include "core/files/script_file.h"
+#include "game/view/player_view.h"
+#include "map/materials/material_table.h"
+#include "map/terrain/map_load.h"
+#include "map/terrain/terrain_height.h"
+#include "render/camera.h"
+#include "render/device/frame.h"
+#include "render/device/render_context.h"
+#include "render/device/state_cache.h"
+#include "render/render_cvars.h"
+#include "scene/meshes/object_draw.h"
+#include "scene/draw_records/draw_lists.h"
+#include "scene/passes/prepare_buffers.h"
+#include "scene/passes/scene_passes.h"
+#include "scene/passes/visibility_pass.h"
+#include "scene/passes/water_surface.h"
+#include "support/engine_log.h"
+#include "support/files.h"
+#include "support/keep_var.h"
+#include "support/map_world.h"
+#include "support/render_test_support.h"
+#include "support/temp_dir.h"
+#include "support/test_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UINT kWidth = 160;
+constexpr UINT kHeight = 120;
+constexpr float kHalfPi = 1.5707964f;
+// The player's eye above the ground.
+constexpr float kEyeHeight = 17.0f;
+// No picture of the land has this colour: the marker of the water's pixels.
+constexpr DWORD kWaterMarker = 0xFFFF00FFu;
+
+fs::path SampleFolder()
+{
+    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+}
+
+class SampleWaterPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_keptSelector = RenderGetPassSelector();
+        engine_log::StartFolder();
+        m_folder = std::make_unique<TempDir>();
+        // The land, its textures and scripts, the road's texture and the mission's settings and road.
+        for (const char* folder : {"component/land", "script"}) {
+            fs::create_directories(folder);
+            fs::copy(SampleFolder() / folder, folder, fs::copy_options::recursive);
+        }
+        fs::create_directories("component/_common");
+        fs::copy(SampleFolder() / "component/_common/road.tga", "component/_common/road.tga");
+        fs::create_directories("mission/map_01");
+        for (const char* file : {"mission.rds", "vegclip.dat"})
+            fs::copy(SampleFolder() / "mission/map_01" / file, fs::path("mission/map_01") / file);
+        // A small lightmap without bounced light: the light plays no part in where the water lies.
+        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg",
+                                   ReadFileBytes(SampleFolder() / "mission/map_01/mission.cfg") +
+                                       "milmapsize = 32\nmigisamples = 0\n"));
+        ConStartup();
+        CreateScriptCache();
+        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
+        SceneDrawListsInit();
+        ASSERT_EQ(RenderSetDisplayMode(kWidth, kHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
+        MaterialsLoad();
+        ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
+        RenderPrepareBuffers();
+        rbwater.SetBool(true);
+        rbfog.SetBool(false);
+        // The path without vertex shaders: the water surface marks its pixels in the stencil buffer.
+        m_shaders = g_render.shaders;
+        g_render.shaders = false;
+    }
+    void TearDown() override
+    {
+        g_render.shaders = m_shaders;
+        float* viewer = GameGetViewPos();
+        viewer[0] = viewer[1] = viewer[2] = 0.0f;
+        test_support::ShutDownMapWorld();
+        m_folder.reset();
+        RenderSetPassSelector(m_keptSelector);
+    }
+
+    // One frame from the eye standing at (x, z), looking level towards (toX, toZ): the static map,
+    // then the water surface, its pixels painted in the marker colour.
+    render_test::Pixels Frame(float x, float z, float toX, float toZ, bool water)
+    {
+        const float y = MapTerrainHeight(x, z, nullptr, nullptr) + kEyeHeight;
+        const float yaw = std::atan2(toX - x, toZ - z);
+        float* viewer = GameGetViewPos();
+        viewer[0] = x;
+        viewer[1] = y;
+        viewer[2] = z;
+        RenderSetClearColor(0x00000000u);
+        EXPECT_EQ(RenderBeginFrame(), 0);
+        RenderSetupCamera(x, y, z, yaw, 0.0f, 0.0f, kHalfPi, 1);
+        StencilMarkBegin();
+        RenderVisibilityPass(x, y, z, yaw, 0.0f, 0.0f, kHalfPi);
+        if (!water) {
+            render_test::Pixels pixels = render_test::ReadBackBuffer(g_render.device);
+            RenderEndFrame(false);
+            return pixels;
+        }
+        RenderWaterSurface();
+        // The water's pixels carry the stencil mark: a quad over the screen paints them alone.
+        RenderSetState(D3DRS_ZENABLE, 0);
+        RenderSetState(D3DRS_ALPHABLENDENABLE, 0);
+        RenderSetState(D3DRS_COLORWRITEENABLE, 0xFFFFFFFFu);
+        RenderSetState(D3DRS_STENCILENABLE, 1);
+        RenderSetState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        RenderSetState(D3DRS_STENCILREF, WATER_STENCIL_MARK);
+        RenderSetState(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+        RenderSetState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        RenderSetState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        RenderSetState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+        RenderSetColorOp(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT);
+        RenderSetAlphaOp(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT);
+        RenderDisableStage(1);
+        RenderSetTexture(0, nullptr);
+        EXPECT_EQ(render_test::DrawScreenQuad(g_render.device, 0, 0, kWidth, kHeight, kWaterMarker), D3D_OK);
+        RenderSetState(D3DRS_STENCILENABLE, 0);
+        RenderSetState(D3DRS_ZENABLE, 1);
+        render_test::Pixels pixels = render_test::ReadBackBuffer(g_render.device);
+        RenderEndFrame(false);
+        return pixels;
+    }
+
+    u32_t m_keptSelector = 0;
+    bool m_shaders = false;
+    KeepAllVars m_keptVars;
+    std::unique_ptr<TempDir> m_folder;
+    TestWindow m_window;
+};
+
+TEST_F(SampleWaterPicture, AcrossTheRoadSouthWestOfTheStartNoWaterShowsOnTheRoadAndThePondShowsFromItsBank)
+{
+    struct View {
+        const char* what;
+        float x, z, toX, toZ;
+        bool pond;  // the pond is in view: water shows, else none does on the road
+    } views[] = {
+        // North of the road's bend south-west of the start, looking across it.
+        {"across the road south-west of the start", -150.0f, -100.0f, -195.0f, -145.0f, false},
+        {"across the road's bend from the south", -175.0f, -190.0f, -195.0f, -145.0f, false},
+        // On the pond's north bank, looking over it.
+        {"the pond from its bank", 111.0f, 185.0f, 111.0f, 148.0f, true},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        // The road's pixels: those that the road changes in the picture without the water.
+        rbroads.SetBool(false);
+        const render_test::Pixels bare = Frame(view.x, view.z, view.toX, view.toZ, false);
+        rbroads.SetBool(true);
+        const render_test::Pixels dry = Frame(view.x, view.z, view.toX, view.toZ, false);
+        const render_test::Pixels picture = Frame(view.x, view.z, view.toX, view.toZ, true);
+        ASSERT_EQ(picture.words.size(), bare.words.size());
+        ASSERT_EQ(dry.words.size(), bare.words.size());
+        int road = 0, waterOnRoad = 0, water = 0;
+        for (size_t i = 0; i < picture.words.size(); ++i) {
+            const bool isWater = (picture.words[i] | 0xFF000000u) == kWaterMarker;
+            water += isWater;
+            if ((dry.words[i] | 0xFF000000u) != (bare.words[i] | 0xFF000000u)) {
+                ++road;
+                waterOnRoad += isWater;
+            }
+        }
+        if (view.pond) {
+            EXPECT_GT(water, 200) << "from the pond's bank only " << water << " pixels of " << picture.words.size()
+                                  << " show the pond's water (wanted more than 200)";
+            continue;
+        }
+        ASSERT_GT(road, 100) << "the road shows on only " << road << " pixels (wanted more than 100): not in view";
+        EXPECT_EQ(waterOnRoad, 0) << waterOnRoad << " of the road's " << road << " pixels show water (" << water
+                                  << " water pixels in the picture; wanted none on the road)";
+    }
+}
+
+}  // namespace

@@ -88,15 +88,19 @@ TEST_F(WadingSoldier, DrownsOnlyWithHisHeadUnderTheWater)
         std::snprintf(where, sizeof where, "the soldier %s, his feet %.2f %s the surface at %.2f,", c.name,
                       static_cast<double>(std::fabs(feet - kSurface)), feet > kSurface ? "above" : "under",
                       static_cast<double>(kSurface));
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(diedAt) * static_cast<double>(kDt));
         if (c.drowns) {
             // A full breath lasts 12 / 5 = 2.4 s under water.
-            EXPECT_EQ(diedAt, static_cast<int>(std::lround(kOxygen / 5.0f / kDt)))
-                << where << " died after " << diedAt * kDt << " s (wanted drowned after 2.4 s); oxygen left "
-                << soldier->oxygen;
+            if (diedAt < 0)
+                ADD_FAILURE() << where << " lived 30 s with oxygen " << soldier->oxygen
+                              << " of 12 (wanted drowned after 2.4 s)";
+            else
+                EXPECT_EQ(diedAt, static_cast<int>(std::lround(kOxygen / 5.0f / kDt)))
+                    << where << " drowned after " << seconds << " (wanted after 2.4 s)";
             EXPECT_EQ(ai->entity->health, 0.0f) << where << " has health " << ai->entity->health;
         } else {
-            EXPECT_EQ(diedAt, -1) << where << " drowned after " << diedAt * kDt
-                                  << " s (wanted alive after 30 s)";
+            EXPECT_EQ(diedAt, -1) << where << " drowned after " << seconds << " (wanted alive after 30 s)";
             EXPECT_EQ(soldier->oxygen, kOxygen) << where << " has oxygen " << soldier->oxygen << " of 12";
         }
         delete soldier;

@@ -423,8 +423,9 @@ constexpr u8_t kKeyW = 0x11;          // "move_forward" in the sample's input.de
 constexpr u32_t kRunRandomState = 1281852196u;
 // The gate guard answers the shot with a search: walks to random points around him. From this state
 // of the generator, set at the shot, the search leads him round the outpost and not down the road to
-// the player standing at the start (who would be seen, and the mission failed before the walk).
-constexpr u32_t kSearchRandomState = 2u;
+// the player standing at the start (who would be seen, and the mission failed before the walk), and
+// onto the pond's bank, where his feet stand at the surface while his head is in the air.
+constexpr u32_t kSearchRandomState = 1u;
 
 // What a round striking a soldier raises on his AI; his AI, out of play from his death on, hears
 // nothing after it.

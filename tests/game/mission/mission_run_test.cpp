@@ -379,7 +379,6 @@ struct PatrolWalk {
 struct SoldierSeen {
     const Actor* actor = nullptr;
     bool dead = false;
-    bool onGround = true;
     float fallSpeed = 0.0f;
     float health = 0.0f;
     u32_t events = 0;  // the events his AI has heard
@@ -427,8 +426,9 @@ constexpr u32_t kRunRandomState = 1281852196u;
 // onto the pond's bank, where his feet stand at the surface while his head is in the air.
 constexpr u32_t kSearchRandomState = 1u;
 
-// What a round striking a soldier raises on his AI; his AI, out of play from his death on, hears
-// nothing after it.
+// What a round striking a soldier raises on his AI. Dead, he is out of play from the next frame on
+// and never takes the event up, so its flag stays raised (another event may come after it in the
+// frame he dies in).
 constexpr s32_t kHitEvent = 1;
 // The landing speed a fall kills at is 12; a frame of 0.1 s adds about 1 to it.
 constexpr float kFallingFast = 10.0f;
@@ -447,14 +447,15 @@ void NoteDeaths(int frame)
         auto seen = std::find_if(g_play.soldiers.begin(), g_play.soldiers.end(),
                                  [actor](const SoldierSeen& s) { return s.actor == actor; });
         if (seen == g_play.soldiers.end()) {
-            g_play.soldiers.push_back({actor, actor->isDead, actor->onGround, actor->fallSpeed, actor->GetHealth(),
-                                       actor->ai ? actor->ai->eventCount : 0u});
+            g_play.soldiers.push_back(
+                {actor, actor->isDead, actor->fallSpeed, actor->GetHealth(), actor->ai ? actor->ai->eventCount : 0u});
             continue;
         }
         const u32_t events = actor->ai ? actor->ai->eventCount : 0u;
         if (actor->isDead && !seen->dead) {
-            const bool hit = actor->ai && events != seen->events && actor->ai->lastEvent == kHitEvent;
-            const bool fell = !seen->onGround && seen->fallSpeed > kFallingFast;
+            const bool hit = actor->ai && events != seen->events &&
+                             (actor->ai->lastEvent == kHitEvent || actor->ai->eventFlags[kHitEvent] != 0);
+            const bool fell = seen->fallSpeed > kFallingFast;
             const float health = actor->GetHealth();
             char cause[160];
             if (hit)
@@ -478,7 +479,7 @@ void NoteDeaths(int frame)
             if (!hit && health >= 0.0f && !fell)
                 g_play.unexplained.push_back(line);
         }
-        *seen = {actor, actor->isDead, actor->onGround, actor->fallSpeed, actor->GetHealth(), events};
+        *seen = {actor, actor->isDead, actor->fallSpeed, actor->GetHealth(), events};
     }
 }
 

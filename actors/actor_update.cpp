@@ -47,7 +47,6 @@ void Drown(Actor* actor)
 
 void Breathe(Actor* actor)
 {
-    const Vector3 p = actor->GetPosition();
     if (actor == g_frameView.player) {
         u32_t surface = 0;
         if (GameIsViewUnderWater(&surface) && !gb_godmode.Bool()) {
@@ -64,7 +63,12 @@ void Breathe(Actor* actor)
     }
     if (actor->noCollision)
         return;
-    const float point[3] = {p.x, p.y, p.z};
+    // A soldier breathes through his head, as the player breathes through his view: his feet may
+    // stand in the margin above the surface in which a point counts as under water (on a bank, or
+    // wading) while his head is in the air. The eye's height is the one his pose gives for sight.
+    Vector3 head;
+    actor->GetAimPoint(&head, ACTOR_AIM_EYE);
+    const float point[3] = {head.x, head.y, head.z};
     u32_t surface = 0;
     if (GameIsPointUnderWater(&surface, point)) {
         ActorOxygenDrain(actor, mf_oxygendecrease.Float());

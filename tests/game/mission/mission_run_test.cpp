@@ -375,8 +375,20 @@ struct PatrolWalk {
     std::vector<Vector3> positions;            // his position, frame by frame
 };
 
+// A soldier as the last frame left him, to tell what killed him when he is found dead.
+struct SoldierSeen {
+    const Actor* actor = nullptr;
+    bool dead = false;
+    float fallSpeed = 0.0f;
+    float health = 0.0f;
+    u32_t events = 0;  // the events his AI has heard
+};
+
 struct PlayRecord {
     int frames = 0;
+    std::vector<SoldierSeen> soldiers;
+    std::vector<std::string> deaths;       // each soldier's death: who, where, when, and of what
+    std::vector<std::string> unexplained;  // the deaths no round, burst or fall brought about
     std::vector<PatrolWalk> patrols;
     float guardHeadingBefore = 0.0f;  // the gate guard's heading when the shot is fired
     Vector3 guardAt = {};             // and where he stood
@@ -410,8 +422,66 @@ constexpr u8_t kKeyW = 0x11;          // "move_forward" in the sample's input.de
 constexpr u32_t kRunRandomState = 1281852196u;
 // The gate guard answers the shot with a search: walks to random points around him. From this state
 // of the generator, set at the shot, the search leads him round the outpost and not down the road to
-// the player standing at the start (who would be seen, and the mission failed before the walk).
-constexpr u32_t kSearchRandomState = 2u;
+// the player standing at the start (who would be seen, and the mission failed before the walk), and
+// onto the pond's bank, where his feet stand at the surface while his head is in the air.
+constexpr u32_t kSearchRandomState = 1u;
+
+// What a round striking a soldier raises on his AI. Dead, he is out of play from the next frame on
+// and never takes the event up, so its flag stays raised (another event may come after it in the
+// frame he dies in).
+constexpr s32_t kHitEvent = 1;
+// The landing speed a fall kills at is 12; a frame of 0.1 s adds about 1 to it.
+constexpr float kFallingFast = 10.0f;
+
+// The soldiers (the player left out) found dead since the last frame, each with what the frames saw
+// kill him: a round (its hit heard by his AI in that frame), a burst (damage that took his health
+// below 0 with no round's hit), a fall (falling fast in the frame before); anything else is a death
+// nothing hurt him into.
+void NoteDeaths(int frame)
+{
+    const Actor* player = PlayerActor();
+    for (u32_t i = 0; i < ActorTableCount(); ++i) {
+        const Actor* actor = ActorTableGet(i);
+        if (!actor || actor == player)
+            continue;
+        auto seen = std::find_if(g_play.soldiers.begin(), g_play.soldiers.end(),
+                                 [actor](const SoldierSeen& s) { return s.actor == actor; });
+        if (seen == g_play.soldiers.end()) {
+            g_play.soldiers.push_back(
+                {actor, actor->isDead, actor->fallSpeed, actor->GetHealth(), actor->ai ? actor->ai->eventCount : 0u});
+            continue;
+        }
+        const u32_t events = actor->ai ? actor->ai->eventCount : 0u;
+        if (actor->isDead && !seen->dead) {
+            const bool hit = actor->ai && events != seen->events &&
+                             (actor->ai->lastEvent == kHitEvent || actor->ai->eventFlags[kHitEvent] != 0);
+            const bool fell = seen->fallSpeed > kFallingFast;
+            const float health = actor->GetHealth();
+            char cause[160];
+            if (hit)
+                std::snprintf(cause, sizeof cause, "a round");
+            else if (health < 0.0f)
+                std::snprintf(cause, sizeof cause, "a burst (health %.1f to %.1f)", static_cast<double>(seen->health),
+                              static_cast<double>(health));
+            else if (fell)
+                std::snprintf(cause, sizeof cause, "a fall (falling at %.1f)", static_cast<double>(seen->fallSpeed));
+            else
+                std::snprintf(cause, sizeof cause,
+                              "no round, burst or fall: health %.1f to %.1f, oxygen %.2f of %.2f, falling at %.1f",
+                              static_cast<double>(seen->health), static_cast<double>(health),
+                              static_cast<double>(actor->oxygen), static_cast<double>(actor->oxygenMax),
+                              static_cast<double>(seen->fallSpeed));
+            const Vector3 p = actor->GetPosition();
+            char line[320];
+            std::snprintf(line, sizeof line, "%s found dead at (%.2f, %.2f, %.2f) in frame %d: %s", actor->name.Text(),
+                          static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z), frame, cause);
+            g_play.deaths.push_back(line);
+            if (!hit && health >= 0.0f && !fell)
+                g_play.unexplained.push_back(line);
+        }
+        *seen = {actor, actor->isDead, actor->fallSpeed, actor->GetHealth(), events};
+    }
+}
 
 void NoteProgress(MissionRoad road, int step)
 {
@@ -536,6 +606,7 @@ void Play(bool)
     }
     for (PatrolWalk& patrol : g_play.patrols)
         patrol.positions.push_back(PositionOf(patrol.soldier.c_str()));
+    NoteDeaths(frame);
     auto* guard = static_cast<Actor*>(DynObjectFind("guard"));
     if (guard && frame == kShotFrame) {
         // A shot behind the gate guard or at his side (a heading h faces the direction (-sin h,
@@ -624,6 +695,13 @@ TEST_F(SampleMissionRun, AScriptedRunStartsPlaysAndLeavesTheSampleMission)
     // end of the mission (the player shot dead, a failure screen) cut it short.
     ASSERT_GE(g_play.leaveAt, 0) << g_play.frames;
     ASSERT_LE(g_play.frames, g_play.leaveAt + 2);
+    // A soldier dies of a round, a burst or a fall; none dies standing where nothing hurts him.
+    std::string deaths;
+    for (const std::string& death : g_play.deaths)
+        deaths += "\n  " + death;
+    EXPECT_TRUE(g_play.unexplained.empty())
+        << g_play.unexplained.size()
+        << " soldiers died with no round, burst or fall having hurt them; the deaths:" << deaths;
 
     // zintar.log: the mission's start and, at the end, its leave.
     const size_t start = log.find("\nInitializing mission 'map_01'...");

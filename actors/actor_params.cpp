@@ -92,6 +92,14 @@ bool ParamAnim(Actor& actor, Values values, int count)
         return false;
     GraphObjAddMeshNode(parent, values[0].Text(), mesh, folder.Text(), parentDummy, ownDummy);
     actor.boundsValid = 0;
+    // A weapon's node (named like the weapon) is hung here first: without a dummy of its own
+    // definition ("pin_inactive") this is where it goes back to when it is put away, or a weapon
+    // switched away would stay in the hand beside the new one.
+    for (Weapon* weapon : actor.weapons) {
+        if (weapon && parentDummy && weapon->carryDummy.IsEmpty() &&
+            std::strcmp(weapon->name.Text(), values[0].Text()) == 0)
+            weapon->carryDummy.Assign(weapon->pinInactive.IsEmpty() ? parentDummy : weapon->pinInactive.Text());
+    }
     return true;
 }
 

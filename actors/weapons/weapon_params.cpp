@@ -595,7 +595,9 @@ const Key kKeys[] = {
     {"legs", 1, [](Weapon& w, Values v, int) { return w.legsName.Assign(v[0]), true; }},
     {"torso", 1, [](Weapon& w, Values v, int) { return w.torsoName.Assign(v[0]), true; }},
     {"type", 1, ParamType},
-    {"pin_inactive", 1, [](Weapon& w, Values v, int) { return w.pinInactive.Assign(v[0]), true; }},
+    // The dummy a weapon put away hangs at: the one its definition names, wherever it was first hung.
+    {"pin_inactive", 1,
+     [](Weapon& w, Values v, int) { return w.pinInactive.Assign(v[0]), w.carryDummy.Assign(v[0]), true; }},
     {"subweapon", kAnyCount, ParamSubWeapon},
     {"mode", kAnyCount, ParamMode},
     {"fpm", kAnyCount, ParamFpm},

@@ -411,35 +411,37 @@ void RenderFirstPersonView()
         s.transformProduct = world * view * projection;
     }
 
-    if (animation) {
-        // 19. Phase ends.
-        const bool ended = !(frames - 2.0f > s.animTime);
-        if (ended) {
-            if (s.switching && s.switchTo && (slot == FP_SLOT_SWITCH_TO || slot == FP_SLOT_SWITCH_TO_EMPTY)) {
-                s.switching = s.switchTo = false;
-                s.previousWeapon = w;
-            } else if (s.switching && s.switchTo &&
-                       (slot == FP_SLOT_SWITCH_TO_SUB || slot == FP_SLOT_SWITCH_TO_SUB_EMPTY)) {
-                if (p)
-                    p->ClearSwitchPending();
-                s.switching = s.switchTo = false;
-                s.previousWeapon = w;
-                s.subWeaponSwitch = false;
-            } else if (slot == FP_SLOT_SWITCH_FROM || slot == FP_SLOT_SWITCH_FROM_EMPTY) {
-                s.switchFrom = false;
-                s.switchTo = true;
-                s.drawnEmpty = w->roundsInGun == 0;
-            } else if ((slot == FP_SLOT_SHOT_DONE || slot == FP_SLOT_SHOT_DONE_EMPTY) && s.shotDonePending) {
-                s.shotDonePending = s.shotShown = false;
-                s.shotDoneFinished = true;
-            } else if (slot == FP_SLOT_RELOAD || slot == FP_SLOT_RELOAD_EMPTY || slot == FP_SLOT_RELOAD_HOLSTER) {
-                if (slot == FP_SLOT_RELOAD_HOLSTER)
-                    s.drawnEmpty = false;
-                s.reloading = false;
-                s.reloadEnded = true;
-            }
+    // 19. Phase ends. A phase whose animation is missing has no frames to run through (N = 0): it
+    // ends at once, or a weapon without first-person animations would stay mid-switch for good and
+    // keep the trigger and the weapon keys locked.
+    const bool ended = !(frames - 2.0f > s.animTime);
+    if (ended) {
+        if (s.switching && s.switchTo && (slot == FP_SLOT_SWITCH_TO || slot == FP_SLOT_SWITCH_TO_EMPTY)) {
+            s.switching = s.switchTo = false;
+            s.previousWeapon = w;
+        } else if (s.switching && s.switchTo &&
+                   (slot == FP_SLOT_SWITCH_TO_SUB || slot == FP_SLOT_SWITCH_TO_SUB_EMPTY)) {
+            if (p)
+                p->ClearSwitchPending();
+            s.switching = s.switchTo = false;
+            s.previousWeapon = w;
+            s.subWeaponSwitch = false;
+        } else if (slot == FP_SLOT_SWITCH_FROM || slot == FP_SLOT_SWITCH_FROM_EMPTY) {
+            s.switchFrom = false;
+            s.switchTo = true;
+            s.drawnEmpty = w->roundsInGun == 0;
+        } else if ((slot == FP_SLOT_SHOT_DONE || slot == FP_SLOT_SHOT_DONE_EMPTY) && s.shotDonePending) {
+            s.shotDonePending = s.shotShown = false;
+            s.shotDoneFinished = true;
+        } else if (slot == FP_SLOT_RELOAD || slot == FP_SLOT_RELOAD_EMPTY || slot == FP_SLOT_RELOAD_HOLSTER) {
+            if (slot == FP_SLOT_RELOAD_HOLSTER)
+                s.drawnEmpty = false;
+            s.reloading = false;
+            s.reloadEnded = true;
         }
+    }
 
+    if (animation) {
         // 20. Time.
         const float speed = entry->slotSpeed[variant];
         s.animTime += frameTime * speed;

@@ -368,7 +368,10 @@ TEST_F(SampleSoldiers, SoldierBuildsItsBodyOnItsDummiesAndHoldsItsRifle)
     EXPECT_EQ(rifle->fpmFirst, 600.0f);
     EXPECT_EQ(rifle->fpmSecond, 900.0f);
     ASSERT_NE(rifle->bulletTemplate, nullptr);
-    EXPECT_TRUE(rifle->carryDummy.IsEmpty());
+    // Put away, it goes back where it was first hung: his definition names no dummy of its own.
+    EXPECT_STREQ(rifle->carryDummy.Text(), "xhand_r")
+        << "the soldier's rifle put away would hang at \"" << rifle->carryDummy.Text()
+        << "\", wanted where it was first hung, \"xhand_r\"";
     GraphNode* model = soldier->FindChild("rifle");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetParent(), torso);

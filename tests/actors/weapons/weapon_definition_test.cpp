@@ -249,13 +249,28 @@ TEST_F(WeaponDefinition, SampleRifleShowsInTheLowerRightOfTheFirstPersonView)
     EXPECT_GT(onScreen, 0);
 }
 
+// A weapon that sets off the charges it names when it fires ("activate_bullet") is a detonator of
+// another weapon's charges: naming its own, a grenade would burst the charge just thrown in the
+// thrower's hand. (The sample's "vss" and "rgd5" are the carried weapons' templates.)
+TEST_F(WeaponDefinition, NoSampleWeaponSetsOffItsOwnCharge)
+{
+    for (const char* name : {"rifle", "carried_rifle", "grenade", "carried_grenade"}) {
+        SCOPED_TRACE(name);
+        Weapon* weapon = LoadSample(name);
+        ASSERT_NE(weapon->bulletTemplate, nullptr);
+        EXPECT_STRNE(weapon->activateBullet.Text(), weapon->bulletTemplate->name.Text())
+            << "the sample " << name << " sets off its own charge \"" << weapon->activateBullet.Text()
+            << "\" when it fires: the one just thrown bursts at once";
+        delete weapon;
+    }
+}
+
 TEST_F(WeaponDefinition, SampleGrenadeIsATimedExplosive)
 {
     Weapon* grenade = LoadSample("grenade");
     EXPECT_EQ(grenade->slotType, WEAPON_SLOT_GRENADE);
     EXPECT_NE(grenade->FindChild("body"), nullptr);
     EXPECT_STREQ(grenade->torsoName.Text(), "grenade");
-    EXPECT_STREQ(grenade->activateBullet.Text(), "grenade_charge");
     EXPECT_EQ(grenade->fireModeCount, 1u);
     const Projectile* charge = grenade->bulletTemplate;
     ASSERT_NE(charge, nullptr);

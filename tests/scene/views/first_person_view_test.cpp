@@ -213,6 +213,68 @@ TEST_F(FirstPersonView, ASwitchPutsTheOldWeaponAwayThenDrawsTheNewOne)
     EXPECT_EQ(g_firstPersonView.previousWeapon, m_a.get());
 }
 
+// A phase whose animation is missing has no frames to run through (N = 0, and N - 2 is below any
+// time): it ends in the call that chose it. A weapon with some or none of its animations is still
+// taken in hand, fired and reloaded, and the one put away still leaves.
+TEST_F(FirstPersonView, APhaseWhoseAnimationIsMissingEndsAtOnce)
+{
+    const struct {
+        const char* name;
+        bool noneAtAll;               // the new weapon has no first-person animations
+        std::vector<u32_t> newSlots;  // slots of the new weapon without animation
+        std::vector<u32_t> oldSlots;  // slots of the weapon put away without animation
+    } rows[] = {
+        {"a weapon without any", true, {}, {}},
+        {"no taking out", false, {FP_SLOT_SWITCH_TO, FP_SLOT_SWITCH_TO_EMPTY}, {}},
+        {"no putting away", false, {}, {FP_SLOT_SWITCH_FROM, FP_SLOT_SWITCH_FROM_EMPTY}},
+        {"no reload", false, {FP_SLOT_RELOAD, FP_SLOT_RELOAD_EMPTY, FP_SLOT_RELOAD_HOLSTER}, {}},
+        {"no shot end", false, {FP_SLOT_SHOT_DONE, FP_SLOT_SHOT_DONE_EMPTY}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_firstPersonView = FirstPersonViewState();
+        m_a = MakeWeapon(1);
+        m_b = MakeWeapon(1);
+        m_player.weapons[0] = m_a.get();
+        Ready();
+        if (row.noneAtAll)
+            m_b->ReleaseFirstPerson();
+        for (u32_t slot : row.newSlots)
+            m_b->fpAnims[slot].animationCount = 0;
+        for (u32_t slot : row.oldSlots)
+            m_a->fpAnims[slot].animationCount = 0;
+        m_b->magazineCountFull = 2;
+        m_b->magazineCap = m_b->magazineCapFull = 30;
+        m_b->FillMagazines();
+        m_b->spareMagazines = 2;
+
+        m_player.weapons[0] = m_b.get();
+        RunUntilSettled(25);
+        EXPECT_FALSE(g_firstPersonView.switching)
+            << "the switch never ended: the trigger and the weapon keys stay locked";
+        EXPECT_EQ(g_firstPersonView.previousWeapon, m_b.get()) << "the new weapon was never taken in hand";
+
+        m_b->fireMode = kFireModeSingle;
+        g_firstPersonControl.semiShotCounter = 1;
+        Press(ACTION_FIRE, true);
+        g_firstPersonControl.firedThisFrame = true;
+        Step();
+        Press(ACTION_FIRE, false);
+        g_firstPersonControl.firedThisFrame = false;
+        RunUntilSettled(20);
+        EXPECT_FALSE(g_firstPersonView.shotDonePending) << "the shot's end never came: the trigger stays locked";
+
+        m_b->roundsInGun = 0;
+        m_b->SetMagazineRounds(0, 0);
+        m_player.reloading = true;
+        Step();
+        m_player.reloading = false;
+        RunUntilSettled(12);
+        EXPECT_FALSE(g_firstPersonView.reloading) << "the reload never ended";
+        EXPECT_EQ(m_b->roundsInGun, 30) << "the magazine was not filled by the reload's end";
+    }
+}
+
 // The magazine is refilled by the weapon's reload only when the reload animation reaches N - 2; a
 // weapon drawn empty keeps its plain forms and reloads with "ReloadHolster".
 TEST_F(FirstPersonView, TheReloadEndsWithTheAnimationAndADrawnEmptyWeaponHolstersToReload)

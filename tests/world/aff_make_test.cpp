@@ -180,8 +180,8 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              }
              EXPECT_NE(m.GetMeshVertices(2, 0), m.GetMeshVertices(0, 0));
          }},
-        {"a box turning about a point over three frames", "frames 3\nbox leg 2 2 8 none 0 0 -4 turn +x 0 90 about 0 0 0\n",
-         3, 1,
+        {"a box turning about a point over three frames",
+         "frames 3\nbox leg 2 2 8 none 0 0 -4 turn +x 0 90 about 0 0 0\n", 3, 1,
          [](const AnimMesh& m) {
              // Stood along -z, laid along +y by a quarter turn about +x about its foot; its faces
              // still wind outwards.

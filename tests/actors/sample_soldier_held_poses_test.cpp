@@ -14,6 +14,7 @@
 
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
+#include "actors/weapons/weapon.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
@@ -199,34 +200,62 @@ TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
     }
 }
 
-TEST_F(SampleSoldierHeldPoses, CrawlingWithHisWeaponRaisedHeHoldsItLevel)
+TEST_F(SampleSoldierHeldPoses, WithHisWeaponRaisedWhileTheTorsoChangesHeHoldsItLevel)
 {
-    // Prone, he crawls 60 units while raising his weapon every other step, as a soldier firing
-    // single shots on the move does, by the aim and by a raise alone; he looks level. At no step
-    // may the rifle show a frame of the aim read from the crawl (or the other way round): drawn
-    // as the frame draws it, it stays near level throughout.
-    struct Raise {
+    // He looks level and raises his weapon every other step, as a soldier firing single shots on
+    // the move does (by the aim, or by a raise alone), along each road on which the torso's
+    // animation changes in the same step as the aim: crawling 60 units (the crawl's torso), going
+    // down from standing to prone and up again (a change of stance, with and without the torso's
+    // interphase), and a reload. At no step may the rifle show a frame of one animation read from
+    // another (the aim's first frame points straight up): drawn as the frame draws it, it stays
+    // near level throughout.
+    enum class Road { CrawlForward, CrawlBack, GoDown, GetUp, Reload };
+    struct Case {
         const char* what;
-        bool Actor::*flag;
+        Road road;
+        bool Actor::*raise;
     };
-    const Raise raises[] = {{"aiming", &Actor::aiming}, {"raising the weapon", &Actor::weaponRaiseRequest}};
+    const Case cases[] = {
+        {"crawling 60 units, aiming", Road::CrawlForward, &Actor::aiming},
+        {"crawling 60 units, raising the weapon", Road::CrawlForward, &Actor::weaponRaiseRequest},
+        {"crawling back 60 units, aiming", Road::CrawlBack, &Actor::aiming},
+        {"going down to prone, aiming", Road::GoDown, &Actor::aiming},
+        {"getting up from prone, aiming", Road::GetUp, &Actor::aiming},
+        {"reloading, raising the weapon", Road::Reload, &Actor::weaponRaiseRequest},
+    };
     constexpr float kLevelDegrees = 20.0f;
-    for (const Raise& raise : raises) {
-        SCOPED_TRACE(raise.what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Renew();
-        ASSERT_NO_FATAL_FAILURE(GoDownTo({"prone", ACTOR_POSE_PRONE}));
+        if (c.road == Road::CrawlForward || c.road == Road::CrawlBack || c.road == Road::GetUp) {
+            ASSERT_NO_FATAL_FAILURE(GoDownTo({"prone", ACTOR_POSE_PRONE}));
+        }
         m_soldier->SetHeading(2.7f);
-        m_soldier->SetPitch(0.0f);
         const Vector3 start = m_soldier->GetPosition();
         float worst = 0.0f;
         int worstStep = -1;
         int step = 0;
-        for (; step < 400; ++step) {
+        for (; step < 200; ++step) {
             const Vector3 at = m_soldier->GetPosition();
-            if (std::hypot(at.x - start.x, at.z - start.z) >= 60.0f)
+            const bool crawl = c.road == Road::CrawlForward || c.road == Road::CrawlBack;
+            if (crawl && std::hypot(at.x - start.x, at.z - start.z) >= 60.0f)
                 break;
-            m_soldier->MoveForward();
-            m_soldier->*raise.flag = step % 2 == 0;
+            if (!crawl && step >= 40)
+                break;
+            if (c.road == Road::CrawlForward)
+                m_soldier->MoveForward();
+            else if (c.road == Road::CrawlBack)
+                m_soldier->MoveBackward();
+            else if (c.road == Road::GoDown && step % 10 == 2)
+                m_soldier->PoseDown();
+            else if (c.road == Road::GetUp && step % 10 == 2)
+                m_soldier->PoseUp();
+            else if (c.road == Road::Reload && step == 4) {
+                m_soldier->WeaponInHand()->currentWeapon->roundsInGun = 0;  // a spent magazine
+                m_soldier->StartReload();
+                ASSERT_TRUE(m_soldier->reloading) << "he did not begin to reload";
+            }
+            m_soldier->*c.raise = step % 2 == 0;
             m_soldier->SetPitch(0.0f);
             Step(50);
             drawn_rifle::Rifle rifle;
@@ -238,10 +267,15 @@ TEST_F(SampleSoldierHeldPoses, CrawlingWithHisWeaponRaisedHeHoldsItLevel)
                 worstStep = step;
             }
         }
-        ASSERT_LT(step, 400) << "he did not crawl 60 units";
+        ASSERT_LT(step, 200) << "he did not crawl 60 units";
+        if (c.road == Road::GoDown) {
+            EXPECT_EQ(m_soldier->pose, ACTOR_POSE_PRONE) << "he did not go down to prone";
+        } else if (c.road == Road::GetUp) {
+            EXPECT_EQ(m_soldier->pose, ACTOR_POSE_STAND) << "he did not get up";
+        }
         EXPECT_LT(std::fabs(worst), kLevelDegrees)
-            << raise.what << " while crawling 60 units, at step " << worstStep << " his drawn barrel rises " << worst
-            << " degrees (wanted within " << kLevelDegrees << " of level at every step)";
+            << c.what << ": at step " << worstStep << " his drawn barrel rises " << worst << " degrees (wanted within "
+            << kLevelDegrees << " of level at every step)";
     }
 }
 

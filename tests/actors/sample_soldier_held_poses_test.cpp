@@ -1,7 +1,10 @@
 // The sample soldier as his definition builds him, in the poses his animations are held at: the
 // aim, whose frame the pitch of his look picks, and the ends of the one-shot animations (the death,
 // the jump), which must show whatever the frame time.
-// - Aiming, standing, crouched or prone, the drawn barrel points along the pitch of the look.
+// - Aiming, standing, crouched or prone, the drawn barrel points along the pitch of the look, also
+//   inside the cross-fade to the raised weapon.
+// - With the weapon raised, the rifle stays level on every road that changes the torso's animation
+//   in the same step (the crawl, a change of stance, a reload).
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the

@@ -219,7 +219,17 @@ void TurnInPlaceIfDue(Actor* a, u32_t now)
     }
 }
 
-void PoseTransition(Actor* a, float dt)
+// One step of the pose's change on the legs. The torso's interphase, when the change has one, is
+// handed back with the frame it shows (the legs' frame, held at the end when the change ends in this
+// step) for the step to put on the torso with its other choices.
+struct TorsoShown {
+    AnimMesh* mesh = nullptr;
+    bool blend = true;
+    bool setFrame = false;  // the frame below is set on it (the aim's is chosen by the pitch)
+    float frame = 0.0f;
+};
+
+void PoseTransition(Actor* a, float dt, TorsoShown* torso)
 {
     const AnimEntry* legs = nullptr;
     const AnimEntry* upper = nullptr;
@@ -237,15 +247,20 @@ void PoseTransition(Actor* a, float dt)
     AnimMesh* mesh = EntryAnim(legs, 0);
     GraphNode* body = ActorBodyNode(a);
     PutAnim(body, mesh, false);
-    PutAnim(ActorTorsoNode(a), EntryAnim(upper, 0), false);
     const float rate = EntryRate(legs, mesh);
     a->transitionFrame += (legs && legs->reverse ? -rate : rate) * dt;
     const float end = mesh ? static_cast<float>(mesh->frames_c) - 2.0f : 0.0f;
+    const float shown = std::fmin(std::fabs(a->transitionFrame), std::fmax(end, 0.0f));
+    if (AnimMesh* interphase = EntryAnim(upper, 0)) {
+        *torso = {interphase, false, true, shown};
+        if (shown > static_cast<float>(interphase->frames_c) - 2.0f)
+            torso->frame = std::fmax(static_cast<float>(interphase->frames_c) - 2.0f, 0.0f);
+    }
     if (std::fabs(a->transitionFrame) >= end) {
         a->poseChanging = false;
         a->transitionFrame = 0.0f;
     } else if (body) {
-        body->SetFrame(std::fabs(a->transitionFrame));
+        body->SetFrame(shown);
     }
 }
 
@@ -293,6 +308,29 @@ void HoldOnMountedWeapon(Actor* a)
     D3DXMATRIX world;
     root->UpdateTransform(&world);
     a->SetPosition({world._41, world._42, world._43});
+}
+
+// The torso's animation of the step, put on once, at its frame. The raised weapon points where he
+// looks: the aim animation's frames are poses by the pitch of the look (up first), and the torso
+// shows the one the pitch picks, whatever else the step did. The pitch is applied anew once the
+// aim is on the torso, since the frame it picks is counted in the torso's animation; held, so that
+// the cross-fade from another animation swings the rifle to the aim rather than to the aim's first
+// frame (straight up).
+void ShowTorso(Actor* a, const TorsoShown& shown)
+{
+    GraphNode* torso = ActorTorsoNode(a);
+    if (!torso)
+        return;
+    PutAnim(torso, shown.mesh, shown.blend);
+    if (shown.setFrame && shown.mesh && torso->GetAnimMesh() == shown.mesh) {
+        torso->SetFrame(shown.frame);
+        return;
+    }
+    AnimMesh* aim = EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant);
+    if (a->weaponRaised && aim && torso->GetAnimMesh() == aim) {
+        ActorReapplyPitch(a);
+        torso->HoldFrame(a->aimPitchFrame);
+    }
 }
 
 }  // namespace
@@ -383,13 +421,17 @@ void ActorAnimationStep(Actor* a)
         a->animVariant = 0;
         ActorAimAdjust(a, false);
     }
-    // 9. Torso animation.
+    // 9. Torso animation. The torso's animation is chosen here and by the steps after (the crawl,
+    // a pose's interphase, the reload, the last choice winning) and put on once, below: a torso
+    // switched twice in a step fades from the first animation at a frame it never showed (the
+    // raised weapon swapped for the crawl each step was drawn at the aim's frame 0, straight up).
+    TorsoShown torsoShown;
     if (a->weaponRaiseRequest || a->aiming) {
         a->raiseTick = now;
         ActorAimAdjust(a, true);
         a->weaponRaised = true;
         ActorAimAdjust(a, false);
-        PutAnim(torso, EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant), true);
+        torsoShown.mesh = EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant);
         if (a->aiming)
             ActorReapplyPitch(a);
     } else {
@@ -406,9 +448,9 @@ void ActorAnimationStep(Actor* a)
         if (static_cast<float>(a->raiseTick) + a->raiseInterval >= static_cast<float>(now) && a->raiseTick != 0 &&
             !a->reloading) {
             a->weaponRaised = true;
-            PutAnim(torso, EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant), true);
+            torsoShown.mesh = EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant);
         } else {
-            PutAnim(torso, EntryAnim(normal, a->animVariant), true);
+            torsoShown.mesh = EntryAnim(normal, a->animVariant);
             ActorReapplyPitch(a);
         }
     }
@@ -416,20 +458,8 @@ void ActorAnimationStep(Actor* a)
     if (a->prone && (a->movementMode == ACTOR_MOVE_WALK || a->movementMode == ACTOR_MOVE_BACKWARD)) {
         const AnimEntry* phase =
             PhaseEntry(a, a->movementMode == ACTOR_MOVE_WALK ? PHASE_MOVE_FORWARD : PHASE_MOVE_BACKWARD);
-        PutAnim(torso, EntryAnim(phase, 0), true);
-    }
-    // The raised weapon points where he looks: the aim animation's frames are poses by the pitch of
-    // the look (up first), and the torso shows the one the pitch picks; no other step sets the
-    // torso's frame while the weapon is up. Held, so that the cross-fade from the lowered weapon
-    // swings it to the aim rather than to the first frame (straight up). Without aiming the pitch
-    // is applied anew: the frame it last picked may be of another torso animation (a crawl).
-    if (torso && a->weaponRaised && !a->reloading && !a->poseChanging) {
-        AnimMesh* aim = EntryAnim(TorsoEntry(a, TORSO_AIM), a->animVariant);
-        if (aim && torso->GetAnimMesh() == aim) {
-            if (!a->aiming)
-                ActorReapplyPitch(a);
-            torso->HoldFrame(a->aimPitchFrame);
-        }
+        if (AnimMesh* crawl = EntryAnim(phase, 0))
+            torsoShown.mesh = crawl;
     }
     // 11. Legs frame. The jump and the landing go on without a cross-fade, as the pose changes do:
     // step 7 puts the mode's animation back on the body every step, and a fade begun anew each step
@@ -464,12 +494,13 @@ void ActorAnimationStep(Actor* a)
     }
     // 13. Pose transition.
     if (a->poseChanging)
-        PoseTransition(a, dt);
+        PoseTransition(a, dt, &torsoShown);
     // 14. Reload.
     if (a->reloading) {
         const AnimEntry* reload = TorsoEntry(a, TORSO_RELOAD);
         AnimMesh* mesh = EntryAnim(reload, a->animVariant);
-        PutAnim(torso, mesh, true);
+        if (mesh)
+            torsoShown = {mesh, true, false, 0.0f};
         a->reloadFrame += EntryRate(reload, mesh) * dt;
         if (a->reloadFrame >= (mesh ? static_cast<float>(mesh->frames_c) - 2.0f : 0.0f)) {
             ActorAimAdjust(a, true);
@@ -477,10 +508,12 @@ void ActorAnimationStep(Actor* a)
             ActorAimAdjust(a, false);
             a->reloadFrame = 0.0f;
             ActorReapplyPitch(a);
-        } else if (torso) {
-            torso->SetFrame(a->reloadFrame);
+        } else if (mesh) {
+            torsoShown.setFrame = true;
+            torsoShown.frame = a->reloadFrame;
         }
     }
+    ShowTorso(a, torsoShown);
     // 15. Re-fit after side steps and turns: the offsets of the phase now shown.
     if (a->fitBody) {
         ActorAimAdjust(a, true);

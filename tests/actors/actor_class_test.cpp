@@ -248,8 +248,8 @@ TEST_F(SampleClasses, TheDefaultSoldierLoadsItsTablesGroupsAndEntries)
              EXPECT_EQ(c.deathGroups[1].count, 3);
              const DeathAnim& back = c.deathGroups[0].anims[1];
              EXPECT_EQ(back.pose, 0);
-             EXPECT_EQ(File(back.legs), "default\\death_stay_legs");
-             EXPECT_EQ(File(back.torso), "default\\death_stay_torso");
+             EXPECT_EQ(File(back.legs), "default\\death_stay_back_legs");
+             EXPECT_EQ(File(back.torso), "default\\death_stay_back_torso");
              EXPECT_EQ(File(back.head), "default\\H_M0");
              EXPECT_EQ(back.legsSpeed, 20.0f);
              EXPECT_EQ(back.minAngle, 180.0f);

@@ -1,6 +1,7 @@
 // The sample soldier as his definition builds him, his rifle in his hands, alone (not in the world's
 // tables), for the tests of how he is drawn: his AI with him, the frame time 50 ms, the test clock
-// and the generator fixed, and animation steps that move the clock on with them.
+// and the generator fixed, and animation steps that stamp his nodes as a drawn frame does and move
+// the clock on with them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -48,11 +49,13 @@ protected:
         }
         m_soldier = nullptr;
     }
-    // An animation step of the frame time, then the clock moved on by it.
+    // An animation step of the frame time, his nodes stamped for drawing in the same tick (the
+    // cross-fades are read at that stamp, as the frame draws them), then the clock moved on by it.
     void Step(u32_t ms)
     {
         g_frameView.frameTime = static_cast<float>(ms) * 0.001f;
         ActorAnimationStep(m_soldier);
+        m_soldier->StampNodeTimes();
         PlatformTestClockAdvance(ms);
     }
     // Steps of 50 ms until the pose's change has ended (two seconds at most), then on through the

@@ -1,17 +1,23 @@
 // The sample soldier as his definition builds him, in the poses his animations are held at: the
 // aim, whose frame the pitch of his look picks, and the ends of the one-shot animations (the death,
 // the jump), which must show whatever the frame time.
-// - Aiming, standing, crouched or prone, the drawn barrel points along the pitch of the look.
-// - Killed at 20, 100 or 250 ms a frame, he lies as the last frame of his death has him.
+// - Aiming, standing, crouched or prone, the drawn barrel points along the pitch of the look, also
+//   inside the cross-fade to the raised weapon.
+// - With the weapon raised, the rifle stays level on every road that changes the torso's animation
+//   in the same step (the crawl, a change of stance, a reload).
+// - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
+//   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
 //   landing plays.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
+#include "actors/weapons/weapon.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
 #include "support/drawn_rifle.h"
@@ -81,19 +87,102 @@ Heights HeightsOf(const Actor* actor, GraphNode* node)
     return {DrawnMiddle(node).y - feet, MiddleOfFrame(node, last).y - feet};
 }
 
+// A part of his body as drawn: its long axis's rise from level (degrees), how far its highest and
+// lowest points stand above his feet, and its middle.
+struct Part {
+    float rise;
+    float top;
+    float bottom;
+    Vector3 middle;
+};
+
+// The node's box meshes at its drawn frame (between the two stored frames it falls between), in the
+// world. The long axis is the box's longest edge: the covariance of its corners has it as the
+// direction of most spread, found by repeated multiplication.
+Part PartOf(const Actor* actor, GraphNode* node)
+{
+    const AnimMesh* mesh = node->GetAnimMesh();
+    const u32_t cycle = mesh->frames_c > 1 ? mesh->frames_c - 1 : 1;
+    const float frame = node->GetFrame();
+    const float whole = std::floor(frame);
+    const u32_t first = static_cast<u32_t>(whole) % cycle;
+    const u32_t second = mesh->frames_c > 1 ? first + 1 : first;
+    const float t = frame - whole;
+    D3DXMATRIX world;
+    node->UpdateTransform(&world);
+    std::vector<Vector3> points;
+    for (u32_t i = 0; i < mesh->frames[first].meshes_c; ++i) {
+        const AnimVertexData* a = mesh->GetMeshVertices(first, i);
+        const AnimVertexData* b = mesh->GetMeshVertices(second, i);
+        if (a->count < 4 || b->count != a->count)
+            continue;  // a dummy
+        for (u32_t v = 0; v < a->count; ++v) {
+            const float* p = &a->positions[v * 3];
+            const float* q = &b->positions[v * 3];
+            points.push_back(world_vectors::Apply(
+                world, {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, p[2] + (q[2] - p[2]) * t}, false));
+        }
+    }
+    const float feet = actor->GetPosition().y;
+    Part part{0.0f, -1e30f, 1e30f, {0.0f, 0.0f, 0.0f}};
+    for (const Vector3& p : points) {
+        part.top = std::fmax(part.top, p.y - feet);
+        part.bottom = std::fmin(part.bottom, p.y - feet);
+        part.middle = {part.middle.x + p.x, part.middle.y + p.y, part.middle.z + p.z};
+    }
+    const float n = static_cast<float>(points.size());
+    part.middle = {part.middle.x / n, part.middle.y / n, part.middle.z / n};
+    float c[3][3] = {};
+    for (const Vector3& p : points) {
+        const float d[3] = {p.x - part.middle.x, p.y - part.middle.y, p.z - part.middle.z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                c[i][j] += d[i] * d[j];
+    }
+    float axis[3] = {0.577f, 0.577f, 0.577f};
+    for (int round = 0; round < 100; ++round) {
+        float next[3] = {};
+        for (int i = 0; i < 3; ++i)
+            next[i] = c[i][0] * axis[0] + c[i][1] * axis[1] + c[i][2] * axis[2];
+        const float length = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2]);
+        for (int i = 0; i < 3; ++i)
+            axis[i] = next[i] / length;
+    }
+    part.rise = std::asin(std::fmin(1.0f, std::fabs(axis[1]))) * kDegreesPerRadian;
+    return part;
+}
+
 class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {};
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
 {
     const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
-    // A positive pitch looks down.
-    const float pitches[] = {-0.6f, 0.0f, 0.6f};
+    // A positive pitch looks down. The first of a pose is also read inside the 0.3 s cross-fade from
+    // the lowered weapon, 250 ms after the raise: the fade must swing the rifle towards the aim's
+    // frame, not towards the first (straight up).
+    const float pitches[] = {0.0f, -0.6f, 0.6f};
+    constexpr int kInsideTheFadeStep = 5;
     const float heading = 2.7f;
     for (const Pose& pose : poses) {
         ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
         m_soldier->SetHeading(heading);
         for (float pitch : pitches) {
             const std::string what = std::string(pose.name) + ", aiming at pitch " + std::to_string(pitch);
+            const float wanted = -pitch * kDegreesPerRadian;
+            const auto readBarrel = [&](const std::string& when) {
+                drawn_rifle::Rifle rifle;
+                ASSERT_TRUE(drawn_rifle::Of(m_soldier, &rifle)) << what;
+                const Vector3 barrel = rifle.Barrel();
+                const float across = std::hypot(barrel.x, barrel.z);
+                const float drawn = std::atan2(barrel.y, across) * kDegreesPerRadian;
+                EXPECT_LT(std::fabs(drawn - wanted), 10.0f)
+                    << what << when << ": the drawn barrel rises " << drawn << " degrees, wanted " << wanted
+                    << " (the aim's, within 10)";
+                // Still along his heading: the pitch turns the rifle in the plane he faces.
+                const float facing = (barrel.x * -std::sin(heading) + barrel.z * -std::cos(heading)) / across;
+                EXPECT_GT(facing, std::cos(10.0f / kDegreesPerRadian))
+                    << what << when << ": the drawn barrel points off his heading";
+            };
             // He looks first, then raises the weapon and aims as a soldier firing single shots does:
             // every other frame for half a second, longer than the cross-fade to the raised weapon
             // (between his aims the weapon stays raised).
@@ -103,19 +192,10 @@ TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
                 m_soldier->aiming = step % 2 == 0;
                 m_soldier->SetPitch(pitch);
                 Step(50);
+                if (pitch == pitches[0] && step == kInsideTheFadeStep)
+                    readBarrel(", 250 ms after raising the weapon (inside the cross-fade)");
             }
-            drawn_rifle::Rifle rifle;
-            ASSERT_TRUE(drawn_rifle::Of(m_soldier, &rifle)) << what;
-            const Vector3 barrel = rifle.Barrel();
-            const float across = std::hypot(barrel.x, barrel.z);
-            const float drawn = std::atan2(barrel.y, across) * kDegreesPerRadian;
-            const float wanted = -pitch * kDegreesPerRadian;
-            EXPECT_LT(std::fabs(drawn - wanted), 10.0f) << what << ": the drawn barrel rises " << drawn
-                                                        << " degrees, wanted " << wanted << " (the aim's, within 10)";
-            // Still along his heading: the pitch turns the rifle in the plane he faces.
-            const float facing = (barrel.x * -std::sin(heading) + barrel.z * -std::cos(heading)) / across;
-            EXPECT_GT(facing, std::cos(10.0f / kDegreesPerRadian))
-                << what << ": the drawn barrel points off his heading";
+            readBarrel("");
         }
         // The weapon lowered again before the next pose.
         for (int step = 0; step < 60; ++step)
@@ -123,28 +203,159 @@ TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
     }
 }
 
+TEST_F(SampleSoldierHeldPoses, WithHisWeaponRaisedWhileTheTorsoChangesHeHoldsItLevel)
+{
+    // He looks level and raises his weapon every other step, as a soldier firing single shots on
+    // the move does (by the aim, or by a raise alone), along each road on which the torso's
+    // animation changes in the same step as the aim: crawling 60 units (the crawl's torso), going
+    // down from standing to prone and up again (a change of stance, with and without the torso's
+    // interphase), and a reload. At no step may the rifle show a frame of one animation read from
+    // another (the aim's first frame points straight up): drawn as the frame draws it, it stays
+    // near level throughout.
+    enum class Road { CrawlForward, CrawlBack, GoDown, GetUp, Reload };
+    struct Case {
+        const char* what;
+        Road road;
+        bool Actor::*raise;
+    };
+    const Case cases[] = {
+        {"crawling 60 units, aiming", Road::CrawlForward, &Actor::aiming},
+        {"crawling 60 units, raising the weapon", Road::CrawlForward, &Actor::weaponRaiseRequest},
+        {"crawling back 60 units, aiming", Road::CrawlBack, &Actor::aiming},
+        {"going down to prone, aiming", Road::GoDown, &Actor::aiming},
+        {"getting up from prone, aiming", Road::GetUp, &Actor::aiming},
+        {"reloading, raising the weapon", Road::Reload, &Actor::weaponRaiseRequest},
+    };
+    constexpr float kLevelDegrees = 20.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        if (c.road == Road::CrawlForward || c.road == Road::CrawlBack || c.road == Road::GetUp) {
+            ASSERT_NO_FATAL_FAILURE(GoDownTo({"prone", ACTOR_POSE_PRONE}));
+        }
+        m_soldier->SetHeading(2.7f);
+        const Vector3 start = m_soldier->GetPosition();
+        float worst = 0.0f;
+        int worstStep = -1;
+        int step = 0;
+        for (; step < 200; ++step) {
+            const Vector3 at = m_soldier->GetPosition();
+            const bool crawl = c.road == Road::CrawlForward || c.road == Road::CrawlBack;
+            if (crawl && std::hypot(at.x - start.x, at.z - start.z) >= 60.0f)
+                break;
+            if (!crawl && step >= 40)
+                break;
+            if (c.road == Road::CrawlForward)
+                m_soldier->MoveForward();
+            else if (c.road == Road::CrawlBack)
+                m_soldier->MoveBackward();
+            else if (c.road == Road::GoDown && step % 10 == 2)
+                m_soldier->PoseDown();
+            else if (c.road == Road::GetUp && step % 10 == 2)
+                m_soldier->PoseUp();
+            else if (c.road == Road::Reload && step == 4) {
+                m_soldier->WeaponInHand()->currentWeapon->roundsInGun = 0;  // a spent magazine
+                m_soldier->StartReload();
+                ASSERT_TRUE(m_soldier->reloading) << "he did not begin to reload";
+            }
+            m_soldier->*c.raise = step % 2 == 0;
+            m_soldier->SetPitch(0.0f);
+            Step(50);
+            drawn_rifle::Rifle rifle;
+            ASSERT_TRUE(drawn_rifle::Of(m_soldier, &rifle)) << "step " << step;
+            const Vector3 barrel = rifle.Barrel();
+            const float rise = std::atan2(barrel.y, std::hypot(barrel.x, barrel.z)) * kDegreesPerRadian;
+            if (std::fabs(rise) > std::fabs(worst)) {
+                worst = rise;
+                worstStep = step;
+            }
+        }
+        ASSERT_LT(step, 200) << "he did not crawl 60 units";
+        if (c.road == Road::GoDown) {
+            EXPECT_EQ(m_soldier->pose, ACTOR_POSE_PRONE) << "he did not go down to prone";
+        } else if (c.road == Road::GetUp) {
+            EXPECT_EQ(m_soldier->pose, ACTOR_POSE_STAND) << "he did not get up";
+        }
+        EXPECT_LT(std::fabs(worst), kLevelDegrees)
+            << c.what << ": at step " << worstStep << " his drawn barrel rises " << worst << " degrees (wanted within "
+            << kLevelDegrees << " of level at every step)";
+    }
+}
+
 TEST_F(SampleSoldierHeldPoses, KilledAtAnyFrameTimeHeLiesAsHisDeathEnds)
 {
-    // The death of a hit from the front, standing: the legs fall from standing (their middle 4.5 up)
-    // to lying (1.0 up) in 0.45 s; the cross-fade from the standing pose lasts 0.3 s.
+    // Each death of his class, by the pose he dies in and where the hit came from (the angle of
+    // die: 0 to 180 degrees from the front). A hit from the front throws him on his back, one from
+    // behind on his face; the others may fall either way.
+    struct Death {
+        const char* what;
+        Pose pose;
+        s32_t set;
+        float angle;
+        float side;  // +1: he lies ahead of where he stood, -1: behind, 0: either
+    };
+    const Death deaths[] = {
+        {"shot from the front, standing", {"standing", ACTOR_POSE_STAND}, 0, 1.0f, -1.0f},
+        {"shot from behind, standing", {"standing", ACTOR_POSE_STAND}, 0, 4.0f, 1.0f},
+        {"shot, crouched", {"crouched", ACTOR_POSE_CROUCH}, 0, 1.0f, 0.0f},
+        {"shot, prone", {"prone", ACTOR_POSE_PRONE}, 0, 1.0f, 0.0f},
+        {"fallen, standing", {"standing", ACTOR_POSE_STAND}, 1, 0.0f, 0.0f},
+    };
+    // A lying man is no higher than this above the ground (his torso is 2.5 thick).
+    constexpr float kLyingHeight = 3.0f;
+    constexpr float kLevelDegrees = 20.0f;
+    // The cross-fade from the pose he fell from lasts 0.3 s; the deaths run 0.3 s to 0.7 s.
     const u32_t frameTimes[] = {20, 100, 250};
-    for (u32_t ms : frameTimes) {
-        SCOPED_TRACE(std::to_string(ms) + " ms frames");
-        Renew();
-        for (int step = 0; step < 10; ++step)
-            Step(ms);
-        m_soldier->die(0, 1.0f);
-        for (u32_t elapsed = 0; elapsed < 2000; elapsed += ms)
-            Step(ms);
-        ASSERT_TRUE(m_soldier->deathDone);
-        const Heights legs = HeightsOf(m_soldier, ActorBodyNode(m_soldier));
-        const Heights torso = HeightsOf(m_soldier, ActorTorsoNode(m_soldier));
-        EXPECT_NEAR(legs.drawn, legs.last, 0.1f)
-            << "killed at " << ms << " ms frames his legs' middle stands " << legs.drawn
-            << " above the ground; the death's last frame lays it at " << legs.last;
-        EXPECT_NEAR(torso.drawn, torso.last, 0.1f)
-            << "killed at " << ms << " ms frames his torso's middle stands " << torso.drawn
-            << " above the ground; the death's last frame lays it at " << torso.last;
+    const float heading = 2.7f;
+    for (const Death& death : deaths) {
+        for (u32_t ms : frameTimes) {
+            const std::string what = std::string(death.what) + ", killed at " + std::to_string(ms) + " ms frames";
+            SCOPED_TRACE(what);
+            Renew();
+            m_soldier->SetHeading(heading);
+            ASSERT_NO_FATAL_FAILURE(GoDownTo(death.pose));
+            for (int step = 0; step < 10; ++step)
+                Step(ms);
+            const Vector3 stood = m_soldier->GetPosition();
+            m_soldier->die(death.set, death.angle);
+            for (u32_t elapsed = 0; elapsed < 2000; elapsed += ms)
+                Step(ms);
+            ASSERT_TRUE(m_soldier->deathDone);
+            const Heights legs = HeightsOf(m_soldier, ActorBodyNode(m_soldier));
+            const Heights torso = HeightsOf(m_soldier, ActorTorsoNode(m_soldier));
+            EXPECT_NEAR(legs.drawn, legs.last, 0.1f)
+                << what << ": his legs' middle stands " << legs.drawn
+                << " above the ground; the death's last frame lays it at " << legs.last;
+            EXPECT_NEAR(torso.drawn, torso.last, 0.1f)
+                << what << ": his torso's middle stands " << torso.drawn
+                << " above the ground; the death's last frame lays it at " << torso.last;
+            const struct {
+                const char* name;
+                GraphNode* node;
+            } parts[] = {{"legs", ActorBodyNode(m_soldier)},
+                         {"torso", ActorTorsoNode(m_soldier)},
+                         {"head", ActorHeadNode(m_soldier)}};
+            for (const auto& named : parts) {
+                ASSERT_TRUE(named.node && named.node->GetAnimMesh()) << named.name;
+                const Part part = PartOf(m_soldier, named.node);
+                EXPECT_LT(part.rise, kLevelDegrees)
+                    << what << ": the long axis of his " << named.name << " rises " << part.rise
+                    << " degrees from level (wanted under " << kLevelDegrees << ": lying)";
+                EXPECT_LT(part.top, kLyingHeight) << what << ": the top of his " << named.name << " stands " << part.top
+                                                  << " above the ground (a lying man, under " << kLyingHeight << ")";
+                EXPECT_GT(part.bottom, -1.0f) << what << ": the bottom of his " << named.name << " lies "
+                                              << -part.bottom << " below the ground (wanted on it, under 1)";
+            }
+            if (death.side != 0.0f) {
+                // Where his torso lies from where he stood, along the way he faced.
+                const Vector3 middle = PartOf(m_soldier, ActorTorsoNode(m_soldier)).middle;
+                const float ahead =
+                    (middle.x - stood.x) * -std::sin(heading) + (middle.z - stood.z) * -std::cos(heading);
+                EXPECT_GT(ahead * death.side, 5.0f)
+                    << what << ": his torso lies " << ahead << " ahead of where he stood (wanted "
+                    << (death.side > 0.0f ? "ahead" : "behind") << " by more than 5)";
+            }
+        }
     }
 }
 

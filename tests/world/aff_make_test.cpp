@@ -180,6 +180,18 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              }
              EXPECT_NE(m.GetMeshVertices(2, 0), m.GetMeshVertices(0, 0));
          }},
+        {"a box turning about a point over three frames",
+         "frames 3\nbox leg 2 2 8 none 0 0 -4 turn +x 0 90 about 0 0 0\n", 3, 1,
+         [](const AnimMesh& m) {
+             // Stood along -z, laid along +y by a quarter turn about +x about its foot; its faces
+             // still wind outwards.
+             EXPECT_TRUE(IsBox(m, 0, 0, {0, 0, -4}, {2, 2, 8}));
+             EXPECT_TRUE(IsBox(m, 2, 0, {0, 4, 0}, {2, 8, 2}));
+             const AnimVertexData* half = m.GetMeshVertices(1, 0);
+             const float c = 4.0f * std::sqrt(0.5f);
+             EXPECT_NEAR((half->boxMin.y + half->boxMax.y) * 0.5f, c, 1e-4f) << "its middle half way round";
+             EXPECT_NEAR((half->boxMin.z + half->boxMax.z) * 0.5f, -c, 1e-4f) << "its middle half way round";
+         }},
         {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n", 2, 1,
          [](const AnimMesh& m) {
              EXPECT_EQ(m.GetMeshVertices(1, 0), m.GetMeshVertices(0, 0));
@@ -270,6 +282,7 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
         {"frames 2\ndummy a 0 0 0 turn x 0 90\n", "line 2: 'x' is not an axis"},
         {"frames 2\ndummy a 0 0 0 turn +x 0 ninety\n", "line 2: 'ninety' is not a number"},
         {"frames 2\ndummy a 0 0 0 about 1 1 1\n", "line 2: 'about' of dummy 'a' must follow a turn"},
+        {"frames 2\nbox b 1 1 1 none 0 0 0 about 1 1 1\n", "line 2: 'about' of box 'b' must follow a turn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

@@ -192,15 +192,15 @@ private:
             next = 6;
         }
         size_t end = m_words.size();
-        if (kind == Placed::Dummy && end >= 4 && m_words[end - 4] == "about") {
+        if (end >= 4 && m_words[end - 4] == "about") {
             if (end < 8 || m_words[end - 8] != "turn")
-                return Error("'about' of dummy '" + placed.name + "' must follow a turn");
+                return Error("'about' of " + KindName(kind) + " '" + placed.name + "' must follow a turn");
             if (!Point(end - 3, &placed.pivot))
                 return false;
             placed.pivots = true;
             end -= 4;
         }
-        if (kind == Placed::Dummy && end >= 4 && m_words[end - 4] == "turn") {
+        if (end >= 4 && m_words[end - 4] == "turn") {
             if (!Axis(end - 3, &placed.turnAxis) || !Number(end - 2, &placed.turnFirst) ||
                 !Number(end - 1, &placed.turnLast))
                 return false;
@@ -226,6 +226,8 @@ private:
         m_placed.push_back(placed);
         return true;
     }
+
+    static std::string KindName(Placed::Kind kind) { return kind == Placed::Box ? "box" : "dummy"; }
 
     bool Zone()
     {
@@ -352,6 +354,22 @@ private:
             mesh.indices.push_back(static_cast<u16_t>(base + i));
     }
 
+    // The box laid about the origin turned by the angle about the unit axis and moved to its place.
+    static void TurnBox(aff::Mesh* mesh, const Vector3& axis, float angle, const Vector3& at)
+    {
+        for (Vector3& p : mesh->positions) {
+            const Vector3 turned = Turned(p, axis, angle);
+            p = {at.x + turned.x, at.y + turned.y, at.z + turned.z};
+        }
+        for (std::array<s8_t, 3>& n : mesh->normals) {
+            const Vector3 turned = Turned({static_cast<float>(n[0]) / 127.0f, static_cast<float>(n[1]) / 127.0f,
+                                           static_cast<float>(n[2]) / 127.0f},
+                                          axis, angle);
+            n = {static_cast<s8_t>(std::lround(turned.x * 127.0f)), static_cast<s8_t>(std::lround(turned.y * 127.0f)),
+                 static_cast<s8_t>(std::lround(turned.z * 127.0f))};
+        }
+    }
+
     aff::Mesh MakeMesh(const Placed& placed, u32_t nameIndex, u32_t frame, u32_t meshIndex) const
     {
         aff::Mesh mesh;
@@ -359,10 +377,14 @@ private:
         const Vector3 at = At(placed, frame);
         if (placed.kind == Placed::Box) {
             const Vector3 half{placed.size.x * 0.5f, placed.size.y * 0.5f, placed.size.z * 0.5f};
+            // A turning box is laid about its middle and then turned there, its faces' normals with it.
+            const Vector3 middle = placed.turns ? Vector3{} : at;
             for (int axis = 0; axis < 3; ++axis) {
-                AddBoxFace(mesh, at, half, axis, 1.0f);
-                AddBoxFace(mesh, at, half, axis, -1.0f);
+                AddBoxFace(mesh, middle, half, axis, 1.0f);
+                AddBoxFace(mesh, middle, half, axis, -1.0f);
             }
+            if (placed.turns)
+                TurnBox(&mesh, placed.turnAxis, TurnAt(placed, frame), at);
             mesh.material.textureWord = placed.texture.empty() ? 0xFFFFu : TextureIndex(placed.texture);
         } else {
             const std::array<Vector3, 3> corners = DummyCorners(placed, frame);

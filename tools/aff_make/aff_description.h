@@ -6,9 +6,11 @@
 //       The frame count (1 to 1000) and the frame rate in frames per second (default 25). Once, before
 //       the first box or dummy.
 //   box <name> <size x> <size y> <size z> <texture | none> <x> <y> <z> [<x> <y> <z>]
+//       [turn <axis> <first> <last> [about <x> <y> <z>]]
 //       A box mesh of that size centred on the first placement in the first frame and on the last
 //       placement (default: the first) in the last frame; frames between lie on the straight line.
-//       Each face carries the whole texture.
+//       Each face carries the whole texture. With "turn" the box turns about its middle as a dummy's
+//       axes do (below), and with "about" its middle turns with it about that point.
 //   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>] [turn <axis> <first> <last> [about <x> <y> <z>]]
 //       A dummy: a three-vertex mesh at the placement, with its axes X = +z, Y = +y, Z = +x, as
 //       graphic nodes hang on them and turn about them, or X and Z as given ("+x", "-y", ...; at right

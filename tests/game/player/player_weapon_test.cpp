@@ -343,9 +343,13 @@ TEST_F(PlayerWeaponFrames, ANumberKeyTheCommandMenuHadChoosesNoWeaponUntilItIsLe
         const Weapon* current = m_rifle->currentWeapon;
         g_input.actionDown[ACTION_SET_PRIMARY] = INPUT_STATE_DOWN;
         road.menuHasTheKey();
-        for (int i = 0; i < 4; ++i)
+        int steps = 0;
+        for (int i = 0; i < 4; ++i) {
             Frame({ACTION_SET_PRIMARY});
-        EXPECT_EQ(m_rifle->currentWeapon, current) << "the key the menu had, held on, chose a weapon";
+            steps += m_rifle->currentWeapon != current ? 1 : 0;
+            current = m_rifle->currentWeapon;
+        }
+        EXPECT_EQ(steps, 0) << "the key the menu had, held on over 4 frames, chose a weapon " << steps << " times";
         Frame({});
         Frame({ACTION_SET_PRIMARY});
         EXPECT_NE(m_rifle->currentWeapon, current) << "the key let go and pressed again chose no weapon";

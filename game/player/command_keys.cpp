@@ -21,6 +21,7 @@
 #include "game/game_state.h"
 #include "game/player/object_use.h"
 #include "game/player/player_control_state.h"
+#include "game/player/player_weapon.h"
 #include "game/view/player_view.h"
 #include "render/draw2d/hud_input.h"
 
@@ -92,12 +93,19 @@ bool GameMissionIsTutorialType()
     return SinglePlayerMode() == 1 || CompareNoCase(GameCurrentMapName().Text(), "tutorial") == 0;
 }
 
+bool CommandMenuOpensThisFrame()
+{
+    return !g_hudInput.flags.commandMenuOpen && Released(ACTION_CMD_MENU_SEL) && !g_playerControl.objectInUse;
+}
+
 void CommandMenuKeysUpdate()
 {
     HudFlags& flags = g_hudInput.flags;
     CommandMenuState& menu = g_hudInput.commandMenu;
+    // The number keys held while the menu is up are its own until let go, whatever closes it.
+    PlayerSlotKeysForMenu(flags.commandMenuOpen || CommandMenuOpensThisFrame());
     if (!flags.commandMenuOpen) {
-        if (Released(ACTION_CMD_MENU_SEL) && !g_playerControl.objectInUse) {
+        if (CommandMenuOpensThisFrame()) {
             flags.commandMenuOpen = 1;
             StartMenu();
         }

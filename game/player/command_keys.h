@@ -29,6 +29,9 @@ extern CommandMenuCalls g_commandMenuCalls;
 // do the coded-message and command-menu keys run on foot.
 bool GameMissionIsTutorialType();
 
+// The closed menu opens in this frame's CommandMenuKeysUpdate: "cmd_menu_sel" was let go and no
+// object is in use.
+bool CommandMenuOpensThisFrame();
 void CommandMenuKeysUpdate();
 void QuickKeysUpdate();
 void CodedMessageKeysUpdate();

@@ -34,6 +34,9 @@ struct PlayerControlState {
     float pitchBeforeRecoil = 0.0f;
     u8_t mouseMoved = 0;  // the mouse turned the view this frame (set by the mouse look)
     u32_t lastWeaponKeyTime = 0;
+    // The weapon-slot keys (bit = slot type) held while the command menu had the number keys: each
+    // stays the menu's, and chooses no weapon, until it is let go (PlayerSlotKeysForMenu).
+    u8_t slotKeysForMenu = 0;
     float lastAppliedFieldOfView = kNormalFieldOfView;
     float baseLookFactor = 0.003f;  // radians per unit of mouse movement at the normal field of view
     ScreenShake shake;

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "game/game_cvars.h"
 #include "game/game_state.h"
+#include "game/player/command_keys.h"
 #include "game/view/game_view.h"
 #include "game/player/player_control.h"
 #include "game/player/player_control_state.h"
@@ -28,6 +29,10 @@ bool Held(u8_t action)
 {
     return g_input.actionDown[action] == INPUT_STATE_DOWN;
 }
+
+// The weapon-slot keys by slot type.
+constexpr u8_t kSlotKeys[5] = {ACTION_SET_CSW, ACTION_SET_PRIMARY, ACTION_SET_SECONDARY, ACTION_SET_GRENADE,
+                               ACTION_SET_EXPLOSIVE};
 
 bool BinocularUp()
 {
@@ -270,20 +275,36 @@ void PlayerRecoilStep()
     GameSetYawPitch(yaw, pitch);
 }
 
+void PlayerSlotKeysForMenu(bool menuHasKeys)
+{
+    u8_t& keys = g_playerControl.slotKeysForMenu;
+    for (u32_t type = WEAPON_SLOT_CSW; type <= WEAPON_SLOT_EXPLOSIVE; ++type) {
+        const u8_t bit = static_cast<u8_t>(1u << type);
+        if (!Held(kSlotKeys[type]))
+            keys = static_cast<u8_t>(keys & ~bit);
+        else if (menuHasKeys)
+            keys = static_cast<u8_t>(keys | bit);
+    }
+}
+
 void PlayerWeaponKeysUpdate()
 {
     PlayerControlState& s = g_playerControl;
     Actor* actor = PlayerActor();
     if (!actor)
         return;
+    // The menu opens (on foot in the tutorial-type missions) after the weapon keys of the same frame:
+    // a number key pressed after the key that opens it is meant for it, not for the weapons.
+    const bool menuHasKeys =
+        g_hudInput.flags.commandMenuOpen || (GameMissionIsTutorialType() && CommandMenuOpensThisFrame());
+    PlayerSlotKeysForMenu(menuHasKeys);
     const bool keysFree = !PlayerWeaponViewBusy() && !PlayerWeaponSwitchRunning() && !s.burstRunning &&
-                          !BinocularUp() && !g_hudInput.flags.commandMenuOpen && s.triggerLockCounter <= 0;
+                          !BinocularUp() && !menuHasKeys && s.triggerLockCounter <= 0;
     if (keysFree) {
-        static constexpr u8_t kSlotKeys[5] = {ACTION_SET_CSW, ACTION_SET_PRIMARY, ACTION_SET_SECONDARY,
-                                              ACTION_SET_GRENADE, ACTION_SET_EXPLOSIVE};
         const u32_t now = GetTickCount();
         for (u32_t type = WEAPON_SLOT_CSW; type <= WEAPON_SLOT_EXPLOSIVE; ++type) {
-            if (!Held(kSlotKeys[type]) || (type == WEAPON_SLOT_EXPLOSIVE && g_frameView.currentGameMod))
+            if (!Held(kSlotKeys[type]) || (s.slotKeysForMenu & (1u << type)) ||
+                (type == WEAPON_SLOT_EXPLOSIVE && g_frameView.currentGameMod))
                 continue;
             Weapon* weapon = PlayerWeaponInHand(actor);
             const Weapon* unit = PlayerFiringUnit(weapon);

@@ -44,5 +44,9 @@ void PlayerReloadStep();
 // The view kick of this frame's shot, or the pitch's recovery toward where it was before the kick.
 void PlayerRecoilStep();
 // The weapon-slot keys (sub-weapons of the slot in hand, at most one step every 300 ms) and the
-// fire-mode key.
+// fire-mode key. A slot key held while the command menu is open, or in the frame that opens it, is
+// the menu's until it is let go: held over the menu's close it chooses no weapon.
 void PlayerWeaponKeysUpdate();
+// The slot keys no longer held are the player's again; with `menuHasKeys` those held now become the
+// menu's. The weapon keys and the command menu's keys (also in the view from above) call it.
+void PlayerSlotKeysForMenu(bool menuHasKeys);

@@ -8,10 +8,14 @@
 //   "Move there" (1): where he stopped, and how far he was from there 15 s later;
 //   "Follow me" (5): the player turns to the road behind him and walks 20 m; 5 s after he stops, how
 //     far the mate is from him;
-//   "Hold position" (4), given while he walks to a point of "Move there": how far he strays over 20 s;
+//   "Hold position" (4), given while he walks to a point of "Move there", "4" also pressed as the C
+//     that opens the menu comes up: how far he strays over 20 s;
 //   "Stance", "Crouch" (6, 2) and "Prone" (6, 3): his pose over 20 s;
 //   "Attack" (2), the crosshair on the gate guard once the menu is open: whether the mate locks him
 //     and fires within 20 s.
+// Every number key the menu takes is also a weapon key of a new account (1 to 5): from the menu's key
+// on, the child notes each frame whose player holds another weapon than the rifle he started with, or
+// whose first-person view last drew no weapon or was changing weapons.
 // "quit" typed at the console ends the program.
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "actors/weapons/weapon.h"
 #include "ai/soldier/path_follower.h"
 #include "core/frame_view.h"
 #include "game/game_test_hooks.h"
@@ -30,6 +35,7 @@
 #include "game/view/player_view.h"
 #include "platform/test_clock.h"
 #include "platform/test_input.h"
+#include "scene/views/first_person_view.h"
 #include "support/files.h"
 #include "support/gui_driver.h"
 #include "support/run_program.h"
@@ -116,8 +122,30 @@ struct OrderPlay {
     // The stance orders: frames watched and frames in the pose asked.
     int posedFrames = 0, watchedFrames = 0;
     std::string firstOtherPose;
+    // The rifle in the player's hand at the start, and from the menu's key on the frames it was not
+    // in hand or not drawn steady (the first of them named).
+    const Weapon* rifle = nullptr;
+    std::string rifleName = "none";
+    int framesWithoutRifle = 0;
+    std::string firstWithoutRifle;
 };
 OrderPlay g_play;
+
+// Whether the player holds the rifle he started with and his view last drew it, not changing
+// weapons; else what it saw, for the notes.
+std::string RifleOutOfHand(int frame)
+{
+    const auto* player = static_cast<const Actor*>(g_frameView.player);
+    const Weapon* held = player ? player->WeaponInHand() : nullptr;
+    std::string seen;
+    if (held != g_play.rifle)
+        seen = std::string("in hand ") + (held ? held->name.Text() : "nothing");
+    else if (g_firstPersonView.switching)
+        seen = "the view changing weapons";
+    else if (!g_firstPersonView.drew)
+        seen = "no weapon drawn";
+    return seen.empty() ? seen : seen + " at frame " + std::to_string(frame);
+}
 
 void Finish(const char* note = nullptr)
 {
@@ -273,8 +301,17 @@ void OnMissionFrame(bool present)
         Finish("the mate is missing");
         return;
     }
-    if (frame == 1)
+    if (frame == 1) {
         g_play.home = mate->GetPosition();
+        const auto* player = static_cast<const Actor*>(g_frameView.player);
+        g_play.rifle = player ? player->WeaponInHand() : nullptr;
+        if (g_play.rifle)
+            g_play.rifleName = g_play.rifle->name.Text();
+    } else if (frame > kMenuFrame) {
+        const std::string out = RifleOutOfHand(frame);
+        if (!out.empty() && g_play.framesWithoutRifle++ == 0)
+            g_play.firstWithoutRifle = out;
+    }
     // The player looks down at the ground a few metres before him: C opens the squad's menu, not that
     // of a soldier under the crosshair. For "Attack" he looks up again, at the gate guard's chest,
     // once the menu is open.
@@ -299,6 +336,12 @@ void OnMissionFrame(bool present)
                 holdAt = frame;
             if (holdAt > 0) {
                 OrderKeys(frame, holdAt, {4});
+                // A quick hand: "4" goes down just after C comes up, before the menu it opens is
+                // drawn; the squad's list has no line 4, so it is the menu's key and does nothing.
+                if (frame == holdAt + 1)
+                    PlatformInjectKey(KeyOfDigit(4), true);
+                else if (frame == holdAt + 2)
+                    PlatformInjectKey(KeyOfDigit(4), false);
                 // Half a second after the order's key, 20 s watched.
                 const int from = holdAt + kOrderFrame - kMenuFrame + 5;
                 WatchStray(mate, frame, from, from + 20 * kFramesPerSecond);
@@ -338,18 +381,19 @@ int PlayOrder(OrderKind kind)
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     PlatformTestClockStop();
     const OrderPlay& p = g_play;
-    char text[1024];
+    char text[1536];
     std::snprintf(text, sizeof text,
                   "start tick: %lu\nframes: %d\nwalk from frame: %d\nwatched from frame: %d\n"
                   "most stray: %.1f\nmost stray at frame: %d\nplayer walk: frames %d to %d\n"
                   "mate to player: %.1f\nmetres apart each second:%s\nframes watched: %d\nframes in the pose: "
                   "%d\nother pose: %s\npicked: %s\nlocked from frame: %d\nrounds fired: %d\n"
+                  "rifle at the start: %s\nframes without the rifle drawn: %d\nfirst of them: %s\n"
                   "quit: %s\nnote: %s\n",
                   static_cast<unsigned long>(kStartTick), p.frame, p.walkFrame, p.heldFrame,
                   static_cast<double>(p.mostStray), p.strayFrame, p.walkStart, p.walkEnd,
                   static_cast<double>(p.mateToPlayer), p.apartEachSecond.c_str(), p.watchedFrames, p.posedFrames,
-                  p.firstOtherPose.c_str(), p.picked.c_str(), p.lockedFrame, p.roundsFired, p.typed ? "typed" : "never",
-                  p.note.c_str());
+                  p.firstOtherPose.c_str(), p.picked.c_str(), p.lockedFrame, p.roundsFired, p.rifleName.c_str(),
+                  p.framesWithoutRifle, p.firstWithoutRifle.c_str(), p.typed ? "typed" : "never", p.note.c_str());
     WriteFileBytes("orders.txt", sample_walk::DriverLine(driver) + "\n" + text);
     return exitCode;
 }
@@ -376,6 +420,13 @@ TEST_P(SampleSquadOrders, TheMateDoesWhatHisOrderSaysUntilTheNext)
     const std::string notes = sample_walk::RunPlayNotes(row.job, TempPath(), "orders.txt");
     ASSERT_EQ(sample_walk::Line(notes, "driver"), "all steps taken") << notes;
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
+    // The menu's number keys choose orders and nothing else: the rifle stays in hand, drawn.
+    EXPECT_EQ(sample_walk::Line(notes, "rifle at the start"), "rifle") << notes;
+    EXPECT_EQ(sample_walk::Number(notes, "frames without the rifle drawn"), 0)
+        << "after the menu's keys the player's rifle was out of his hand or not drawn in "
+        << sample_walk::Number(notes, "frames without the rifle drawn") << " frames, the first "
+        << sample_walk::Line(notes, "first of them") << "\n"
+        << notes;
     switch (row.kind) {
         case ORDER_MOVE:
             ASSERT_GE(sample_walk::Number(notes, "watched from frame"), 0) << "he never set out or never stopped\n"

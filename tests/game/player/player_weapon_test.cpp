@@ -4,6 +4,8 @@
 #include "tests/game/player/player_weapon_fixture.h"
 
 #include "actors/weapons/projectile.h"
+#include "game/accounts/campaign_chronology.h"
+#include "game/player/command_keys.h"
 #include "map/registry/world_registry.h"
 
 #include <cmath>
@@ -272,6 +274,7 @@ TEST_F(PlayerWeaponFrames, TheSlotKeyOfTheWeaponInHandStepsItsSubWeaponsEvery300
     EXPECT_EQ(steps, (std::vector<int>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
 
     // A running burst, a counting trigger lock, the binocular or the open command menu hold the keys.
+    // (A key held over the menu's close stays the menu's until let go: pressed anew after the close.)
     const std::pair<const char*, void (*)(bool)> holds[] = {
         {"burst", [](bool on) { g_playerControl.burstRunning = on; }},
         {"trigger lock", [](bool on) { g_playerControl.triggerLockCounter = on ? 100 : 0; }},
@@ -288,9 +291,71 @@ TEST_F(PlayerWeaponFrames, TheSlotKeyOfTheWeaponInHandStepsItsSubWeaponsEvery300
         PlayerWeaponKeysUpdate();
         EXPECT_EQ(m_rifle->currentWeapon, current);
         set(false);
+        if (g_playerControl.slotKeysForMenu) {
+            g_input.actionDown[ACTION_SET_PRIMARY] = 0;
+            PlayerWeaponKeysUpdate();
+            g_input.actionDown[ACTION_SET_PRIMARY] = INPUT_STATE_DOWN;
+        }
         PlayerWeaponKeysUpdate();
         EXPECT_NE(m_rifle->currentWeapon, current);
     }
+}
+
+// A number key is the command menu's from the moment the menu has it (open, or opening in the same
+// frame in a tutorial-type mission) until it is let go: whatever closes the menu, on foot or in the
+// view from above, the key held on chooses no weapon; let go and pressed again it does.
+TEST_F(PlayerWeaponFrames, ANumberKeyTheCommandMenuHadChoosesNoWeaponUntilItIsLetGo)
+{
+    for (int i = 0; i < 2; ++i) {
+        Weapon* sub = new Weapon;
+        sub->slotType = WEAPON_SLOT_PRIMARY;
+        ASSERT_TRUE(m_rifle->AddSubWeapon(sub));
+    }
+    const s32_t modeBefore = SinglePlayerMode();
+    SetSinglePlayerMode(1);
+    struct Road {
+        const char* name;
+        void (*menuHasTheKey)();  // the frame in which the menu has "set_primary"'s key
+    };
+    const Road roads[] = {
+        {"pressed as the menu's key comes up",
+         [] {
+             g_input.actionReleased[ACTION_CMD_MENU_SEL] = INPUT_STATE_DOWN;
+             PlayerWeaponKeysUpdate();
+             g_input.actionReleased[ACTION_CMD_MENU_SEL] = 0;
+         }},
+        {"held over the close on foot",
+         [] {
+             g_hudInput.flags.commandMenuOpen = 1;
+             PlayerWeaponKeysUpdate();
+             g_hudInput.flags.commandMenuOpen = 0;
+         }},
+        {"held over the close in the view from above",
+         [] {
+             g_hudInput.flags.commandMenuOpen = 1;
+             CommandMenuKeysUpdate();
+             g_hudInput.flags.commandMenuOpen = 0;
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        for (int i = 0; i < 4; ++i)
+            Frame({});
+        const Weapon* current = m_rifle->currentWeapon;
+        g_input.actionDown[ACTION_SET_PRIMARY] = INPUT_STATE_DOWN;
+        road.menuHasTheKey();
+        int steps = 0;
+        for (int i = 0; i < 4; ++i) {
+            Frame({ACTION_SET_PRIMARY});
+            steps += m_rifle->currentWeapon != current ? 1 : 0;
+            current = m_rifle->currentWeapon;
+        }
+        EXPECT_EQ(steps, 0) << "the key the menu had, held on over 4 frames, chose a weapon " << steps << " times";
+        Frame({});
+        Frame({ACTION_SET_PRIMARY});
+        EXPECT_NE(m_rifle->currentWeapon, current) << "the key let go and pressed again chose no weapon";
+    }
+    SetSinglePlayerMode(modeBefore);
 }
 
 TEST_F(PlayerWeaponFrames, TheViewRollDecaysAndAShotTwitchesItUnlessItsProjectileSaysNot)

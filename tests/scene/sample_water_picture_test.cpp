@@ -70,9 +70,9 @@ protected:
         for (const char* file : {"mission.rds", "vegclip.dat"})
             fs::copy(SampleFolder() / "mission/map_01" / file, fs::path("mission/map_01") / file);
         // A small lightmap without bounced light: the light plays no part in where the water lies.
-        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg",
-                                   ReadFileBytes(SampleFolder() / "mission/map_01/mission.cfg") +
-                                       "milmapsize = 32\nmigisamples = 0\n"));
+        ASSERT_TRUE(WriteFileBytes(
+            "mission/map_01/mission.cfg",
+            ReadFileBytes(SampleFolder() / "mission/map_01/mission.cfg") + "milmapsize = 32\nmigisamples = 0\n"));
         ConStartup();
         CreateScriptCache();
         ASSERT_EQ(RenderInit(m_window.Handle()), 0);

@@ -567,6 +567,55 @@ TEST_F(PlayerHands, APlainClickThroughTheRaisedBinocularActsOnWhatIsUnderTheCros
     delete other;
 }
 
+// While the use is on, the button held however long is a use and never a shot, whatever lies under
+// the crosshair and whatever the fire mode: automatic fire would shoot every frame it is held.
+TEST_F(PlayerHands, ClickAndHoldInTheUseModeFireNothingWhateverIsUnderTheCrosshair)
+{
+    RecordingEnvelope& nearCrate = Crate(10.0f);
+    RecordingEnvelope& farCrate = Crate(60.0f);
+    enum class Road { UseKeyHeld, BinocularRaised };
+    struct Target {
+        const char* name;
+        RecordingEnvelope* envelope;
+        size_t uses;
+    };
+    const Target targets[] = {
+        {"the near crate", &nearCrate, 1}, {"a crate too far", &farCrate, 0}, {"the sky", nullptr, 0}};
+    for (const Road road : {Road::UseKeyHeld, Road::BinocularRaised}) {
+        for (const u32_t mode : {kFireModeSingle, kFireModeAuto}) {
+            for (const Target& target : targets) {
+                SCOPED_TRACE(std::string(target.name) +
+                             (road == Road::UseKeyHeld ? ", the use key held" : ", the binocular up") +
+                             (mode == kFireModeAuto ? ", AUTO" : ", SEMI"));
+                ASSERT_TRUE(Unit()->HasFireMode(mode));
+                Unit()->SetFireMode(mode);
+                nearCrate.events.clear();
+                farCrate.events.clear();
+                GameSetPickedObject(target.envelope);
+                const int before = Unit()->roundsInGun;
+                if (road == Road::BinocularRaised)
+                    BinocularKey();
+                const std::initializer_list<u8_t> useKey = {ACTION_QUICKMODE};
+                const std::initializer_list<u8_t> none = {};
+                const auto& held = road == Road::UseKeyHeld ? useKey : none;
+                Frame(held);
+                for (int frame = 0; frame < 5; ++frame)
+                    Frame(road == Road::UseKeyHeld ? std::initializer_list<u8_t>{ACTION_QUICKMODE, ACTION_FIRE}
+                                                   : std::initializer_list<u8_t>{ACTION_FIRE});
+                Frame(held, {ACTION_FIRE});
+                EXPECT_EQ(Unit()->roundsInGun, before) << "rounds left the rifle during a use held 0.5 s";
+                EXPECT_EQ(nearCrate.events.size(), target.envelope == &nearCrate ? target.uses : 0u);
+                EXPECT_EQ(farCrate.events.size(), 0u) << "the crate 60 units away was used";
+                if (g_hudInput.flags.binocularView)
+                    BinocularKey();
+                Frame({});
+                Unit()->roundsInGun = static_cast<u16_t>(before);
+            }
+        }
+    }
+    GameSetPickedObject(nullptr);
+}
+
 TEST_F(PlayerHands, LettingGoOfQuickmodeDropsThePickedSoldierAndItsHighlight)
 {
     // Another sample soldier, far away: an order's target has no distance limit.

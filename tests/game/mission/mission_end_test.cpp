@@ -400,15 +400,17 @@ bool RefuseWrites(AtomicWriteStage, const char*)
 TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
 {
     GetCurrentAccount()->GetMissionSavegames("map_02").maxSavegames = 3;
+    // The program's end writes the chosen account and then the one whose settings are in force, amy,
+    // made last: both fail, and both are said.
     const struct {
         const char* road;
         void (*write)();
-        const char* file;
+        std::vector<const char*> files;  // in the order written: the last is console 0's newest line
     } roads[] = {
-        {"creation", [] { EXPECT_EQ(Create("amy"), 0); }, "amy"},
-        {"a save", [] { EXPECT_EQ(SavegameSaveCommand(nullptr), -1); }, "bob"},
-        {"the program's end", [] { EXPECT_FALSE(AccountsSaveCurrent()); }, "bob"},
-        {"log-off", [] { ax_logoff.value.handler(nullptr); }, "bob"},
+        {"creation", [] { EXPECT_EQ(Create("amy"), 0); }, {"amy"}},
+        {"a save", [] { EXPECT_EQ(SavegameSaveCommand(nullptr), -1); }, {"bob"}},
+        {"the program's end", [] { EXPECT_FALSE(AccountsSaveCurrent()); }, {"bob", "amy"}},
+        {"log-off", [] { ax_logoff.value.handler(nullptr); }, {"bob"}},
     };
     SetAtomicWriteTestHook(RefuseWrites);
     for (const auto& road : roads) {
@@ -418,10 +420,14 @@ TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
         ConClear(4);
         const size_t logStart = engine_log::LogSize();
         road.write();
-        const std::string line =
-            std::string("ERROR : account file 'accounts\\") + road.file + ".acc' could not be written\n";
-        EXPECT_EQ(Newest(0), line);
-        EXPECT_NE(engine_log::LogFrom(logStart).find(line), std::string::npos);
+        for (const char* file : road.files) {
+            const std::string line =
+                std::string("ERROR : account file 'accounts\\") + file + ".acc' could not be written\n";
+            if (file == road.files.back()) {
+                EXPECT_EQ(Newest(0), line);
+            }
+            EXPECT_NE(engine_log::LogFrom(logStart).find(line), std::string::npos) << line;
+        }
         EXPECT_TRUE(MessageLines().empty());
     }
     SetAtomicWriteTestHook(nullptr);

@@ -748,11 +748,11 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     auto* camp = dynamic_cast<ZoneEnvelope*>(EnvelopeFind("camp"));
     ASSERT_NE(camp, nullptr);
     // The zone lies round the soldiers and the spare crate between the huts, in the objects' own
-    // units; the supply crate lies by the road outside the camp.
+    // units; the supply crate and the jeep lie by the road outside the camp.
     for (const Bound& entry : bound) {
         const Vector3 at = EnvelopeFind(entry.envelope)->GetPosition();
-        EXPECT_EQ(camp->ContainsPoint(0, at.x, at.z), std::strcmp(entry.envelope, "supplies") != 0)
-            << entry.object << " " << at.x << " " << at.z;
+        const bool byTheRoad = std::strcmp(entry.envelope, "supplies") == 0 || std::strcmp(entry.envelope, "jeep") == 0;
+        EXPECT_EQ(camp->ContainsPoint(0, at.x, at.z), !byTheRoad) << entry.object << " " << at.x << " " << at.z;
     }
     const EnvelopeObjectList* soldiers = camp->GetObjectList();
     ASSERT_NE(soldiers, nullptr);

@@ -304,7 +304,7 @@ TEST_F(SampleMissionRun, TheScreenshotKeyWritesTheDrawnFrame)
 }
 
 // The sample's rifle zooms, as the README's key table has it: the right button held narrows the view
-// to the rifle's zoom angle ("zoom 2", degrees) through its scope; let go, the view is normal again.
+// to the rifle's zoom angle ("zoom 30", degrees) through its scope; let go, the view is normal again.
 TEST_F(SampleMissionRun, TheRightButtonZoomsTheSampleRifle)
 {
     std::string error;
@@ -314,7 +314,7 @@ TEST_F(SampleMissionRun, TheRightButtonZoomsTheSampleRifle)
     Run(HoldTheRightButton);
     PlatformTestClockStop();
     ASSERT_GT(g_frames, kZoomTo + 5);
-    EXPECT_NEAR(g_zoom.narrowest, 2.0f * 3.14159265f / 180.0f, 1e-5f);
+    EXPECT_NEAR(g_zoom.narrowest, 30.0f * 3.14159265f / 180.0f, 1e-5f);
     EXPECT_GT(g_zoom.sightFrames, 0);
     EXPECT_EQ(g_zoom.after, kNormalFieldOfView);
 }

@@ -47,6 +47,7 @@
 #include "render/draw2d/hud_input.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/sample_mission_words.h"
 #include "support/screenshot_bmp.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
@@ -512,45 +513,13 @@ Vector3 PositionOf(const char* name)
 
 int ConsoleLineWith(const std::vector<std::string>& lines, const std::string& text);
 
-// The words of each line of a mission file of the sample ('#' begins a comment).
-std::vector<std::vector<std::string>> MissionFileWords(const char* name)
-{
-    const std::string text =
-        ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/") + name);
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::vector<std::string> found;
-        for (std::string word; words >> word;)
-            found.push_back(word);
-        if (!found.empty())
-            lines.push_back(found);
-    }
-    return lines;
-}
-
 // The patrols as the mission has them: who walks which path ("mission.pta"), the path's points and
 // flag ("mission.ptl"), each point where its envelope stands.
 std::vector<PatrolWalk> MissionPatrols()
 {
-    struct Path {
-        std::vector<std::string> points;
-        bool loop = false;
-    };
-    std::map<std::string, Path> paths;
-    Path* path = nullptr;
-    for (const std::vector<std::string>& words : MissionFileWords("mission.ptl")) {
-        if (words[0] == "path" && words.size() > 1)
-            path = &paths[words[1]];
-        else if (path && words[0] == "flag" && words.size() > 1)
-            path->loop = words[1] == "LOOP";
-        else if (path && words[0] == "point" && words.size() > 1)
-            path->points.push_back(words[1]);
-    }
+    std::map<std::string, sample_mission::PatrolPath> paths = sample_mission::PatrolPaths();
     std::vector<PatrolWalk> patrols;
-    for (const std::vector<std::string>& words : MissionFileWords("mission.pta")) {
+    for (const std::vector<std::string>& words : sample_mission::FileWords("mission.pta")) {
         if (words.size() < 2 || !paths.count(words[1]))
             continue;
         PatrolWalk walk;

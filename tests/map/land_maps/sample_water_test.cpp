@@ -21,6 +21,7 @@
 #include "map/land_maps/water_layers.h"
 #include "map/terrain/map_grid.h"
 #include "support/files.h"
+#include "support/sample_mission_words.h"
 #include "tools/map_author/map_author.h"
 
 namespace fs = std::filesystem;
@@ -46,17 +47,7 @@ std::string MissionFile(const char* name)
 // The words of each line ('#' begins a comment).
 std::vector<std::vector<std::string>> Words(const std::string& text)
 {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> found;
-        for (std::string word; words >> word;)
-            found.push_back(word);
-        if (!found.empty())
-            lines.push_back(found);
-    }
-    return lines;
+    return sample_mission::LineWords(text);
 }
 
 struct Point {
@@ -139,20 +130,7 @@ std::vector<Way> WalkedWays()
         EXPECT_NE(found, places.end()) << "no place '" << name << "' in the mission";
         return found == places.end() ? Point{0, 0} : found->second;
     };
-    struct Path {
-        std::vector<std::string> points;
-        bool loop = false;
-    };
-    std::map<std::string, Path> paths;
-    Path* path = nullptr;
-    for (const auto& words : Words(MissionFile("mission.ptl"))) {
-        if (words[0] == "path" && words.size() > 1)
-            path = &paths[words[1]];
-        else if (path && words[0] == "flag" && words.size() > 1)
-            path->loop = words[1] == "LOOP";
-        else if (path && words[0] == "point" && words.size() > 1)
-            path->points.push_back(words[1]);
-    }
+    std::map<std::string, sample_mission::PatrolPath> paths = sample_mission::PatrolPaths();
     std::vector<Way> ways;
     for (const auto& words : Words(MissionFile("mission.pta"))) {
         if (words.size() < 2 || !paths.count(words[1]))

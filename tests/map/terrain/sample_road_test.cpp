@@ -104,9 +104,8 @@ protected:
         fs::create_directories("mission/map_01");
         fs::copy(sample / "mission/map_01/vegclip.dat", "mission/map_01/vegclip.dat");
         // A small lightmap without bounced light: the light plays no part in the heights.
-        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg",
-                                   ReadFileBytes(sample / "mission/map_01/mission.cfg") +
-                                       "milmapsize = 32\nmigisamples = 0\n"));
+        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg", ReadFileBytes(sample / "mission/map_01/mission.cfg") +
+                                                                     "milmapsize = 32\nmigisamples = 0\n"));
         ConStartup();
         CreateScriptCache();
         ASSERT_EQ(RenderInit(m_window.Handle()), 0);

@@ -491,9 +491,10 @@ std::vector<RoadSection> RoadCandidates(const MapAuthorPlan& plan, const MapAuth
             add(points[i + 1][0], points[i + 1][1], way[i][0], way[i][1], half, along, true);
         } else {
             float mx = way[i][0] + way[i + 1][0], mz = way[i][1] + way[i + 1][1];
+            // A road that turns right back has no middle line: its cross-section stays square to the way in.
             const float m = std::hypot(mx, mz);
-            mx /= m;
-            mz /= m;
+            mx = m > 1e-4f ? mx / m : way[i][0];
+            mz = m > 1e-4f ? mz / m : way[i][1];
             // Wider along the middle line, so that the road keeps its width on both sides of the bend.
             const float across = half / std::max(0.1f, mx * way[i][0] + mz * way[i][1]);
             add(points[i + 1][0], points[i + 1][1], mx, mz, across, along, true);

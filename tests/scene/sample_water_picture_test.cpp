@@ -191,4 +191,38 @@ TEST_F(SampleWaterPicture, AcrossTheRoadSouthWestOfTheStartNoWaterShowsOnTheRoad
     }
 }
 
+// The road lies on the land: seen across it and along it from the hills south-west of the start, no
+// pixel of the road shows where the picture without it shows no land (the clear colour of the sky's
+// place), so no part of it stands up into the sky.
+TEST_F(SampleWaterPicture, FromTheHillsSouthWestOfTheStartNoRoadStandsInTheSky)
+{
+    struct View {
+        const char* what;
+        float x, z, toX, toZ;
+    } views[] = {
+        {"across the road south-west of the start", -150.0f, -100.0f, -195.0f, -145.0f},
+        {"along the road towards the start", -300.0f, -260.0f, 0.0f, -60.0f},
+        {"along the road away from the start", 0.0f, -60.0f, -300.0f, -260.0f},
+        {"along the road north-east", -100.0f, -120.0f, 220.0f, 120.0f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        rbroads.SetBool(false);
+        const render_test::Pixels bare = Frame(view.x, view.z, view.toX, view.toZ, false);
+        rbroads.SetBool(true);
+        const render_test::Pixels dry = Frame(view.x, view.z, view.toX, view.toZ, false);
+        ASSERT_EQ(dry.words.size(), bare.words.size());
+        int road = 0, inSky = 0;
+        for (size_t i = 0; i < dry.words.size(); ++i) {
+            if ((dry.words[i] | 0xFF000000u) == (bare.words[i] | 0xFF000000u))
+                continue;
+            ++road;
+            inSky += (bare.words[i] & 0x00FFFFFFu) == 0u;
+        }
+        ASSERT_GT(road, 100) << "the road shows on only " << road << " pixels (wanted more than 100): not in view";
+        EXPECT_EQ(inSky, 0) << inSky << " of the road's " << road
+                            << " pixels stand where no land is behind them (wanted none)";
+    }
+}
+
 }  // namespace

@@ -357,36 +357,210 @@ std::string Number(float value)
     return text;
 }
 
-// "mission.rds" in its second form: each road a strip of cross-sections along its points, lying on
-// the land, u across the road and v along it.
+// One cross-section of a road: its points across from the first side to the second (x, y, z), one
+// more than the road has lanes, and v, the distance along the road in road widths.
+struct RoadSection {
+    std::vector<std::array<float, 3>> points;
+    float v = 0.0f;
+};
+
+// How far the road between two cross-sections (the two triangles a lane draws from them, in every
+// lane) stands above the land, sampled at most every half unit: the least and the most. False when a
+// lane folds over itself seen from above.
+bool RoadStripClearance(const MapAuthorPlan& plan, const RoadSection& p, const RoadSection& q, float& low, float& high)
+{
+    low = 1e30f;
+    high = -1e30f;
+    for (size_t lane = 0; lane + 1 < p.points.size(); ++lane) {
+        // The faces the reader makes of two cross-sections: (a0, b0, a1) and (b1, a1, b0).
+        const float* faces[2][3] = {{p.points[lane].data(), p.points[lane + 1].data(), q.points[lane].data()},
+                                    {q.points[lane + 1].data(), q.points[lane].data(), p.points[lane + 1].data()}};
+        float turn[2];
+        for (int f = 0; f < 2; ++f) {
+            const float* o = faces[f][0];
+            const float* e1 = faces[f][1];
+            const float* e2 = faces[f][2];
+            turn[f] = (e1[0] - o[0]) * (e2[2] - o[2]) - (e1[2] - o[2]) * (e2[0] - o[0]);
+        }
+        if (!(turn[0] * turn[1] > 0.0f))
+            return false;
+        for (const auto& face : faces) {
+            const float* o = face[0];
+            float e[2][3];
+            int steps[2];
+            for (int k = 0; k < 2; ++k) {
+                for (int c = 0; c < 3; ++c)
+                    e[k][c] = face[k + 1][c] - o[c];
+                steps[k] = std::max(1, static_cast<int>(std::ceil(std::hypot(e[k][0], e[k][2]) / 0.5f)));
+            }
+            for (int i = 0; i <= steps[0]; ++i) {
+                const float s = static_cast<float>(i) / static_cast<float>(steps[0]);
+                for (int j = 0; j <= steps[1]; ++j) {
+                    const float t = static_cast<float>(j) / static_cast<float>(steps[1]);
+                    if (s + t > 1.0f + 1e-6f)
+                        break;
+                    const float x = o[0] + s * e[0][0] + t * e[1][0], z = o[2] + s * e[0][2] + t * e[1][2];
+                    const float above = o[1] + s * e[0][1] + t * e[1][1] - MapAuthorLandHeight(plan, x, z);
+                    low = std::min(low, above);
+                    high = std::max(high, above);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// A cross-section from a to b (x, z) in lanes of equal width: each point at the road's lift above the
+// land, raised where the land bulges between two points so that no lane dips into it.
+RoadSection RoadSectionOnLand(const MapAuthorPlan& plan, const MapAuthorRoad& road, float ax, float az, float bx,
+                              float bz, int lanes, float v)
+{
+    RoadSection section;
+    section.v = v;
+    auto at = [&](float t) { return std::array<float, 3>{ax + t * (bx - ax), 0.0f, az + t * (bz - az)}; };
+    for (int i = 0; i <= lanes; ++i) {
+        auto point = at(static_cast<float>(i) / static_cast<float>(lanes));
+        point[1] = MapAuthorLandHeight(plan, point[0], point[2]) + road.lift;
+        section.points.push_back(point);
+    }
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::hypot(bx - ax, bz - az) / lanes / 0.25f)));
+    std::vector<float> sink(static_cast<size_t>(lanes), 0.0f);
+    for (int lane = 0; lane < lanes; ++lane) {
+        for (int i = 1; i < steps; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(steps);
+            const auto p = at((static_cast<float>(lane) + f) / static_cast<float>(lanes));
+            const float y = section.points[static_cast<size_t>(lane)][1] * (1 - f) +
+                            section.points[static_cast<size_t>(lane) + 1][1] * f;
+            sink[static_cast<size_t>(lane)] =
+                std::max(sink[static_cast<size_t>(lane)], MapAuthorLandHeight(plan, p[0], p[2]) + road.lift - y);
+        }
+    }
+    for (int i = 0; i <= lanes; ++i)
+        section.points[static_cast<size_t>(i)][1] +=
+            std::max(i > 0 ? sink[static_cast<size_t>(i) - 1] : 0.0f, i < lanes ? sink[static_cast<size_t>(i)] : 0.0f);
+    return section;
+}
+
+// The cross-sections a road may take: every half unit along its points, square to the way, and one
+// at each bend along the bend's middle line, as wide as the road is on either side of it. None
+// stands so near a bend that its inner end would pass the bend's.
+std::vector<RoadSection> RoadCandidates(const MapAuthorPlan& plan, const MapAuthorRoad& road, int lanes,
+                                        std::vector<bool>& bend)
+{
+    std::vector<std::array<float, 2>> points;
+    for (const auto& point : road.points)
+        if (points.empty() || point[0] != points.back()[0] || point[1] != points.back()[1])
+            points.push_back(point);
+    std::vector<RoadSection> sections;
+    bend.clear();
+    if (points.size() < 2)
+        return sections;
+    const size_t segments = points.size() - 1;
+    std::vector<std::array<float, 3>> way(segments);  // direction x, z and length
+    for (size_t i = 0; i < segments; ++i) {
+        const float dx = points[i + 1][0] - points[i][0], dz = points[i + 1][1] - points[i][1];
+        const float length = std::hypot(dx, dz);
+        way[i] = {dx / length, dz / length, length};
+    }
+    const float half = road.width / 2;
+    // A cross-section through (x, z) along the unit vector square to (dx, dz), across wide each side.
+    auto add = [&](float x, float z, float dx, float dz, float across, float along, bool atBend) {
+        sections.push_back(RoadSectionOnLand(plan, road, x - dz * across, z + dx * across, x + dz * across,
+                                             z - dx * across, lanes, along / road.width));
+        bend.push_back(atBend);
+    };
+    float along = 0.0f;
+    for (size_t i = 0; i < segments; ++i) {
+        // The room kept clear at either end: a bend's inner end lies half * tan(turn / 2) back.
+        float clear[2] = {0.0f, 0.0f};
+        for (int end = 0; end < 2; ++end) {
+            if ((end == 0 && i == 0) || (end == 1 && i + 1 == segments))
+                continue;
+            const size_t other = end == 0 ? i - 1 : i + 1;
+            const float cosTurn = std::clamp(way[i][0] * way[other][0] + way[i][1] * way[other][1], -1.0f, 1.0f);
+            clear[end] = half * std::tan(std::acos(cosTurn) / 2) + 0.5f;
+        }
+        if (i == 0)
+            add(points[0][0], points[0][1], way[0][0], way[0][1], half, 0.0f, true);
+        for (float s = 0.5f; s < way[i][2]; s += 0.5f)
+            if (s > clear[0] && s < way[i][2] - clear[1])
+                add(points[i][0] + way[i][0] * s, points[i][1] + way[i][1] * s, way[i][0], way[i][1], half, along + s,
+                    false);
+        along += way[i][2];
+        if (i + 1 == segments) {
+            add(points[i + 1][0], points[i + 1][1], way[i][0], way[i][1], half, along, true);
+        } else {
+            float mx = way[i][0] + way[i + 1][0], mz = way[i][1] + way[i + 1][1];
+            // A road that turns right back has no middle line: its cross-section stays square to the way in.
+            const float m = std::hypot(mx, mz);
+            mx = m > 1e-4f ? mx / m : way[i][0];
+            mz = m > 1e-4f ? mz / m : way[i][1];
+            // Wider along the middle line, so that the road keeps its width on both sides of the bend.
+            const float across = half / std::max(0.1f, mx * way[i][0] + mz * way[i][1]);
+            add(points[i + 1][0], points[i + 1][1], mx, mz, across, along, true);
+        }
+    }
+    return sections;
+}
+
+// The cross-sections a road is written with, all lanes sharing them so that no seam opens between
+// two lanes. The game draws each lane straight from one cross-section to the next and across from one
+// point to the next without laying it on the land, so the road takes the fewest lanes with which the
+// candidates half a unit apart stay between half the lift and the ceiling less half the lift above
+// the land (the halves keep what lies between the samples within the bounds); of the candidates it
+// keeps each bend's and, from each one kept, the farthest one to which the road stays so.
+std::vector<RoadSection> RoadSections(const MapAuthorPlan& plan, const MapAuthorRoad& road)
+{
+    auto fits = [&](const RoadSection& p, const RoadSection& q) {
+        float low = 0.0f, high = 0.0f;
+        return RoadStripClearance(plan, p, q, low, high) && low >= road.lift / 2 &&
+               high <= road.ceiling - road.lift / 2;
+    };
+    std::vector<bool> bend;
+    std::vector<RoadSection> candidates;
+    for (int lanes : {1, 2, 3, 4, 6, 8, 12}) {
+        candidates = RoadCandidates(plan, road, lanes, bend);
+        bool all = true;
+        for (size_t i = 0; all && i + 1 < candidates.size(); ++i)
+            all = fits(candidates[i], candidates[i + 1]);
+        if (all)
+            break;
+    }
+    std::vector<RoadSection> kept;
+    if (candidates.empty())
+        return kept;
+    kept.push_back(candidates[0]);
+    size_t at = 0;
+    while (at + 1 < candidates.size()) {
+        size_t next = at + 1;
+        for (size_t j = at + 2; j < candidates.size() && !bend[j - 1] && fits(candidates[at], candidates[j]); ++j)
+            next = j;
+        kept.push_back(candidates[next]);
+        at = next;
+    }
+    return kept;
+}
+
+// "mission.rds" in its second form: each lane of each road a strip of cross-sections along its
+// points, lying on the land, u across the road and v along it.
 std::string RoadFile(const MapAuthorPlan& plan)
 {
     std::ostringstream out;
     out << "type DEFAULT\n";
     for (const MapAuthorRoad& road : plan.roads) {
-        out << "road " << road.key << "\n";
-        float along = 0.0f;
-        for (size_t i = 0; i < road.points.size(); ++i) {
-            const auto& before = road.points[i == 0 ? 0 : i - 1];
-            const auto& after = road.points[i + 1 < road.points.size() ? i + 1 : i];
-            float dx = after[0] - before[0], dz = after[1] - before[1];
-            const float length = std::sqrt(dx * dx + dz * dz);
-            if (length > 0.0f) {
-                dx /= length;
-                dz /= length;
+        const std::vector<RoadSection> sections = RoadSections(plan, road);
+        const size_t lanes = sections.empty() ? 1 : sections[0].points.size() - 1;
+        for (size_t lane = 0; lane < lanes; ++lane) {
+            out << "road " << road.key << "\n";
+            const std::string u0 = Number(static_cast<float>(lane) / static_cast<float>(lanes));
+            const std::string u1 = Number(static_cast<float>(lane + 1) / static_cast<float>(lanes));
+            for (const RoadSection& section : sections) {
+                const auto& a = section.points[lane];
+                const auto& b = section.points[lane + 1];
+                out << "vert " << Number(a[0]) << " " << Number(a[1]) << " " << Number(a[2]) << " " << Number(section.v)
+                    << " " << u0 << " " << Number(b[0]) << " " << Number(b[1]) << " " << Number(b[2]) << " "
+                    << Number(section.v) << " " << u1 << "\n";
             }
-            if (i > 0) {
-                const float sx = road.points[i][0] - road.points[i - 1][0],
-                            sz = road.points[i][1] - road.points[i - 1][1];
-                along += std::sqrt(sx * sx + sz * sz) / road.width;
-            }
-            const float half = road.width / 2;
-            const float ax = road.points[i][0] - dz * half, az = road.points[i][1] + dx * half;
-            const float bx = road.points[i][0] + dz * half, bz = road.points[i][1] - dx * half;
-            out << "vert " << Number(ax) << " " << Number(MapAuthorLandHeight(plan, ax, az) + road.lift) << " "
-                << Number(az) << " " << Number(along) << " 0 " << Number(bx) << " "
-                << Number(MapAuthorLandHeight(plan, bx, bz) + road.lift) << " " << Number(bz) << " " << Number(along)
-                << " 1\n";
         }
     }
     return out.str();

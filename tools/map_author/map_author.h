@@ -81,8 +81,9 @@ struct MapAuthorRoad {
     std::string key;      // the texture key of the road type "DEFAULT"
     std::string texture;  // under "component\_common\"
     float width = 10.0f;
-    float lift = 0.3f;                         // above the land surface
+    float lift = 0.3f;                         // the least height above the land surface
     std::vector<std::array<float, 2>> points;  // x, z
+    float ceiling = 1.0f;                      // the most height above the land surface
 };
 
 struct MapAuthorPlan {

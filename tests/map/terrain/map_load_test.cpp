@@ -90,6 +90,12 @@ size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// The road records the written "mission.rds" starts: one a lane.
+u32_t RoadsWritten()
+{
+    return static_cast<u32_t>(CountOf(ReadFileBytes("mission/m1/mission.rds"), "road "));
+}
+
 class MapLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,7 +141,8 @@ TEST_F(MapLoadTest, TheFirstLoadBuildsTheCachesAndTheSecondReadsThem)
     // The road is laid on the land at every load; only a build traces the faces it adds.
     Write(SmallLand());
     ASSERT_EQ(Load(), 0);
-    EXPECT_EQ(RoadListCount(), 1u);
+    ASSERT_GT(RoadsWritten(), 0u);
+    EXPECT_EQ(RoadListCount(), RoadsWritten());
     for (const char* cache : kCaches)
         EXPECT_TRUE(fs::exists(cache)) << cache;
     const std::string firstConsole = Joined(engine_log::ConsoleLines(0));
@@ -341,7 +348,8 @@ TEST_F(MapLoadTest, EditorModeLoadsEverythingButTheRoads)
     MapSetLoadedHook([] { ++loaded; });
     Write(SmallLand());
     ASSERT_EQ(Load(), 0);
-    EXPECT_EQ(RoadListCount(), 1u);
+    ASSERT_GT(RoadsWritten(), 0u);
+    EXPECT_EQ(RoadListCount(), RoadsWritten());
     EXPECT_EQ(loaded, 1);
     MapUnload();
     g_program.editorMode = 1;

@@ -1,0 +1,179 @@
+// The sample mission's road as the game reads and draws it: the land "hills" loaded as a mission loads
+// it (without the road, so that the traced height is the ground's), then the mission's "mission.rds"
+// read into road records. Along the whole road, every unit along it, at its middle and both edges,
+// the drawn strip lies on the land: not under the ground and not more than a small lift above it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/console/console.h"
+#include "core/files/def_file.h"
+#include "core/files/script_file.h"
+#include "map/materials/material_table.h"
+#include "map/terrain/map_load.h"
+#include "map/terrain/roads.h"
+#include "map/terrain/terrain_height.h"
+#include "render/device/render_context.h"
+#include "render/device/render_device.h"
+#include "scene/draw_records/draw_lists.h"
+#include "support/engine_log.h"
+#include "support/files.h"
+#include "support/keep_var.h"
+#include "support/map_world.h"
+#include "support/temp_dir.h"
+#include "support/test_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The most the road may stand above the ground.
+constexpr float kMostLift = 1.0f;
+
+fs::path DataFolder()
+{
+    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+}
+
+struct Point {
+    float x, z;
+};
+
+// The road's middle line of the map's description ("road key texture width x z x z ..."), and its
+// width.
+bool RoadLine(std::vector<Point>& points, float& width)
+{
+    std::istringstream lines(ReadFileBytes(DataFolder() / "sample_map" / "map_01.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string keyword, key, texture;
+        if (!(words >> keyword) || keyword != "road" || !(words >> key >> texture >> width))
+            continue;
+        for (Point p{}; words >> p.x >> p.z;)
+            points.push_back(p);
+        return points.size() >= 2;
+    }
+    return false;
+}
+
+// The height of the drawn road over (x, z): the highest of the faces of every road record whose
+// triangle, seen from above, holds the point; false when none does.
+bool RoadHeight(float x, float z, float& height)
+{
+    bool found = false;
+    for (u32_t r = 0; r < RoadListCount(); ++r) {
+        const Road* road = RoadListGet(r);
+        for (u32_t f = 0; f < road->faceCount; ++f) {
+            const Vector3& a = road->vertices[road->faces[f].indices[0]].position;
+            const Vector3& b = road->vertices[road->faces[f].indices[1]].position;
+            const Vector3& c = road->vertices[road->faces[f].indices[2]].position;
+            const float area = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+            if (std::fabs(area) < 1e-6f)
+                continue;
+            const float s = ((x - a.x) * (c.z - a.z) - (z - a.z) * (c.x - a.x)) / area;
+            const float t = ((b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x)) / area;
+            const float kEdge = -1e-4f;  // a point on a shared edge belongs to both faces
+            if (s < kEdge || t < kEdge || s + t > 1.0f - kEdge)
+                continue;
+            const float y = a.y + s * (b.y - a.y) + t * (c.y - a.y);
+            height = found ? std::max(height, y) : y;
+            found = true;
+        }
+    }
+    return found;
+}
+
+class SampleRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine_log::StartFolder();
+        m_folder = std::make_unique<TempDir>();
+        const fs::path sample = DataFolder() / "sample";
+        for (const char* folder : {"component/land", "script"}) {
+            fs::create_directories(folder);
+            fs::copy(sample / folder, folder, fs::copy_options::recursive);
+        }
+        fs::create_directories("component/_common");
+        fs::copy(sample / "component/_common/road.tga", "component/_common/road.tga");
+        fs::create_directories("mission/map_01");
+        fs::copy(sample / "mission/map_01/vegclip.dat", "mission/map_01/vegclip.dat");
+        // A small lightmap without bounced light: the light plays no part in the heights.
+        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg", ReadFileBytes(sample / "mission/map_01/mission.cfg") +
+                                                                     "milmapsize = 32\nmigisamples = 0\n"));
+        ConStartup();
+        CreateScriptCache();
+        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
+        SceneDrawListsInit();
+        ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
+        MaterialsLoad();
+        // The land alone: no road yet, so a trace down finds the ground.
+        ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
+        ASSERT_EQ(RoadListCount(), 0u);
+        fs::copy(sample / "mission/map_01/mission.rds", "mission/map_01/mission.rds");
+        RoadsLoad("mission\\map_01");
+        ASSERT_GT(RoadListCount(), 0u) << "the sample's mission.rds gives no road";
+    }
+    void TearDown() override
+    {
+        test_support::ShutDownMapWorld();
+        m_folder.reset();
+    }
+
+    KeepAllVars m_keptVars;
+    std::unique_ptr<TempDir> m_folder;
+    TestWindow m_window;
+};
+
+}  // namespace
+
+TEST_F(SampleRoad, TheDrawnRoadLiesOnTheLandAlongItsWholeLength)
+{
+    std::vector<Point> line;
+    float width = 0.0f;
+    ASSERT_TRUE(RoadLine(line, width)) << "the map's description has no road";
+    // Just inside the edges: a point on the very edge may fall outside by a rounding.
+    const float offsets[] = {-(width / 2 - 0.05f), 0.0f, width / 2 - 0.05f};
+    const char* names[] = {"first edge", "middle", "second edge"};
+    int checked = 0, missing = 0, under = 0, over = 0;
+    std::string first;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const float dx = line[i + 1].x - line[i].x, dz = line[i + 1].z - line[i].z;
+        const float length = std::hypot(dx, dz);
+        for (float s = 0.0f; s <= length; s += 1.0f) {
+            for (int k = 0; k < 3; ++k) {
+                const float x = line[i].x + dx / length * s + dz / length * offsets[k];
+                const float z = line[i].z + dz / length * s - dx / length * offsets[k];
+                const float ground = MapTerrainHeight(x, z, nullptr, nullptr);
+                float road = 0.0f;
+                ++checked;
+                std::ostringstream where;
+                where << names[k] << " at (" << x << ", " << z << "), " << s << " along leg " << i + 1;
+                if (!RoadHeight(x, z, road)) {
+                    ++missing;
+                    if (first.empty())
+                        first = "no road drawn at the " + where.str();
+                    continue;
+                }
+                const float lift = road - ground;
+                if (lift < 0.0f || lift > kMostLift) {
+                    ++(lift < 0.0f ? under : over);
+                    if (first.empty()) {
+                        std::ostringstream text;
+                        text << "the road stands " << lift << " above the ground " << ground << " at the "
+                             << where.str() << " (wanted 0 to " << kMostLift << ")";
+                        first = text.str();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(missing + under + over, 0) << "of " << checked << " points along the road, " << missing
+                                         << " have no road, " << under << " lie under the ground and " << over
+                                         << " more than " << kMostLift << " above it; first: " << first;
+}

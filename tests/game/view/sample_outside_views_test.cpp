@@ -46,6 +46,7 @@ constexpr int kMostFrames = 400;
 // Frames a key or a picture may take before the play gives up on it.
 constexpr int kPatience = 20;
 constexpr float kPi = 3.1415927f;
+const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
 
 // One road through the views: the satellite view from first person and back, the view from outside,
 // the satellite view from there and back. The pictures are taken in this order.
@@ -62,9 +63,9 @@ enum Step {
     SHOOT_BACK,
     ROAD_DONE,
 };
-const char* const kStepNames[] = {"settle",     "open first", "above first", "close first",
-                                  "outside",    "shoot outside", "open outside", "above outside",
-                                  "close outside", "back outside", "road done"};
+const char* const kStepNames[] = {"settle",        "open first",    "above first",  "close first",
+                                  "outside",       "shoot outside", "open outside", "above outside",
+                                  "close outside", "back outside",  "road done"};
 const char* const kRoads[] = {"on foot", "seated"};
 
 struct ViewsPlay {
@@ -287,6 +288,17 @@ TEST_F(SampleOutsideViews, TheOrbitCameraDrawsAllTheLandItSeesAndTheSatelliteVie
             fs::copy_file(shots[i], fs::path(keep) / shots[i].filename(), fs::copy_options::overwrite_existing);
     }
 
+    // The sky box's floor, drawn before the land and left wherever the land is not drawn: one colour.
+    const std::string face = ReadFileBytes(kSample + "mission/map_01/env_dn.tga");
+    ASSERT_GT(face.size(), 18u + 64 * 64 * 4);
+    ASSERT_EQ(u8_t(face[2]), 2) << "an uncompressed true-colour picture";
+    ASSERT_EQ(u8_t(face[16]), 32);
+    const size_t first = 18 + u8_t(face[0]);
+    const std::array<int, 3> floorColour = {u8_t(face[first + 2]), u8_t(face[first + 1]), u8_t(face[first])};
+    for (size_t at = first; at + 4 <= face.size() && at < first + 64 * 64 * 4; at += 4)
+        ASSERT_EQ((std::array<int, 3>{u8_t(face[at + 2]), u8_t(face[at + 1]), u8_t(face[at])}), floorColour)
+            << "the floor is one colour";
+
     for (int road = 0; road < 2; ++road) {
         SCOPED_TRACE(kRoads[road]);
         const ScreenshotBmp& aboveFirst = pictures[road * 4];
@@ -294,13 +306,11 @@ TEST_F(SampleOutsideViews, TheOrbitCameraDrawsAllTheLandItSeesAndTheSatelliteVie
         const ScreenshotBmp& aboveOutside = pictures[road * 4 + 2];
         const ScreenshotBmp& backOutside = pictures[road * 4 + 3];
 
-        // Looking down at 45 degrees from 40 units over his feet, the orbit camera has the land in
-        // every pixel: none is left at the frame's clear colour, white.
-        const double holes = PercentOf(outside, [&](int x, int y) {
-            const std::array<int, 3> p = outside.Pixel(x, y);
-            return p[0] == 255 && p[1] == 255 && p[2] == 255;
-        });
-        EXPECT_EQ(holes, 0.0) << "percent of the picture from outside left at the clear colour where the land lies";
+        // Looking down at 45 degrees from 40 units over his feet, the orbit camera has the land (or
+        // what stands on it) in every pixel: none shows the sky box's floor drawn under it.
+        const double holes = PercentOf(outside, [&](int x, int y) { return outside.Pixel(x, y) == floorColour; });
+        EXPECT_EQ(holes, 0.0) << "percent of the picture from outside that shows the sky box's floor where the land "
+                                 "lies";
 
         // The satellite view opened from outside is the picture from above that first person's shows
         // (the world moved on by a few frames between them).

@@ -105,10 +105,10 @@ std::string Notes()
            "\nnote: " + g_play.note + "\n";
 }
 
-// The key down in the step's first frame and up in the next.
+// The key down in the step's first frame (the one after the frame that began it) and up in the next.
 void TapInStep(int action, int in)
 {
-    sample_walk::TapKeyAt(sample_walk::KeyBoundTo(action), in, 0);
+    sample_walk::TapKeyAt(sample_walk::KeyBoundTo(action), in, 1);
 }
 
 // The satellite key tapped; the step ends once the view is as wanted.
@@ -159,7 +159,7 @@ void Play(Actor* player, Vehicle* jeep)
     const bool seated = g_play.road == 1;
     switch (g_play.step) {
         case SETTLE:
-            if (in == 0 && seated) {
+            if (in == 1 && seated) {
                 player->TakeItem(jeep);
                 if (!player->inVehicle || !player->IsDriver())
                     Finish("the player did not take the jeep's driver's seat");
@@ -290,7 +290,7 @@ TEST_F(SampleOutsideViews, TheOrbitCameraDrawsAllTheLandItSeesAndTheSatelliteVie
 
     // The sky box's floor, drawn before the land and left wherever the land is not drawn: one colour.
     const std::string face = ReadFileBytes(kSample + "mission/map_01/env_dn.tga");
-    ASSERT_GT(face.size(), 18u + 64 * 64 * 4);
+    ASSERT_GE(face.size(), 18u + 64 * 64 * 4);
     ASSERT_EQ(u8_t(face[2]), 2) << "an uncompressed true-colour picture";
     ASSERT_EQ(u8_t(face[16]), 32);
     const size_t first = 18 + u8_t(face[0]);

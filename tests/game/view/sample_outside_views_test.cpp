@@ -2,8 +2,8 @@
 // itself (a child process on the packed sample, "-m map_01", its mission on the test clock at 100 ms
 // a frame, started at a fixed tick so that a play repeats): on foot, then seated at the jeep's wheel,
 // the player opens the satellite view in first person and closes it, turns the view from outside on
-// with its orbit camera looking down from behind him, opens the satellite view again and closes it.
-// The satellite and the screenshot keys are pressed as a player presses them; the child notes in
+// with its orbit camera looking down over him at the ground behind him, opens the satellite view
+// again and closes it. The satellite and the screenshot keys are pressed as a player presses them; the child notes in
 // "views.txt" what each picture shows and whether his body was drawn in the frame that closed the
 // satellite view from outside. ZINTAR_KEEP_PICTURES=<folder> keeps the pictures to look at.
 #include <gtest/gtest.h>
@@ -140,16 +140,17 @@ bool Shoot(int in, const char* shows)
     return false;
 }
 
-// The orbit camera looks down at him from behind: from 30 units back along his heading (on foot the
-// view's, seated the jeep's front) and, at orbit pitch 0, as high again, the steepest it goes.
-void OrbitBehind(const Actor* player)
+// The orbit camera looks down over him at the ground behind him, away from his heading: from 30
+// units before him along his heading (on foot the view's, seated the jeep's front) and, at orbit
+// pitch 0, as high again, the steepest it goes. His own view would see none of that ground.
+void OrbitOverTheGroundBehind(const Actor* player)
 {
     float heading = GameGetYaw();
     if (player->inVehicle && player->vehicle) {
         const Vector3 front = player->vehicle->GetDirection();
         heading = std::atan2(front.x, front.z);
     }
-    g_camera.thirdPersonYaw = heading + kPi;
+    g_camera.thirdPersonYaw = heading;
     g_camera.thirdPersonPitch = 0.0f;
 }
 
@@ -181,7 +182,7 @@ void Play(Actor* player, Vehicle* jeep)
             break;
         case TURN_OUTSIDE:
             gbthirdperson.SetBool(true);
-            OrbitBehind(player);
+            OrbitOverTheGroundBehind(player);
             Next(SHOOT_OUTSIDE);
             break;
         case SHOOT_OUTSIDE:

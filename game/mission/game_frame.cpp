@@ -282,8 +282,17 @@ void GameDrawSatelliteView()
     const bool scan = gb_satcamscan.Bool();
     if (scan)
         EnvelopesApplyStoredPose();
+    // The view from above is the same whichever view the player had: the view from outside is held
+    // off while it is drawn, or every camera set up for it would orbit the player instead of looking
+    // down from the satellite.
+    const bool outside = gbthirdperson.Bool();
+    gbthirdperson.SetBool(false);
+    // His body is seen from above; afterwards it is drawn as his own view had it (from outside it
+    // stays drawn in the frame that closes the satellite view, whose control does not draw it).
+    bool wasDrawn = false, castShadow = false;
     if (player) {
-        player->SetDrawn(true);
+        wasDrawn = player->SetDrawn(true);
+        castShadow = player->CastsShadow();
         player->SetCastsShadow(true);
         // A seated player's body hangs on his seat, which poses it facing the vehicle's front: the
         // view's yaw is measured from that front there, and turned to it he would sit facing back
@@ -317,13 +326,14 @@ void GameDrawSatelliteView()
     }
     g_scene.mainView = 1;
     if (player) {
-        player->SetDrawn(false);
-        player->SetCastsShadow(false);
+        player->SetDrawn(wasDrawn);
+        player->SetCastsShadow(castShadow);
     }
     if (scan)
         EnvelopesRestorePose();
     g_camera.nearPlane = nearPlane;
     mfrange.SetFloat(range);
+    gbthirdperson.SetBool(outside);
 }
 
 void GameSetupLookAtView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float fov)

@@ -96,6 +96,23 @@ void DrawStaticMapTile(float dx, float dz)
         RenderStaticMapTwoStage();
 }
 
+// The camera turned as it is, its eye moved to the point given: the view from outside is an orbit
+// round the player, which no set-up at another position gives, so the tiles see from its own eye
+// carried into the base tile.
+void MoveCameraEye(const D3DXVECTOR3& to)
+{
+    const D3DXVECTOR3 by = to - g_camera.eye;
+    D3DXMATRIX shift;
+    D3DXMatrixTranslation(&shift, -by.x, -by.y, -by.z);
+    g_camera.view = shift * g_camera.view;
+    if (!D3DXMatrixInverse(&g_camera.world, nullptr, &g_camera.view))
+        D3DXMatrixIdentity(&g_camera.world);
+    g_camera.position = to;
+    if (g_render.device)
+        g_render.device->SetTransform(D3DTS_VIEW, &g_camera.view);
+    CameraExtractAxes();
+}
+
 }  // namespace
 
 void VisibilityCameraAtWrapped(const float* wrapped, float angleX, float angleY, float angleZ, float fov,
@@ -111,6 +128,28 @@ void VisibilityCameraAtWrapped(const float* wrapped, float angleX, float angleY,
     }
 }
 
+TileCamera VisibilityCameraForTiles(float x, float y, float z, float angleX, float angleY, float angleZ, float fov)
+{
+    // The orbit is set up round the player where he stands: wrapping his position first would move
+    // the orbit, not the eye, into the base tile.
+    const bool thirdPerson = gbthirdperson.Bool();
+    if (thirdPerson)
+        RenderSetCameraWrap(0);
+    RenderSetupCamera(x, y, z, angleX, angleY, angleZ, fov, 1);
+
+    TileCamera camera;
+    // The view from outside sees from the orbit camera's own eye, 30 units off the player: the tiles
+    // are walked from there, or the land it looks at between itself and the player goes undrawn.
+    camera.eye = thirdPerson ? g_camera.eye : D3DXVECTOR3(x, y, z);
+    std::copy(g_camera.frustumPlanes, g_camera.frustumPlanes + 6, camera.frustum);
+    MapPosToCell(&camera.eye.x, MapGetWorldSize(), camera.wrapped, camera.tile);
+    if (thirdPerson)
+        MoveCameraEye(D3DXVECTOR3(camera.wrapped[0], camera.wrapped[1], camera.wrapped[2]));
+    else
+        VisibilityCameraAtWrapped(camera.wrapped, angleX, angleY, angleZ, fov, false);
+    return camera;
+}
+
 void RenderVisibilityPass(float x, float y, float z, float angleX, float angleY, float angleZ, float fov)
 {
     RenderTimingBegin(TIMED_PASS_VISIBILITY);
@@ -119,33 +158,22 @@ void RenderVisibilityPass(float x, float y, float z, float angleX, float angleY,
 
     const float size = MapGetWorldSize();
     OctreeNode* root = OctreeGetRoot();
+
+    const TileCamera camera = VisibilityCameraForTiles(x, y, z, angleX, angleY, angleZ, fov);
+    // Objects are measured from the eye that sees them (the position given, but for the orbit).
+    g_visible.visibilityEye = camera.eye;
+    std::copy(camera.frustum, camera.frustum + 6, g_visible.visibilityFrustum);
+    const float* wrapped = camera.wrapped;
+    const s32_t* tile = camera.tile;
+
+    // The occluder lists hold what is seen from a cell near its ground: the cell of the eye.
     PassOccluders occluders;
-    if (MapIsNearGround(Vector3{x, y, z})) {
+    if (MapIsNearGround(Vector3{camera.eye.x, camera.eye.y, camera.eye.z})) {
         MapGetOccluderGrid(&occluders.resolution, &occluders.lists);
         occluders.leaves = OccludersGetLeaves(&occluders.leafCount);
         if (!occluders.lists || !(size > 0.0f))
             occluders.resolution = 0;
     }
-
-    // The third-person camera is set up at the player's own position, then wrapped while the tiles
-    // are drawn.
-    const bool thirdPerson = gbthirdperson.Bool();
-    if (thirdPerson)
-        RenderSetCameraWrap(0);
-    RenderSetupCamera(x, y, z, angleX, angleY, angleZ, fov, 1);
-    if (thirdPerson)
-        RenderSetCameraWrap(1);
-
-    g_visible.visibilityEye = D3DXVECTOR3(x, y, z);
-    std::copy(g_camera.frustumPlanes, g_camera.frustumPlanes + 6, g_visible.visibilityFrustum);
-
-    const float position[3] = {x, y, z};
-    float wrapped[3];
-    s32_t tile[2];
-    MapPosToCell(position, size, wrapped, tile);
-
-    VisibilityCameraAtWrapped(wrapped, angleX, angleY, angleZ, fov, thirdPerson);
-
     if (occluders.resolution) {
         occluders.cellX = OccluderCell(wrapped[0], size, occluders.resolution);
         occluders.cellZ = OccluderCell(wrapped[2], size, occluders.resolution);
@@ -196,8 +224,6 @@ void RenderVisibilityPass(float x, float y, float z, float angleX, float angleY,
         g_render.device->SetTransform(D3DTS_WORLD, &identity);
 
     // The camera back at the unwrapped position; third-person wrapping stays off.
-    if (thirdPerson)
-        RenderSetCameraWrap(0);
     g_camera.eye = D3DXVECTOR3(x, y, z);
     RenderSetupCamera(x, y, z, angleX, angleY, angleZ, fov, 0);
     RenderTimingEnd(TIMED_PASS_VISIBILITY);

@@ -23,6 +23,18 @@ void RenderPrepareVisibleObjects();
 void VisibilityCameraAtWrapped(const float* wrapped, float angleX, float angleY, float angleZ, float fov,
                                bool thirdPerson);
 
+// Where a pass over the tiles sees from, and the camera set up for it (its viewport set): the eye
+// (the position given; in the view from outside the orbit camera's own eye), the frustum there, the
+// eye carried into the base tile and the tile it came from. The device camera is left at the eye in
+// the base tile, turned as the view is.
+struct TileCamera {
+    D3DXVECTOR3 eye;
+    D3DXPLANE frustum[6];
+    float wrapped[3] = {};
+    s32_t tile[2] = {};
+};
+TileCamera VisibilityCameraForTiles(float x, float y, float z, float angleX, float angleY, float angleZ, float fov);
+
 // ---- The indoor road ---------------------------------------------------------------------------
 struct D3DXPLANE;
 struct OctreeNode;

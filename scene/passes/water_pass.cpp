@@ -115,18 +115,11 @@ void RenderWaterPass()
     const float size = MapGetWorldSize();
     OctreeNode* root = OctreeGetRoot();
 
-    const bool thirdPerson = gbthirdperson.Bool();
-    if (thirdPerson)
-        RenderSetCameraWrap(0);
-    RenderSetupCamera(x, y, z, view.angles[0], view.angles[1], view.angles[2], view.fov, 1);
-    if (thirdPerson)
-        RenderSetCameraWrap(1);
-
-    const float position[3] = {x, y, z};
-    float wrapped[3];
-    s32_t tile[2];
-    MapPosToCell(position, size, wrapped, tile);
-    VisibilityCameraAtWrapped(wrapped, view.angles[0], view.angles[1], view.angles[2], view.fov, thirdPerson);
+    // The water is seen from the eye the visibility pass saw the land from.
+    const TileCamera camera =
+        VisibilityCameraForTiles(x, y, z, view.angles[0], view.angles[1], view.angles[2], view.fov);
+    const float* wrapped = camera.wrapped;
+    const s32_t* tile = camera.tile;
 
     for (int oz = -2; oz <= 2; ++oz) {
         for (int ox = -2; ox <= 2; ++ox) {
@@ -151,8 +144,6 @@ void RenderWaterPass()
     D3DXMATRIX identity;
     MatrixSetIdentity(&identity);
     SetWorld(identity);
-    if (thirdPerson)
-        RenderSetCameraWrap(0);
     g_camera.eye = D3DXVECTOR3(x, y, z);
     RenderSetupCamera(x, y, z, view.angles[0], view.angles[1], view.angles[2], view.fov, 0);
 }

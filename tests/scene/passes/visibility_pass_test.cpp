@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "actors/actor.h"
 #include "core/console/console.h"
+#include "core/frame_view.h"
 #include "game/game_cvars.h"
 #include "map/map_cvars.h"
 #include "map/terrain/map_state.h"
@@ -269,6 +271,58 @@ TEST_F(VisibilityPass, TilesCoverEveryCopyInTheFrustum)
         EXPECT_EQ(std::vector<float>(RenderGetVisibilityEye(), RenderGetVisibilityEye() + 3),
                   (std::vector<float>{c.x, c.y, c.z}));
     }
+}
+
+// The player of the view from outside: he stands where he is put.
+class StandingActor : public Actor {
+public:
+    explicit StandingActor(Vector3 at) : m_at(at) {}
+    Vector3 GetPosition() const override { return m_at; }
+
+private:
+    Vector3 m_at;
+};
+
+// The orbit camera stands 30 units off the player and looks at a point 10 above his feet: the land
+// drawn is what its own frustum reaches, from its own eye, not from the player's.
+TEST_F(VisibilityPass, TheViewFromOutsideDrawsWhatItsOrbitCameraSees)
+{
+    BuildTree(3);
+    gbthirdperson.SetBool(true);
+    struct Case {
+        const char* name;
+        float x, z;        // the player's feet (on y = 0)
+        float yaw, pitch;  // the player's own view
+        float orbitYaw, orbitPitch;
+    };
+    const Case cases[] = {
+        {"looking down behind him", 40.0f, -70.0f, 0.0f, 0.0f, D3DX_PI, 0.0f},
+        {"looking away from his heading", -150.0f, 90.0f, 0.0f, 0.2f, 0.0f, 0.3f},
+        {"from the side, he looks up", 200.0f, 10.0f, 1.0f, -0.6f, -1.2f, 0.5f},
+        {"its eye over the tile border, he two tiles on", 2.0f * kSize + kHalf - 10.0f, 30.0f, -D3DX_PI / 2.0f, 0.0f,
+         D3DX_PI / 2.0f, 0.0f},
+    };
+    const float keptYaw = g_camera.thirdPersonYaw, keptPitch = g_camera.thirdPersonPitch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandingActor player({c.x, 0.0f, c.z});
+        g_frameView.player = &player;
+        g_camera.thirdPersonYaw = c.orbitYaw;
+        g_camera.thirdPersonPitch = c.orbitPitch;
+        const std::set<Copy> drawn = Pass(c.x, 17.0f, c.z, c.yaw, c.pitch);
+        g_frameView.player = nullptr;
+        // The camera the pass leaves is the orbit's, at its unwrapped place.
+        const D3DXVECTOR3 eye(c.x + 30.0f * std::sin(c.orbitYaw), 10.0f + 30.0f * std::cos(c.orbitPitch),
+                              c.z + 30.0f * std::cos(c.orbitYaw));
+        EXPECT_NEAR(g_camera.eye.x, eye.x, 1e-3f);
+        EXPECT_NEAR(g_camera.eye.y, eye.y, 1e-3f);
+        EXPECT_NEAR(g_camera.eye.z, eye.z, 1e-3f);
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn, Expected()) << "the leaf copies drawn (leaf, tile x, tile z), against those the orbit "
+                                        "camera's frustum reaches";
+    }
+    g_camera.thirdPersonYaw = keptYaw;
+    g_camera.thirdPersonPitch = keptPitch;
 }
 
 TEST_F(VisibilityPass, OccluderListsLimitTheDrawnLeavesNearTheGround)

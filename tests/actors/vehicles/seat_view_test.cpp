@@ -198,7 +198,8 @@ protected:
             const Vector3 eye = Apply(node, {0.0f, 0.0f, 0.0f}, false);
             EXPECT_TRUE(Inside(ActorHeadNode(player), eye, 0.25f))
                 << "the seat's node, which carries his view, is at " << Text(eye)
-                << "; wanted inside his seated head, drawn round " << Text(world_vectors::MiddleOf(ActorHeadNode(player)));
+                << "; wanted inside his seated head, drawn round "
+                << Text(world_vectors::MiddleOf(ActorHeadNode(player)));
             const float blocked = BlockedShare(vehicle, seatNode, ActorBodyNode(player));
             EXPECT_LE(blocked, kMostBlocked) << "the vehicle stands in " << blocked * 100.0f
                                              << "% of his picture looking ahead; wanted a third or less";

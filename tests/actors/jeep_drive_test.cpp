@@ -68,9 +68,16 @@ TEST_F(JeepDrive, ASoldierDrivesTheJeepRoundACourseAndStepsOut)
             const Vector3 at = jeep->GetPosition();
             lowest = std::min(lowest, at.y);
             highest = std::max(highest, at.y);
-            // The jeep stands on the hills and its driver rides in it.
+            // The jeep stands on the hills and its driver rides in it: he is placed under his seat's
+            // node, at his eyes high over the jeep's floor, which leans out with the jeep on a slope,
+            // but never further out than that node is from the jeep's own point.
             ASSERT_FLOAT_EQ(at.y, MapTerrainHeight(at.x, at.z, nullptr, nullptr)) << frames;
-            ASSERT_LT(DistanceXZ(soldier->GetPosition(), at.x, at.z), 15.0f) << frames;
+            D3DXMATRIX seatNode;
+            jeep->seats[0].attachNode->UpdateTransform(&seatNode);
+            const float reach = std::sqrt((seatNode._41 - at.x) * (seatNode._41 - at.x) +
+                                          (seatNode._42 - at.y) * (seatNode._42 - at.y) +
+                                          (seatNode._43 - at.z) * (seatNode._43 - at.z));
+            ASSERT_LT(DistanceXZ(soldier->GetPosition(), at.x, at.z), reach + 1.0f) << frames;
         }
         if (frames >= 6000)
             break;
@@ -91,7 +98,7 @@ TEST_F(JeepDrive, ASoldierDrivesTheJeepRoundACourseAndStepsOut)
     EXPECT_EQ(jeep->GetSpeed(), 0.0f);
     D3DXMATRIX seat;
     jeep->seats[0].attachNode->UpdateTransform(&seat);
-    const D3DXVECTOR3 stepOut(10.0f, -7.5f, 0.0f);
+    const D3DXVECTOR3 stepOut(10.0f, -24.0f, 0.0f);
     D3DXVECTOR3 expected;
     D3DXVec3TransformCoord(&expected, &stepOut, &seat);
     soldier->LeaveVehicle();

@@ -227,7 +227,7 @@ TEST_F(VehicleObject, EnteringAndLeavingAsSoldierAndAsPlayer)
     jeep->seats[0].attachNode->UpdateTransform(&seatWorld);
     soldier->LeaveVehicle();
     EXPECT_FLOAT_EQ(soldier->GetPosition().x, seatWorld._41 + 10.0f);
-    EXPECT_FLOAT_EQ(soldier->GetPosition().y, seatWorld._42 - 7.5f);
+    EXPECT_FLOAT_EQ(soldier->GetPosition().y, seatWorld._42 - 24.0f);
     EXPECT_EQ(jeep->occupantCount, 0);
     EXPECT_EQ(jeep->FindFreeSeat(), &jeep->seats[0]);
 

@@ -315,16 +315,17 @@ TEST_F(MapAuthor, VegetationLayersGetTheirLineAndDensityMap)
                   "    sveg3 hills_bush veg 300 0.5 1 anim 5 bush;\n    sveg0 hills_grass veg 400 1 2 bb 3 4 0 1 2;\n"),
               std::string::npos)
         << script;
-    // The bushes only where the land lies between 10 and 30 (the high row), at their density.
+    // The bushes only where the land lies between 10 and 30 (the high row, at max z: the grid's first
+    // row as the plants' fill reads it), at their density.
     MapGrid* bush = MapGridLoadTga("out/component/land/hills_bush");
     MapGrid* grass = MapGridLoadTga("out/component/land/hills_grass");
     ASSERT_NE(bush, nullptr);
     ASSERT_NE(grass, nullptr);
     const u32_t n = bush->size;
-    EXPECT_EQ(bush->data[0], 0);
-    EXPECT_EQ(bush->data[(n - 1) * n], 40);
-    EXPECT_EQ(grass->data[0], 255);
-    EXPECT_EQ(grass->data[(n - 1) * n], 0);
+    EXPECT_EQ(bush->data[0], 40);
+    EXPECT_EQ(bush->data[(n - 1) * n], 0);
+    EXPECT_EQ(grass->data[0], 0);
+    EXPECT_EQ(grass->data[(n - 1) * n], 255);
     MapGridFree(bush);
     MapGridFree(grass);
     for (const char* text :

@@ -118,10 +118,14 @@ std::string WithLandSection(std::string script, const MapAuthorPlan& plan)
     return script + section.str();
 }
 
+// Which edge of the land a mask's first file row lies at.
+enum class FirstRow { North, South };
+
 // A 32-bit uncompressed TGA of n x n pixels over the land whose alpha is `on` (255 by default) where
 // the land height at the pixel's centre passes the test, 0 elsewhere; red, green and blue all grey.
 template <class Test>
-std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test passes, int on = 0xFF)
+std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test passes, int on = 0xFF,
+                     FirstRow first = FirstRow::North)
 {
     std::string bytes(18 + static_cast<size_t>(n) * n * 4, '\0');
     bytes[2] = 2;
@@ -132,8 +136,8 @@ std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test p
     bytes[16] = 32;
     bytes[17] = 8;
     for (int row = 0; row < n; ++row) {
-        // File rows run from the bottom (max z) up.
-        const int gridRow = n - 1 - row;
+        // The z band of the file row, counted from min z.
+        const int gridRow = first == FirstRow::South ? row : n - 1 - row;
         for (int column = 0; column < n; ++column) {
             const float x = -plan.size / 2 + plan.size * (static_cast<float>(column) + 0.5f) / static_cast<float>(n);
             const float z = -plan.size / 2 + plan.size * (static_cast<float>(gridRow) + 0.5f) / static_cast<float>(n);
@@ -342,12 +346,14 @@ std::string LayerMask(const MapAuthorPlan& plan, const MapAuthorLayer& layer)
                     [&layer](float height) { return !layer.above || height >= layer.height; });
 }
 
-// A vegetation density map: the density where the land height lies between low and high.
+// A vegetation density map: the density where the land height lies between low and high. The plants'
+// fill reads file row r as grid row n - 1 - r and takes grid row n - 1 - k for the k-th band of z
+// from min z, as the water does: file row r is the band r.
 std::string VegetationMask(const MapAuthorPlan& plan, const MapAuthorVegetation& veg)
 {
     return LandMask(
         plan, plan.waterMaskSize, 0x40, [&veg](float height) { return height >= veg.low && height <= veg.high; },
-        veg.density);
+        veg.density, FirstRow::South);
 }
 
 std::string Number(float value)

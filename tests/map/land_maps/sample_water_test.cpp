@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/files/byte_io.h"
+#include "gui/media/gui_map_view.h"
 #include "map/land_maps/water_layers.h"
 #include "map/terrain/map_grid.h"
 #include "support/files.h"
@@ -294,6 +296,59 @@ TEST_F(SampleWater, TheWaterLiesInThePondAloneAndMeetsTheLandAlongItsShore)
     EXPECT_EQ(reached.size(), shown.size())
         << shown.size() - reached.size() << " square units of water (of " << shown.size()
         << ") lie away from the pond round (" << lake.x << ", " << lake.z << "), first at " << away << " (wanted none)";
+}
+
+// The map picture of the briefing and of the map key: the landmarks' square of GUI_MAP_SPAN briefing
+// units, centred on the picture's middle, larger z higher. Its water (blue above green and red) lies
+// where the game lays water over land below its surface, and over all of that land the picture shows.
+TEST_F(SampleWater, TheMapPictureShowsWaterOverThePondAlone)
+{
+    const std::string picture =
+        ReadFileBytes(DataFolder() / "sample" / "component" / "gui" / "briefing" / "map_01_land.tga");
+    ASSERT_GE(picture.size(), 18u) << "the map picture cannot be read";
+    const auto* bytes = reinterpret_cast<const u8_t*>(picture.data());
+    const u32_t width = LoadU16(bytes + 12), height = LoadU16(bytes + 14);
+    ASSERT_EQ(bytes[2], 2u) << "not an uncompressed true-colour picture";
+    ASSERT_EQ(bytes[16], 32u);
+    ASSERT_TRUE(width > 0 && width == height) << width << " x " << height;
+    ASSERT_EQ(picture.size(), 18u + bytes[0] + size_t(width) * height * 4u);
+    const bool topFirst = (bytes[17] & 0x20u) != 0;
+    const float span = GUI_MAP_SPAN / kBriefingScale, pixel = span / static_cast<float>(width);
+    // Near the shore the picture's heights and these may part by a rounding.
+    constexpr float kShore = 0.1f;
+    int water = 0, astray = 0, pond = 0, dry = 0;
+    std::string firstAstray, firstDry;
+    for (u32_t stored = 0; stored < height; ++stored) {
+        const u32_t row = topFirst ? stored : height - 1 - stored;
+        for (u32_t column = 0; column < width; ++column) {
+            const u8_t* p = bytes + 18 + bytes[0] + (size_t(stored) * width + column) * 4;
+            const int b = p[0], g = p[1], r = p[2];
+            const float x = (static_cast<float>(column) + 0.5f) * pixel - span / 2;
+            const float z = kBriefingOriginZ + span / 2 - (static_cast<float>(row) + 0.5f) * pixel;
+            const float ground = Land(x, z);
+            const WaterSquare* square = WaterAt(x, z, ground);
+            char text[160];
+            std::snprintf(text, sizeof text, "(%.1f, %.1f), its land at %.2f, pixel (%u, %u) (%d, %d, %d)", x, z,
+                          ground, column, row, r, g, b);
+            if (b > g && b > r) {
+                ++water;
+                if (!square || ground > square->height + kShore) {
+                    if (astray++ == 0)
+                        firstAstray = text;
+                }
+            } else if (square && ground < square->height - kShore) {
+                if (dry++ == 0)
+                    firstDry = text;
+            }
+            pond += square && ground < square->height - kShore;
+        }
+    }
+    EXPECT_GT(pond, 0) << "the pond lies outside the map picture";
+    EXPECT_EQ(astray, 0) << astray << " of the map picture's " << water
+                         << " water pixels lie away from the game's water over land below it, first at " << firstAstray
+                         << " (wanted none)";
+    EXPECT_EQ(dry, 0) << dry << " of the " << pond << " pixels over the pond show no water, first at " << firstDry
+                      << " (wanted none)";
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ u32_t ChooseSlot(FirstPersonViewState& s, const Actor& player, bool fire, bool p
             slot = pEmpty && !s.drawnEmpty ? FP_SLOT_SWITCH_FROM_EMPTY : FP_SLOT_SWITCH_FROM;
         }
         s.shotDonePending = false;
-    } else if (!player.reloading && !s.reloading) {
+    } else if (!(player.reloading && !s.reloadShown) && !s.reloading) {
         if (fire)
             slot = FP_SLOT_SHOT;
         else if (s.shotDonePending)
@@ -196,6 +196,7 @@ void FirstPersonViewResetFrameState()
     s.previousWeapon = nullptr;
     s.shotShown = s.shotDonePending = s.shotDoneFinished = s.fireHeldLast = false;
     s.reloading = s.heldEmpty = s.heldEmptyCopy = false;
+    s.reloadShown = false;
     s.reloadEnded = false;
     s.soundRequests = {};
     s.aimIndexSet = false;
@@ -274,7 +275,11 @@ void RenderFirstPersonView()
         s.animTime = 0.0f;
     }
 
-    // 5. The slot, and the weapon its animations come from.
+    // 5. The slot, and the weapon its animations come from. One press, one reload phase: the body's
+    // reload, which may outlast the view's (or a phase without animation that ends at once), takes
+    // the view back to it only once that reload is over and another begins.
+    if (!player->reloading)
+        s.reloadShown = false;
     const u32_t slot = ChooseSlot(s, *player, fire, pEmpty);
     s.slot = slot;
     Weapon* source = FromPrevious(slot) ? p : w;
@@ -437,6 +442,7 @@ void RenderFirstPersonView()
             if (slot == FP_SLOT_RELOAD_HOLSTER)
                 s.drawnEmpty = false;
             s.reloading = false;
+            s.reloadShown = true;
             s.reloadEnded = true;
         }
     }

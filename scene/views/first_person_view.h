@@ -68,8 +68,11 @@ struct FirstPersonViewState {
     bool shotDoneFinished = false;  // *
     bool fireHeldLast = false;      // *
     bool reloading = false;         // *
-    bool heldEmpty = false;         // *
-    bool heldEmptyCopy = false;     // *
+    // The view's reload for the body's reload under way has ended: the body reloads on after a
+    // short or missing animation, and a second reload phase would cycle the magazines again.
+    bool reloadShown = false;    // *
+    bool heldEmpty = false;      // *
+    bool heldEmptyCopy = false;  // *
     u32_t lastSoundSlot = 0;
     u32_t lastSoundVariant = 0;
     D3DXVECTOR3 walkBob = {0.0f, 0.0f, 0.0f};

@@ -159,17 +159,23 @@ TEST_F(WeaponDefinition, SampleRifleSetsEveryFieldItsKeysName)
     EXPECT_EQ(shot.triggerFrames[0], 1);
     EXPECT_EQ(shot.triggerFrames[1], 0xFFFF);
     EXPECT_EQ(rifle->fpAnims[2].reverse, 1);
-    EXPECT_EQ(rifle->fpAnims[6].animationCount, 0);
+    // The empty forms the rifle shows (aim, reload, shot end, taking out, putting away); it has no
+    // sub-weapons, so none for a switch to one.
+    for (u32_t slot = 6; slot <= 10; ++slot)
+        EXPECT_EQ(rifle->fpAnims[slot].animationCount, 1) << slot;
+    EXPECT_EQ(rifle->fpAnims[11].animationCount, 0);
+    EXPECT_EQ(rifle->fpAnims[12].animationCount, 0);
+    EXPECT_EQ(rifle->fpAnims[10].reverse, 1);
     EXPECT_TRUE(rifle->fpNoLod[3]);
     EXPECT_FALSE(rifle->fpNoLod[0]);
     EXPECT_STREQ(rifle->fpAnimList.Text(), "component\\weapon\\");
-    // Two meshes in each of the animations 0 to 5 and 13, none in the empty ones.
-    const u32_t starts[MAX_WEAPON_FP_ANIMS] = {0, 2, 4, 6, 8, 10, 12, 12, 12, 12, 12, 12, 12, 12};
+    // Two meshes in each of the animations 0 to 10 and 13, none in the sub-weapon ones.
+    const u32_t starts[MAX_WEAPON_FP_ANIMS] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 22, 22};
     u32_t out[MAX_WEAPON_FP_ANIMS] = {};
     EXPECT_EQ(rifle->GetFirstPersonAnims(out, 1), rifle->fpTextures[1]);
     for (u32_t a = 0; a < MAX_WEAPON_FP_ANIMS; ++a)
         EXPECT_EQ(out[a], starts[a]) << a;
-    EXPECT_EQ(rifle->fpTextureCount, 14u);
+    EXPECT_EQ(rifle->fpTextureCount, 24u);
     EXPECT_EQ(rifle->GetFirstPersonAnims(out, 4), nullptr);
     // The mesh levels follow the last file loaded (the holster's shot animation): barrel, stock.
     ASSERT_EQ(rifle->fpMeshLodCount, 2u);

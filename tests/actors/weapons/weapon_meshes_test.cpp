@@ -31,5 +31,5 @@ TEST(WeaponMeshes, AreThoseTheirDescriptionsMake)
         for (const fs::directory_entry& mesh : fs::directory_iterator(components / folder))
             EXPECT_TRUE(fs::exists(descriptions / folder / (mesh.path().stem().string() + ".txt"))) << mesh.path();
     }
-    EXPECT_EQ(made, 10);
+    EXPECT_EQ(made, 12);
 }

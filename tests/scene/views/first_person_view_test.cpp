@@ -350,6 +350,68 @@ TEST_F(FirstPersonView, ThePlayersUpdateFinishesTheReloadTheViewEndedWithoutDraw
     EXPECT_EQ(g_sound.playerRequests.request[FP_SLOT_RELOAD + 1], 0);
 }
 
+// The body's reload may go on after the view's reload phase has ended: a short animation, or none
+// at all (a phase without animation ends in the call that chose it). One press is one reload: the
+// empty magazine is swapped for a full one and one spare magazine is used, at any frame length; a
+// second reload phase would cycle the magazines again and chamber a round from the next one (31
+// rounds). The next press, once the body's reload is over, reloads again.
+TEST_F(FirstPersonView, OneReloadPhaseForOneBodyReloadWhateverItsAnimation)
+{
+    const struct {
+        const char* name;
+        bool noneAtAll;  // the weapon has no first-person animations
+        bool noReload;   // its reload phases have no animation
+        float frameTime;
+    } rows[] = {
+        {"a reload animation shorter than the body's", false, false, 0.1f},
+        {"the same at 20 ms frames", false, false, 0.02f},
+        {"the same at 250 ms frames", false, false, 0.25f},
+        {"no reload animation", false, true, 0.1f},
+        {"no reload animation at 20 ms frames", false, true, 0.02f},
+        {"a weapon without any animation", true, false, 0.1f},
+        {"a weapon without any animation at 250 ms frames", true, false, 0.25f},
+    };
+    // The body's reload lasts 1.5 s, longer than the view's reload animation (0.8 s).
+    constexpr float kBodyReloadSeconds = 1.5f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_firstPersonView = FirstPersonViewState();
+        g_frameView.frameTime = 0.1f;
+        m_a = MakeWeapon(1);
+        m_player.weapons[0] = m_a.get();
+        m_player.reloading = false;
+        Ready();
+        if (row.noneAtAll)
+            m_a->ReleaseFirstPerson();
+        if (row.noReload)
+            for (u32_t slot : {FP_SLOT_RELOAD, FP_SLOT_RELOAD_EMPTY, FP_SLOT_RELOAD_HOLSTER})
+                m_a->fpAnims[slot].animationCount = 0;
+        m_a->magazineCountFull = 3;
+        m_a->magazineCap = m_a->magazineCapFull = 30;
+        m_a->FillMagazines();
+        m_a->spareMagazines = 3;
+        g_frameView.frameTime = row.frameTime;
+
+        for (int press = 1; press <= 2; ++press) {
+            m_a->roundsInGun = 0;
+            m_a->SetMagazineRounds(0, 0);
+            g_firstPersonControl.reloadFromEmpty = true;
+            m_player.reloading = true;
+            for (float t = 0.0f; t < kBodyReloadSeconds; t += row.frameTime)
+                Step();
+            m_player.reloading = false;
+            RunUntilSettled(12);
+            EXPECT_FALSE(g_firstPersonView.reloading) << "press " << press << ": the reload never ended";
+            EXPECT_EQ(m_a->roundsInGun, 30)
+                << "press " << press << ": wanted 30 rounds after the reload from empty, got " << m_a->roundsInGun
+                << " (" << m_a->spareMagazines << " spare magazines)";
+            EXPECT_EQ(m_a->spareMagazines, 3 - press)
+                << "press " << press << ": wanted " << 3 - press << " spare magazines after the reload, got "
+                << m_a->spareMagazines << " (" << m_a->roundsInGun << " rounds)";
+        }
+    }
+}
+
 TEST_F(FirstPersonView, StandingStillBringsIdleVariantsAndMovingGoesBackToTheFirst)
 {
     m_a = MakeWeapon(3);

@@ -180,6 +180,10 @@ public:
     void SwapWeaponNodes(u16_t kind);
     // The weapon of the selected slot back to its carry dummy.
     void HolsterWeaponInHand();
+    // Every carried weapon where the selection says: the selected one at "xhand_r", each other one at
+    // its carry dummy. A swap moves only the weapons it names, and a restore that takes the weapons
+    // back one by one leaves in the hand whichever of them it took up on the way.
+    void HangWeaponsAsSelected();
     // Shows the sub-weapon switched to in place of the one left; one without a model node gets its
     // model from the weapon folder, with the current weapon's per-mesh settings.
     void ShowSubWeapon(Weapon* sub, Weapon* current);

@@ -204,6 +204,11 @@ void Actor::LoadState(SavedObjectState* state)
     // A kind beyond the five slot kinds names no weapon: the hand stays as it is.
     if (slotKind <= WEAPON_SLOT_EXPLOSIVE && SelectWeaponKind(static_cast<s32_t>(slotKind)))
         SwapWeaponNodes(static_cast<u16_t>(slotKind));
+    // The weapons were taken back before this, one of them into the hand: the one of the saved kind
+    // goes there, and every other one back where it hung when the state was saved.
+    const Weapon* selected = selectedSlot < kActorWeaponSlots ? weapons[selectedSlot] : nullptr;
+    if (selected && selected->slotType == slotKind)
+        HangWeaponsAsSelected();
     if (isDead)
         HolsterWeaponInHand();
     if (entity) {

@@ -192,6 +192,14 @@ void Actor::SwapWeaponNodes(u16_t)
         HangNode(this, WeaponNode(weapons[selectedSlot]), kHandDummy);
 }
 
+void Actor::HangWeaponsAsSelected()
+{
+    for (int slot = 0; slot < kActorWeaponSlots; ++slot) {
+        if (const Weapon* weapon = weapons[slot])
+            HangNode(this, WeaponNode(weapon), slot == selectedSlot ? kHandDummy : weapon->carryDummy.Text());
+    }
+}
+
 void Actor::HolsterWeaponInHand()
 {
     if (selectedSlot >= kActorWeaponSlots || !weapons[selectedSlot])

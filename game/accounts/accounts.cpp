@@ -135,7 +135,27 @@ void ApplyLiveKeys(const PlayerAccount& account)
     account.ApplyKeyBindings(g_input.keyMap);
 }
 
+// The name of the account that refused its log-in at a start with "-m"; empty once any account
+// logs in, is made or logs off.
+std::string& RefusedStartName()
+{
+    static std::string name;
+    return name;
+}
+
 }  // namespace
+
+void AccountRefusedAtStart(const char* name)
+{
+    RefusedStartName() = name ? name : "";
+}
+
+const char* MissionPlayerName()
+{
+    if (const PlayerAccount* account = GetCurrentAccount())
+        return account->name.Text();
+    return *as_accname.String() || RefusedStartName().empty() ? as_accname.String() : RefusedStartName().c_str();
+}
 
 PlayerAccount* AccountWithLiveSettings()
 {
@@ -195,6 +215,7 @@ void AccountsShutdown()
         delete account;
     List().clear();
     LiveSettings() = nullptr;
+    RefusedStartName().clear();
     Log("done\n");
 }
 
@@ -282,6 +303,7 @@ s32_t AccountAdd(const char*)
     List().push_back(account);
     // The new account takes the settings of the moment as its own.
     LiveSettings() = account;
+    RefusedStartName().clear();
     AccountSave(*account);
     as_curpassword.SetString("");
     as_curaccount.SetString("");
@@ -322,6 +344,7 @@ s32_t AccountLogIn(const char*)
     }
     AccountApplySettings(*account);
     LiveSettings() = account;
+    RefusedStartName().clear();
     // The stored mode has just come back into `as_spmod`: it is also the one in force, without the
     // player accepting it again on the play-mode screen.
     AccountPutModeInForce();
@@ -366,6 +389,7 @@ s32_t AccountLogOff(const char*)
     AccountSave(*account);
     if (LiveSettings() == account)
         LiveSettings() = nullptr;
+    RefusedStartName().clear();
     return 0;
 }
 

@@ -16,6 +16,13 @@ bool AccountsSaveCurrent();
 PlayerAccount* AccountWithLiveSettings();
 // Frees every account without writing it.
 void AccountsShutdown();
+// A start with "-m" whose account refused its log-in (the command line gives no password): the
+// account is not current, and the player is still called by its name, until an account logs in, is
+// made or logs off.
+void AccountRefusedAtStart(const char* name);
+// The name the mission's player is called by: the current account's; without one the name the start
+// gave, as "as_accname" holds it or as a refused log-in left it.
+const char* MissionPlayerName();
 // Same length and equal without regard to case; null when none.
 PlayerAccount* AccountFindByName(const char* name);
 void AccountsAdd(PlayerAccount* account);

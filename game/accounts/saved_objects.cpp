@@ -192,7 +192,14 @@ std::vector<u32_t> HandKinds(const std::vector<Actor*>& actors)
 void RestoreHandKinds(const std::vector<Actor*>& actors, const std::vector<u32_t>& kinds)
 {
     for (size_t i = 0; i < actors.size() && i < kinds.size(); ++i) {
-        if (actors[i]->weaponCount && actors[i]->SelectWeaponKind(static_cast<s32_t>(kinds[i])))
-            actors[i]->SwapWeaponNodes(static_cast<u16_t>(kinds[i]));
+        Actor* actor = actors[i];
+        if (actor->weaponCount && actor->SelectWeaponKind(static_cast<s32_t>(kinds[i])))
+            actor->SwapWeaponNodes(static_cast<u16_t>(kinds[i]));
+        // The weapons given back went into the hand one after another: the one of the kept kind stays
+        // there, every other one hangs where it hung before.
+        const Weapon* selected =
+            actor->selectedSlot < kActorWeaponSlots ? actor->weapons[actor->selectedSlot] : nullptr;
+        if (selected && selected->slotType == kinds[i])
+            actor->HangWeaponsAsSelected();
     }
 }

@@ -8,12 +8,10 @@
 #include "core/files/def_file.h"
 #include "core/frame_view.h"
 #include "core/log.h"
-#include "game/accounts/account_cvars.h"
-#include "game/accounts/current_account.h"
+#include "game/accounts/accounts.h"
 #include "game/game_cvars.h"
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
-#include "game/accounts/player_account.h"
 #include "map/terrain/map_state.h"
 #include "map/registry/world_registry.h"
 #include "render/render_cvars.h"
@@ -115,10 +113,9 @@ void GameAssemblePlayer()
     DynamicObject* player = CreateOutsideGameMode("actor");
     if (!player)
         return;
-    // A fresh start with "-m" may name an account that does not exist: nobody is logged in, and the
-    // player takes the name asked for.
-    const PlayerAccount* account = GetCurrentAccount();
-    player->SetNameText(account ? account->name.Text() : as_accname.String());
+    // A fresh start with "-m" may name an account that does not exist or refuses its log-in: nobody
+    // is logged in, and the player takes the name asked for.
+    player->SetNameText(MissionPlayerName());
     player->SetPosition(ViewerPosition());
     if (!InsertOrRefuse(player))
         return;

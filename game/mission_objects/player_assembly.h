@@ -5,8 +5,8 @@
 class DynamicObject;
 
 // Deletes the previous player, then makes an "actor" (with the running game mode set aside, so that
-// no game-mode condition refuses it), named after the current account (after "as_accname" while
-// nobody is logged in), placed at the viewer, inserted into the world without a shadow, and
+// no game-mode condition refuses it), named as MissionPlayerName says (the current account, else the
+// name the start gave), placed at the viewer, inserted into the world without a shadow, and
 // templated: "actors\player_common" (under a game mode the chosen actor model), then one weapon
 // template per filled weapon variable with its body node, mount node and mount name.
 void GameAssemblePlayer();

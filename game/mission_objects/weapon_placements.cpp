@@ -5,11 +5,9 @@
 #include "actors/actor.h"
 #include "actors/weapons/weapon.h"
 #include "core/frame_view.h"
-#include "game/accounts/account_cvars.h"
-#include "game/accounts/current_account.h"
+#include "game/accounts/accounts.h"
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
-#include "game/accounts/player_account.h"
 #include "map/registry/world_insert.h"
 #include "map/registry/world_registry.h"
 
@@ -53,8 +51,7 @@ void GameReplacePlacedWeapons()
         return;
     }
     // A start with "-m" may have nobody logged in: the carrier takes the account name asked for.
-    const PlayerAccount* account = GetCurrentAccount();
-    carrier->SetNameText(account ? account->name.Text() : as_accname.String());
+    carrier->SetNameText(MissionPlayerName());
     carrier->SetPosition({g_frameView.viewPos[0], g_frameView.viewPos[1], g_frameView.viewPos[2]});
     DynObjectAdd(carrier);
     carrier->SetCastsShadow(false);

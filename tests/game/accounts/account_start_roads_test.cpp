@@ -9,26 +9,38 @@
 //   give, is not logged in and the mission is played without an account.
 // - "-a" without "-m", and "-m" without "-a" (the account "developer", which is not there), log
 //   nobody in.
+// - The player is called as the start names him, after the name given with "-a" (or "developer"),
+//   whether an account logged in, refused, or none has that name; the rifle he takes says so.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "actors/actor.h"
+#include "actors/weapons/weapon.h"
 #include "core/console/console_var.h"
+#include "core/frame_view.h"
 #include "core/files/uff_file.h"
 #include "core/winos.h"
 #include "game/accounts/account_cvars.h"
 #include "game/accounts/account_file.h"
+#include "game/accounts/current_account.h"
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/player_account.h"
 #include "game/game_test_hooks.h"
+#include "map/registry/world_registry.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
+#include "support/engine_log.h"
 #include "support/files.h"
 #include "support/gui_driver.h"
 #include "support/keep_var.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
+#include "tests/game/use_click.h"
+#include "world/objects/dynamic_object.h"
 
 namespace {
 
@@ -52,11 +64,26 @@ constexpr int kLeaveAtFrame = 5;
 struct RoadRun {
     WayOut out = WayOut::InGameQuit;
     int frames = 0;
-    std::string account;  // as_accname in the mission's first frame
+    std::string account;  // the current account in the mission's first frame, "" for none
+    std::string player;   // the player's name then
+    std::string message;  // the message console's line of the rifle taken in the second frame
     int mode = -1;        // the play mode in force then
     bool mate = false;    // the squadmate in the mission
 };
 RoadRun g_run;
+
+// The rifle placed in the mission, lying with its envelope and no owner; null when there is none.
+Weapon* PlacedRifle()
+{
+    DynamicObject** objects = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&objects, &count);
+    for (s32_t i = 0; i < count; ++i) {
+        if (auto* weapon = dynamic_cast<Weapon*>(objects[i]); weapon && weapon->envelope && !weapon->owner)
+            return weapon;
+    }
+    return nullptr;
+}
 
 void OnFrame(bool present)
 {
@@ -64,9 +91,25 @@ void OnFrame(bool present)
         return;
     ++g_run.frames;
     if (g_run.frames == 1) {
-        g_run.account = as_accname.String();
+        const PlayerAccount* current = GetCurrentAccount();
+        g_run.account = current ? current->name.Text() : "";
+        g_run.player = g_frameView.player ? g_frameView.player->name.Text() : "(no player)";
         g_run.mode = SinglePlayerMode();
         g_run.mate = sample_walk::SoldierNamed("mate") != nullptr;
+    }
+    // The player puts his rifle down and takes the one placed in the mission by the use click: the
+    // message console says who took it.
+    if (g_run.frames == 2) {
+        auto* player = dynamic_cast<Actor*>(g_frameView.player);
+        Weapon* placed = PlacedRifle();
+        if (player && placed) {
+            player->DropItem(1);
+            UseClickOn(placed->envelope);
+            const std::vector<std::string> lines = engine_log::ConsoleLines(4);
+            g_run.message = lines.empty() ? "(no message)" : lines.back().substr(0, lines.back().find('\n'));
+        } else {
+            g_run.message = player ? "(no rifle placed)" : "(no player)";
+        }
     }
     if (g_run.out == WayOut::WindowClosed) {
         if (g_run.frames == kLeaveAtFrame)
@@ -106,6 +149,7 @@ int RunTheRoad()
     const int exitCode = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
     GameSetTestHooks({});
     WriteFileBytes("run.txt", "frames: " + std::to_string(g_run.frames) + "\naccount: " + g_run.account +
+                                  "\nplayer: " + g_run.player + "\nmessage: " + g_run.message +
                                   "\nmode: " + std::to_string(g_run.mode) + "\nmate: " + (g_run.mate ? "yes" : "no") +
                                   "\n" + sample_walk::DriverLine(driver) + "\n");
     return exitCode;
@@ -161,16 +205,21 @@ TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftW
         WayOut out;
         const char* name;
         const char* loggedIn;  // the account of the mission, "" for none
+        const char* player;    // the player's name in the mission
         int mode;              // the play mode in force in the mission (-1: no mission)
     };
     const Road roads[] = {
-        {"-a ivo -m map_01", WayOut::InGameQuit, "-a ivo -m, the in-game Quit", "", 0},
-        {"-a ivo -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ivo -m -p, the window closed", "", 0},
-        {"-a ada -m map_01", WayOut::InGameQuit, "-a ada -m, the in-game Quit", "ada", 1},
-        {"-a ada -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ada -m -p, the window closed", "ada", 1},
-        {"-a ada -m map_01", WayOut::LeaveThenMainMenuQuit, "-a ada -m, Leave and the main menu's Quit", "ada", 1},
-        {"-m map_01", WayOut::InGameQuit, "-m without -a, the in-game Quit", "", 0},
-        {"-a ivo", WayOut::MainMenuQuit, "-a without -m, the main menu's Quit", "", -1},
+        {"-a ivo -m map_01", WayOut::InGameQuit, "-a ivo -m, the in-game Quit", "", "ivo", 0},
+        {"-a ivo -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ivo -m -p, the window closed", "", "ivo", 0},
+        {"-a ada -m map_01", WayOut::InGameQuit, "-a ada -m, the in-game Quit", "ada", "ada", 1},
+        {"-a ada -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a ada -m -p, the window closed", "ada", "ada", 1},
+        {"-a ada -m map_01", WayOut::LeaveThenMainMenuQuit, "-a ada -m, Leave and the main menu's Quit", "ada", "ada",
+         1},
+        {"-m map_01", WayOut::InGameQuit, "-m without -a, the in-game Quit", "", "developer", 0},
+        {"-a nobody -m map_01", WayOut::InGameQuit, "-a with no account -m, the in-game Quit", "", "nobody", 0},
+        {"-a nobody -m map_01 -p 2.7 0 13.7", WayOut::WindowClosed, "-a with no account -m -p, the window closed", "",
+         "nobody", 0},
+        {"-a ivo", WayOut::MainMenuQuit, "-a without -m, the main menu's Quit", "", "", -1},
     };
     std::string error;
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
@@ -188,11 +237,19 @@ TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftW
         if (road.mode >= 0) {
             EXPECT_EQ(sample_walk::Line(notes, "account"), road.loggedIn) << "the account the mission was played with\n"
                                                                           << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "player"), road.player) << "the player's name in the mission\n" << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "message"), std::string(road.player) + ": rifle taken")
+                << "the player's first message names him\n"
+                << notes;
             EXPECT_EQ(sample_walk::Number(notes, "mode"), road.mode) << "the play mode in force\n" << notes;
             EXPECT_EQ(sample_walk::Line(notes, "mate"), road.mode == 1 ? "yes" : "no")
                 << "the squadmate goes with the play mode \"TACTICAL\" only\n"
                 << notes;
         }
+        // A name with no account behind it is the player's only: no account is made for it.
+        for (const char* nameOnly : {"developer", "nobody"})
+            EXPECT_FALSE(std::filesystem::exists(std::string("accounts/") + nameOnly + ".acc"))
+                << "an account file written for \"" << nameOnly << "\", which is no account";
         for (const Setting& setting : kSettings) {
             EXPECT_EQ(StoredSetting("ivo", setting.name), setting.ivo)
                 << "ivo's stored " << setting.name << " after the road, wanted what he left it at";

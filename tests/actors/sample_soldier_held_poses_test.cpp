@@ -5,6 +5,7 @@
 //   inside the cross-fade to the raised weapon.
 // - With the weapon raised, the rifle stays level on every road that changes the torso's animation
 //   in the same step (the crawl, a change of stance, a reload).
+// - In the middle of a change between crouched and prone, the torso bends as far as the legs.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
@@ -279,6 +280,58 @@ TEST_F(SampleSoldierHeldPoses, WithHisWeaponRaisedWhileTheTorsoChangesHeHoldsItL
         EXPECT_LT(std::fabs(worst), kLevelDegrees)
             << c.what << ": at step " << worstStep << " his drawn barrel rises " << worst << " degrees (wanted within "
             << kLevelDegrees << " of level at every step)";
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, InTheMiddleOfAChangeOfStanceHisTorsoBendsWithHisLegs)
+{
+    // Going down from crouched to prone and up again, the torso has an animation of its own for the
+    // change, made to go with the legs': read in the middle of the change, at each step, the torso
+    // shows the frame of it the legs show of theirs, at every frame time. Left at the frame of the
+    // torso's animation before, it would stand crouched on legs already lying (or lie on legs
+    // already kneeling).
+    const struct {
+        const char* what;
+        Pose from;
+        bool down;
+    } changes[] = {
+        {"going down from crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
+        {"getting up from prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
+    };
+    const u32_t frameTimes[] = {20, 50, 100};
+    for (const auto& change : changes) {
+        for (u32_t ms : frameTimes) {
+            const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
+            SCOPED_TRACE(what);
+            Renew();
+            m_soldier->SetHeading(2.7f);
+            ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
+            GraphNode* legs = ActorBodyNode(m_soldier);
+            GraphNode* torso = ActorTorsoNode(m_soldier);
+            const AnimMesh* torsoBefore = torso->GetAnimMesh();
+            ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
+            int read = 0;
+            for (int step = 0; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
+                Step(ms);
+                if (!m_soldier->poseChanging)
+                    break;
+                const AnimMesh* shown = torso->GetAnimMesh();
+                ASSERT_NE(shown, torsoBefore) << what << ": at step " << step << " his torso shows no change";
+                const float frame = legs->GetFrame();
+                if (frame < 1.0f || frame > static_cast<float>(shown->frames_c) - 2.0f)
+                    continue;  // the change's first and last frames: the middle only
+                ++read;
+                const float feet = m_soldier->GetPosition().y;
+                const Vector3 drawn = DrawnMiddle(torso), wanted = MiddleAt(torso, frame);
+                const float off = std::hypot(drawn.x - wanted.x, drawn.y - wanted.y, drawn.z - wanted.z);
+                EXPECT_LT(off, 0.1f) << what << ": at step " << step << ", his legs at frame " << frame
+                                     << " of the change, his torso's middle stands " << drawn.y - feet
+                                     << " above his feet, " << off << " from where that frame of the torso's"
+                                     << " change has it (" << wanted.y - feet << " above his feet)";
+            }
+            EXPECT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
+            EXPECT_GT(read, 0) << what << ": no step fell in the middle of the change";
+        }
     }
 }
 

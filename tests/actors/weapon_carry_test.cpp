@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
@@ -19,6 +20,7 @@
 #include "render/render_cvars.h"
 #include "support/keep_var.h"
 #include "tests/actors/sample_soldier_fixture.h"
+#include "tests/actors/weapons/weapon_test_support.h"
 #include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
 
@@ -30,22 +32,49 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SampleSoldierFixture::SetUp());
         gbthirdperson.SetBool(true);
-        m_player = (new AIInterface())->body;
-        ApplyDefFile("object\\actors\\player_common.def", m_player);
+        NewPlayer();
         GameAddWeaponToActor("carried_rifle", m_player, 1);
-        GameAddWeaponToActor("rgd5", m_player, 0);
-        // As after his first update in the mission: a selection then puts the weapon before away.
-        m_player->firstUpdateDone = true;
-        g_frameView.player = m_player;
+        GiveGrenade();
     }
     void TearDown() override
+    {
+        DropPlayer();
+        SampleSoldierFixture::TearDown();
+    }
+
+    // The player's body with no weapon yet, in place of the one before.
+    void NewPlayer()
+    {
+        DropPlayer();
+        m_player = (new AIInterface())->body;
+        ApplyDefFile("object\\actors\\player_common.def", m_player);
+        g_frameView.player = m_player;
+    }
+    void DropPlayer()
     {
         g_frameView.player = nullptr;
         if (m_player) {
             m_player->DetachAI();
             delete m_player;
         }
-        SampleSoldierFixture::TearDown();
+        m_player = nullptr;
+    }
+    // The hand grenade hung where its definition pins it, as the mission start hangs it; then, as
+    // after his first update in the mission, a selection puts the weapon before away.
+    void GiveGrenade()
+    {
+        GameAddWeaponToActor("rgd5", m_player, 0);
+        m_player->firstUpdateDone = true;
+    }
+    // The selection of the kind, then the animation steps that move the weapons' nodes.
+    void Select(u32_t kind)
+    {
+        ASSERT_TRUE(m_player->SelectWeaponKind(static_cast<s32_t>(kind)));
+        for (int step = 0; step < 4; ++step) {
+            g_frameView.frameTime = 0.05f;
+            ActorAnimationStep(m_player);
+            PlatformTestClockAdvance(50);
+        }
     }
 
     Weapon* OfKind(u32_t kind) const
@@ -106,12 +135,7 @@ TEST_F(WeaponCarry, AWeaponPutAwayHangsAtItsCarryDummyAndNotAtTheHand)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(m_player->SelectWeaponKind(static_cast<s32_t>(row.kind)));
-        for (int step = 0; step < 4; ++step) {
-            g_frameView.frameTime = 0.05f;
-            ActorAnimationStep(m_player);
-            PlatformTestClockAdvance(50);
-        }
+        ASSERT_NO_FATAL_FAILURE(Select(row.kind));
         EXPECT_EQ(m_player->WeaponInHand(), row.inHand);
         EXPECT_EQ(HungAt(row.inHand), "xhand_r") << "the weapon taken is not in the hand";
         EXPECT_EQ(HungAt(row.putAway), row.carry)
@@ -123,6 +147,34 @@ TEST_F(WeaponCarry, AWeaponPutAwayHangsAtItsCarryDummyAndNotAtTheHand)
                       (hand.z - carried.z) * (hand.z - carried.z));
         EXPECT_GT(apart, 2.0f) << "the " << row.putAway->name.Text() << " put away hangs " << apart
                                << " units from the weapon in hand, wanted away from the hand";
+    }
+}
+
+// A definition may name the weapon's carry dummy before or after the line that first hangs its model
+// (at the hand): either way the weapon put away goes to the dummy named, not back to the hand.
+TEST_F(WeaponCarry, TheDummyItsDefinitionPinsItAtHoldsWhicheverLineComesFirst)
+{
+    const char* const hang = "anim rifle torso : xhand_r ..\\weapon\\rifle : x1";
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"pin_inactive before the model's line", {"weapon rifle", "type PRIMARY", "pin_inactive pin", hang}},
+        {"the model's line before pin_inactive", {"weapon rifle", "type PRIMARY", hang, "pin_inactive pin"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NewPlayer();
+        for (const std::string& line : row.lines)
+            ASSERT_TRUE(weapon_test::ApplyLine(*m_player, line)) << line;
+        GiveGrenade();
+        Weapon* rifle = OfKind(WEAPON_SLOT_PRIMARY);
+        ASSERT_NE(rifle, nullptr);
+        ASSERT_EQ(m_player->WeaponInHand(), rifle);
+        ASSERT_EQ(HungAt(rifle), "xhand_r");
+        ASSERT_NO_FATAL_FAILURE(Select(WEAPON_SLOT_GRENADE));
+        EXPECT_EQ(HungAt(rifle), "pin") << "the rifle put away hangs at \"" << HungAt(rifle)
+                                        << "\", wanted the dummy its definition names, \"pin\"";
     }
 }
 

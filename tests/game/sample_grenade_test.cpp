@@ -6,7 +6,8 @@
 // view. Once the charge lies still a soldier of the outpost ("guard_e") is held where it lies. After
 // the burst the reload key takes the next grenade and a click throws it. The child notes in
 // "grenade.txt" whether the switch ended, how far the charge flew from where it left the hand, the
-// thrower's and the soldier's health before and after the burst, and whether the second one left.
+// thrower's and the soldier's health before and after the burst, whether the second one left, and in
+// how many frames the first-person view drew the grenade being taken out, in hand and thrown.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,13 +69,15 @@ struct GrenadePlay {
     const void* charge = nullptr;  // the first charge, once seen
     Vector3 launch{};
     Vector3 last{};
-    float farthest = 0.0f;
+    float farthest = 0.0f;  // across the ground: a charge dropped at the hand has flown nowhere
     bool lying = false;
     float throwerBefore = -1.0f, throwerAfter = -1.0f;
     float victimBefore = -1.0f, victimAfter = -1.0f;
     float throwerToBurst = -1.0f;
     bool burst = false;
     bool secondThrown = false;
+    // The frames the first-person view drew the grenade in, by its phase: taken out, in hand, thrown.
+    int drawnTakingOut = 0, drawnInHand = 0, drawnThrown = 0;
     bool quitTyped = false;
     std::string screen;
     std::string note;
@@ -113,6 +116,36 @@ float Distance(const Vector3& a, const Vector3& b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
+// The distance in x and z: how far over the ground, whatever the heights.
+float AcrossTheGround(const Vector3& a, const Vector3& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// What the first-person view drew in the frame before (the hook runs before the frame), counted by
+// the grenade's phase while the grenade is in the hand.
+void NoteGrenadeDrawn(const Actor* player)
+{
+    const Weapon* held = player->WeaponInHand();
+    if (!held || held->slotType != WEAPON_SLOT_GRENADE || !g_firstPersonView.drew)
+        return;
+    switch (g_firstPersonView.slot) {
+        case FP_SLOT_SWITCH_TO:
+            ++g_play.drawnTakingOut;
+            break;
+        case FP_SLOT_AIM:
+            ++g_play.drawnInHand;
+            break;
+        case FP_SLOT_SHOT:
+        case FP_SLOT_SHOT_DONE:
+        case FP_SLOT_SHOT_DONE_EMPTY:
+            ++g_play.drawnThrown;
+            break;
+        default:
+            break;
+    }
+}
+
 void Next(Stage stage, int frame)
 {
     g_play.stage = stage;
@@ -145,6 +178,8 @@ void OnFrame(bool present)
         return;
     }
     GameSetYawPitch(kThrowYaw, kThrowPitch);
+    if (frame > kGrenadeKeyFrame)
+        NoteGrenadeDrawn(player);
     const int at = frame - g_play.stageFrame;
     switch (g_play.stage) {
         case Stage::Wait:
@@ -179,7 +214,7 @@ void OnFrame(bool present)
                 }
             } else if (StillThere(g_play.charge)) {
                 const Vector3 now = static_cast<const Projectile*>(g_play.charge)->GetPosition();
-                g_play.farthest = std::fmax(g_play.farthest, Distance(now, g_play.launch));
+                g_play.farthest = std::fmax(g_play.farthest, AcrossTheGround(now, g_play.launch));
                 if (Distance(now, g_play.last) < kStill)
                     g_play.lying = true;
                 if (g_play.lying)
@@ -224,14 +259,16 @@ std::string Notes()
                   "clock start: %lu\nview: %s\nframes: %d\nswitch ended: %s\nswitch frames: %d\n"
                   "charge flew: %.2f\ncharge lay still: %s\nburst: %s\nthrower before: %.1f\n"
                   "thrower after: %.1f\nthrower from burst: %.2f\nsoldier before: %.1f\nsoldier after: %.1f\n"
-                  "second thrown: %s\nquit: %s\nscreen: %s\nnote: %s\n",
+                  "second thrown: %s\ndrawn taking out: %d\ndrawn in hand: %d\ndrawn thrown: %d\nquit: %s\n"
+                  "screen: %s\nnote: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.thirdPerson ? "third person" : "first person",
                   g_play.frames, g_play.switchEnded ? "yes" : "no", g_play.switchFrames,
                   static_cast<double>(g_play.farthest), g_play.lying ? "yes" : "no", g_play.burst ? "yes" : "no",
                   static_cast<double>(g_play.throwerBefore), static_cast<double>(g_play.throwerAfter),
                   static_cast<double>(g_play.throwerToBurst), static_cast<double>(g_play.victimBefore),
-                  static_cast<double>(g_play.victimAfter), g_play.secondThrown ? "yes" : "no",
-                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
+                  static_cast<double>(g_play.victimAfter), g_play.secondThrown ? "yes" : "no", g_play.drawnTakingOut,
+                  g_play.drawnInHand, g_play.drawnThrown, g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(),
+                  g_play.note.c_str());
     return text;
 }
 
@@ -248,6 +285,7 @@ const bool g_thirdJob = RegisterChildJob("grenade_in_third_person", [] { return 
 struct View {
     const char* name;
     const char* job;
+    bool firstPerson;
 };
 
 class SampleGrenade : public TempDirTest, public testing::WithParamInterface<View> {};
@@ -263,7 +301,7 @@ TEST_P(SampleGrenade, ThrownItFliesBurstsWhereItLiesAndSparesTheThrowerAndTheRel
     ASSERT_EQ(sample_walk::Line(notes, "note"), "") << notes;
     EXPECT_GE(sample_walk::Decimal(notes, "charge flew"), 15.0f)
         << "the charge flew " << sample_walk::Line(notes, "charge flew")
-        << " units from where it left the hand, wanted 15 or more\n"
+        << " units across the ground from where it left the hand, wanted 15 or more\n"
         << notes;
     EXPECT_EQ(sample_walk::Decimal(notes, "thrower after"), sample_walk::Decimal(notes, "thrower before"))
         << "the thrower's health went from " << sample_walk::Line(notes, "thrower before") << " to "
@@ -277,11 +315,19 @@ TEST_P(SampleGrenade, ThrownItFliesBurstsWhereItLiesAndSparesTheThrowerAndTheRel
     EXPECT_EQ(sample_walk::Line(notes, "second thrown"), "yes")
         << "after the reload key a click threw no second grenade\n"
         << notes;
+    if (!GetParam().firstPerson)
+        return;
+    // In the first-person view the grenade is seen being taken out and in the hand.
+    for (const char* phase : {"drawn taking out", "drawn in hand"})
+        EXPECT_GT(sample_walk::Decimal(notes, phase), 0.0f)
+            << "the first-person view drew the grenade in no frame (\"" << phase << ": "
+            << sample_walk::Line(notes, phase) << "\"), wanted it seen\n"
+            << notes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, SampleGrenade,
-                         testing::Values(View{"FirstPerson", "grenade_in_first_person"},
-                                         View{"ThirdPerson", "grenade_in_third_person"}),
+                         testing::Values(View{"FirstPerson", "grenade_in_first_person", true},
+                                         View{"ThirdPerson", "grenade_in_third_person", false}),
                          [](const testing::TestParamInfo<View>& view) { return std::string(view.param.name); });
 
 }  // namespace

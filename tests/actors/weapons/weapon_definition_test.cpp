@@ -378,6 +378,15 @@ TEST_F(WeaponDefinition, KeyEdgeCases)
         {"ainear 5", {"ainear 5"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.aiNear, 50.0f); }},
         {"trace_count 3", {"trace_count 3"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.traceCount, 3); }},
         {"firewait 250", {"firewait 250"}, {true}, [](const Weapon& w) { EXPECT_EQ(w.fireWait, 250); }},
+        // No sample weapon names the charges it sets off; a detonator's definition does.
+        {"activate_bullet names the charge the weapon sets off",
+         {"activate_bullet grenade_charge"},
+         {true},
+         [](const Weapon& w) {
+             EXPECT_STREQ(w.activateBullet.Text(), "grenade_charge")
+                 << "the weapon sets off the charges named \"" << w.activateBullet.Text()
+                 << "\", wanted \"grenade_charge\"";
+         }},
         {"a truth word other than true or false",
          {"silent yes", "silent TRUE"},
          {false, true},

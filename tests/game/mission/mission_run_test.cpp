@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -423,8 +422,9 @@ constexpr u8_t kKeyW = 0x11;          // "move_forward" in the sample's input.de
 constexpr u32_t kRunRandomState = 1281852196u;
 // The gate guard answers the shot with a search: walks to random points around him. From this state
 // of the generator, set at the shot, the search leads him round the outpost and not down the road to
-// the player standing at the start (who would be seen, and the mission failed before the walk), and
-// onto the pond's bank, where his feet stand at the surface while his head is in the air.
+// the player standing at the start (who would be seen, and the mission failed before the walk). The
+// patrols' walk is measured before the shot: every soldier draws from the generator, so from the
+// shot on this state decides how long a patrol stands and how far he walks.
 constexpr u32_t kSearchRandomState = 1u;
 
 // What a round striking a soldier raises on his AI. Dead, he is out of play from the next frame on
@@ -725,25 +725,30 @@ TEST_F(SampleMissionRun, AScriptedRunStartsPlaysAndLeavesTheSampleMission)
 
     // The patrols walk their paths of mission.ptl (the sample has two: a loop and a walk to and
     // fro). Each keeps near his path's segments until the player sets out (his walk can draw them
-    // off) and covers ground along it (at least two of its corners reached).
+    // off) and covers ground along it (at least two of its corners reached). How far he walks is
+    // read before the shot, from the second second on (the first steps lead from where he was
+    // placed onto the path): from the shot on the generator's state the search is given decides how
+    // long he stands, and with some states the whole run holds under 60 units of walking.
     ASSERT_EQ(g_play.patrols.size(), 2u);
     for (const PatrolWalk& walk : g_play.patrols) {
         SCOPED_TRACE(walk.soldier);
         ASSERT_GE(walk.points.size(), 2u);
         const std::vector<Vector3>& at = walk.positions;
         ASSERT_EQ(at.size(), static_cast<size_t>(g_play.frames));
-        float travelled = 0.0f, farthest = 0.0f;
+        float walked = 0.0f, farthest = 0.0f;
         std::set<size_t> corners;
-        // From the second second on: the first steps lead from where he was placed onto the path.
         for (size_t i = 10; i < at.size(); ++i) {
-            travelled += std::hypot(at[i].x - at[i - 1].x, at[i].z - at[i - 1].z);
+            if (static_cast<int>(i) <= kShotFrame)
+                walked += std::hypot(at[i].x - at[i - 1].x, at[i].z - at[i - 1].z);
             if (g_play.walkFrom < 0 || static_cast<int>(i) < g_play.walkFrom)
                 farthest = std::fmax(farthest, DistanceToPath(at[i], walk.points, walk.loop));
             for (size_t c = 0; c < walk.points.size(); ++c)
                 if (std::hypot(at[i].x - walk.points[c][0], at[i].z - walk.points[c][1]) < 12.0f)
                     corners.insert(c);
         }
-        EXPECT_GT(travelled, 60.0f);
+        // Five seconds at the pace of a walk (the two walk 16 and 23 units).
+        EXPECT_GT(walked, 10.0f) << "he walked " << walked << " units in the five seconds before the shot, wanted"
+                                 << " more than 10";
         EXPECT_LT(farthest, 12.0f);
         EXPECT_GE(corners.size(), 2u);
     }

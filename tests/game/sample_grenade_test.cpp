@@ -317,8 +317,8 @@ TEST_P(SampleGrenade, ThrownItFliesBurstsWhereItLiesAndSparesTheThrowerAndTheRel
         << notes;
     if (!GetParam().firstPerson)
         return;
-    // In the first-person view the grenade is seen being taken out and in the hand.
-    for (const char* phase : {"drawn taking out", "drawn in hand"})
+    // In the first-person view the grenade is seen being taken out, in the hand and thrown.
+    for (const char* phase : {"drawn taking out", "drawn in hand", "drawn thrown"})
         EXPECT_GT(sample_walk::Decimal(notes, phase), 0.0f)
             << "the first-person view drew the grenade in no frame (\"" << phase << ": "
             << sample_walk::Line(notes, phase) << "\"), wanted it seen\n"

@@ -72,10 +72,11 @@ std::string Notes()
 {
     char text[320];
     std::snprintf(text, sizeof text,
-                  "clock start: %lu\nframes: %d\ndriver: %s\noff at the start: %.1f\noff the road: %.1f\nquit: %s\nscreen: %s\nnote: %s\n",
+                  "clock start: %lu\nframes: %d\ndriver: %s\noff at the start: %.1f\noff the road: %.1f\nquit: "
+                  "%s\nscreen: %s\nnote: %s\n",
                   static_cast<unsigned long>(kClockStart), g_play.frames, g_play.driver ? "yes" : "no",
-                  static_cast<double>(g_play.offAtStart), static_cast<double>(g_play.offRoad), g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(),
-                  g_play.note.c_str());
+                  static_cast<double>(g_play.offAtStart), static_cast<double>(g_play.offRoad),
+                  g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
     return text + ("trace:" + g_play.trace + "\n");
 }
 

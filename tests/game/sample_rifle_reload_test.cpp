@@ -224,8 +224,8 @@ std::string Notes()
                        "\nfirst undrawn: " + g_play.firstUndrawn + "\nreloads:";
     for (const std::string& reload : g_play.reloads)
         text += " [" + reload + "]";
-    text += "\nlast: " + g_play.last + "\nquit: " + (g_play.quitTyped ? "typed" : "never") + "\nscreen: " + g_play.screen +
-            "\nnote: " + g_play.note + "\n";
+    text += "\nlast: " + g_play.last + "\nquit: " + (g_play.quitTyped ? "typed" : "never") +
+            "\nscreen: " + g_play.screen + "\nnote: " + g_play.note + "\n";
     return text;
 }
 

@@ -216,18 +216,7 @@ TEST_F(SeatView, FromEverySeatOfTheSampleVehiclesThePlayerLooksOutFromHisHead)
     CheckEverySeat(vehicle_test::SampleKind<Caterpillar>("tank", {100.0f, 0.0f, -150.0f}));
     CheckEverySeat(vehicle_test::SampleKind<Helicopter>("heli", {-100.0f, 0.0f, -150.0f}));
     // The vehicles go with the test.
-    DynamicObject** objects = nullptr;
-    s32_t count = 0;
-    DynObjectsGet(&objects, &count);
-    for (s32_t i = count - 1; i >= 0; --i) {
-        if (objects[i]->GetTypeId() != OBJECT_TYPE_VEHICLE)
-            continue;
-        DynamicObject* vehicle = objects[i];
-        DynObjectRemove(vehicle);
-        delete vehicle;
-        DynObjectsGet(&objects, &count);
-        i = count;
-    }
+    vehicle_test::RemoveEveryVehicle();
 }
 
 }  // namespace

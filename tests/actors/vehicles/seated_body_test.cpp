@@ -126,18 +126,7 @@ TEST_F(SeatedBody, TheSeatedSitUprightFacingTheFrontInEverySeatOfTheSampleVehicl
                        playerFirst);
         g_frameView.player = nullptr;
         // The vehicles go before the next round's.
-        DynamicObject** objects = nullptr;
-        s32_t count = 0;
-        DynObjectsGet(&objects, &count);
-        for (s32_t i = count - 1; i >= 0; --i) {
-            if (objects[i]->GetTypeId() != OBJECT_TYPE_VEHICLE)
-                continue;
-            DynamicObject* vehicle = objects[i];
-            DynObjectRemove(vehicle);
-            delete vehicle;
-            DynObjectsGet(&objects, &count);
-            i = count;
-        }
+        vehicle_test::RemoveEveryVehicle();
     }
 }
 

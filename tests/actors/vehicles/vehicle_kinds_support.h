@@ -27,6 +27,23 @@ Kind* SampleKind(const char* def, const Vector3& at)
     return vehicle;
 }
 
+// Removes and deletes every vehicle in the world, so that the next round or test builds its own.
+inline void RemoveEveryVehicle()
+{
+    DynamicObject** objects = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&objects, &count);
+    for (s32_t i = count - 1; i >= 0; --i) {
+        if (objects[i]->GetTypeId() != OBJECT_TYPE_VEHICLE)
+            continue;
+        DynamicObject* vehicle = objects[i];
+        DynObjectRemove(vehicle);
+        delete vehicle;
+        DynObjectsGet(&objects, &count);
+        i = count;
+    }
+}
+
 // The signed turn about +y from one heading vector to another (positive turns +z toward +x).
 inline float TurnBetween(const D3DXVECTOR3& from, const D3DXVECTOR3& to)
 {

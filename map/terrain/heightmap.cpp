@@ -1,5 +1,7 @@
 #include "map/terrain/heightmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,4 +89,34 @@ void MapFreeHeightmap()
 {
     MapGridFree(g_heightmap);
     g_heightmap = nullptr;
+}
+
+float MapHeightmapValue(const MapGrid* grid, float sizeX, float sizeZ, float x, float z)
+{
+    if (!grid || !grid->data || grid->size == 0 || !(sizeX > 0.0f) || !(sizeZ > 0.0f))
+        return -1.0f;
+    const double acrossX = double(x) / sizeX + 0.5, acrossZ = double(z) / sizeZ + 0.5;
+    if (!(std::fabs(acrossX) < 1e9) || !(std::fabs(acrossZ) < 1e9))
+        return -1.0f;
+    // The world repeats with the box: the point is brought into the box first. The land need not
+    // run on from one edge of the box to the other, so the samples are blended only within it, the
+    // edge's own sample standing for the strip between it and the box's edge.
+    const double n = double(grid->size);
+    auto place = [n](double across, double back) {
+        const double inside = across - std::floor(across);
+        return std::fmin(std::fmax(inside * n - back, 0.0), n - 1.0);
+    };
+    // Column c holds the land at x = -sizeX / 2 + (c + 1) x sizeX / n, row j the land at
+    // z = -sizeZ / 2 + j x sizeZ / n: the places in grid units, a column back on x.
+    const double columnAt = place(acrossX, 1.0), rowAt = place(acrossZ, 0.0);
+    const size_t last = grid->size - 1;
+    const size_t c0 = size_t(columnAt), r0 = size_t(rowAt);
+    const size_t c1 = std::min(c0 + 1, last), r1 = std::min(r0 + 1, last) * grid->size;
+    const float u = float(columnAt - double(c0)), v = float(rowAt - double(r0));
+    const u8_t* row0 = grid->data + r0 * grid->size;
+    const u8_t* row1 = grid->data + r1;
+    const float low = float(row0[c0]) + (float(row0[c1]) - float(row0[c0])) * u;
+    const float high = float(row1[c0]) + (float(row1[c1]) - float(row1[c0])) * u;
+    // The builder truncates each height to its byte: the middle of the byte's range is nearest.
+    return low + (high - low) * v + 0.5f;
 }

@@ -31,7 +31,7 @@ GrowArray<IDirect3DTexture8*> g_particleTextures{1};
 GrowArray<ParticleAnimEntry*> g_particleAnims{1};
 GrowArray<void*> g_particleInfos{1};
 GrowArray<ParticlePin*> g_particlePins{1};
-ParticleMapValues g_mapValues = {0.0f, 0.0f, nullptr};
+ParticleMapValues g_mapValues = {0.0f, 0.0f, nullptr, 0.0f, 0.0f};
 
 char* CopyText(const char* text)
 {
@@ -186,6 +186,8 @@ void ParticlesMapLoaded()
     g_mapValues.minY = bounds ? bounds[0].y : 0.0f;
     g_mapValues.heightRange = bounds ? bounds[1].y - bounds[0].y : 0.0f;
     g_mapValues.heightmap = MapGetHeightmap();
+    g_mapValues.sizeX = bounds ? bounds[1].x - bounds[0].x : 0.0f;
+    g_mapValues.sizeZ = bounds ? bounds[1].z - bounds[0].z : 0.0f;
     g_pluginHost.Broadcast(HookParticlesMapLoaded, 0);
 }
 
@@ -193,7 +195,7 @@ void ParticlesMapUnloaded()
 {
     g_pluginHost.Broadcast(HookParticlesMapUnloaded, 0);
     ParticleHostFree();
-    g_mapValues = {0.0f, 0.0f, nullptr};
+    g_mapValues = {0.0f, 0.0f, nullptr, 0.0f, 0.0f};
 }
 
 void ParticlesFrame()

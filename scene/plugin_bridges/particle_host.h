@@ -74,6 +74,7 @@ struct ParticleMapValues {
     float minY;
     float heightRange;
     const struct MapGrid* heightmap;  // null without one
+    float sizeX, sizeZ;               // the map box's sizes, which the heightmap spans
 };
 const ParticleMapValues& ParticleGetMapValues();
 // Sets the map values directly (tests).

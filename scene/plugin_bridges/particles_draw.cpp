@@ -1,13 +1,11 @@
 #include "scene/plugin_bridges/particles_draw.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "core/frame_view.h"
 #include "map/map_cvars.h"
-#include "map/terrain/map_grid.h"
-#include "map/terrain/world_tiles.h"
+#include "map/terrain/heightmap.h"
 #include "platform/d3dx8_math.h"
 #include "render/draw2d/colour_pack.h"
 #include "render/draw2d/hud_input.h"
@@ -90,24 +88,13 @@ s32_t ParticleRecordKind(u32_t particleKind)
     return particleKind < PARTICLE_MESH ? kRecordKinds[particleKind] : -1;
 }
 
+// Read as the plants read it: where the heightmap's samples lie, blended between the four round the
+// point, at the grid's own size.
 float ParticleGroundHeight(float x, float y, float z)
 {
     const ParticleMapValues& map = ParticleGetMapValues();
-    const float size = MapGetWorldSize();
-    if (!map.heightmap || !map.heightmap->data || map.heightmap->size == 0 || !(size > 0.0f))
-        return y;
-    const u32_t n = map.heightmap->size;
-    const float inverse = 1.0f / size;
-    const float last = static_cast<float>(n - 1);
-    const float rowAt = (z * inverse + 0.5f) * last;
-    const float columnAt = (x * inverse + 0.5f) * last;
-    // The grid repeats with the world; a point too far out (or not a number) has no cell.
-    if (!(std::fabs(rowAt) < 1e9f) || !(std::fabs(columnAt) < 1e9f))
-        return y;
-    const std::int64_t sn = static_cast<std::int64_t>(n);
-    const u32_t row = static_cast<u32_t>(((static_cast<std::int64_t>(rowAt) % sn) + sn) % sn);
-    const u32_t column = static_cast<u32_t>(((static_cast<std::int64_t>(columnAt) % sn) + sn) % sn);
-    return static_cast<float>(map.heightmap->data[row * n + column]) / 255.0f * map.heightRange + map.minY;
+    const float value = MapHeightmapValue(map.heightmap, map.sizeX, map.sizeZ, x, z);
+    return value < 0.0f ? y : value / 255.0f * map.heightRange + map.minY;
 }
 
 void ParticleFillRecord(DrawRecord* record, const ParticleInfo& info, const float* viewer)

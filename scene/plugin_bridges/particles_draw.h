@@ -16,5 +16,5 @@ s32_t ParticleRecordKind(u32_t particleKind);
 // size, texture rectangle, texture, colour, flags, parameter words and fog.
 void ParticleFillRecord(DrawRecord* record, const ParticleInfo& info, const float* viewer);
 // The terrain height under (x, z) from the heightmap kept at map load; y itself without a
-// heightmap or a world size, or for a point that gives no grid cell.
+// heightmap or a box size, or for a point too far out to place.
 float ParticleGroundHeight(float x, float y, float z);

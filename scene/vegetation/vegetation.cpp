@@ -80,6 +80,8 @@ void Prepare()
     MapGetBox(&boxMin, &boxMax);
     g_vegetation.groundBase = boxMin.y;
     g_vegetation.groundSpan = boxMax.y - boxMin.y;
+    g_vegetation.groundSizeX = boxMax.x - boxMin.x;
+    g_vegetation.groundSizeZ = boxMax.z - boxMin.z;
     g_vegetation.heightmap = MapGetHeightmap();
     g_vegetation.grid = MapGetVegetationGrid();
     g_vegetation.layers = MapGetVegetationLayers();
@@ -111,18 +113,17 @@ void DrawBatch()
     g_vegetation.batchVertices = 0;
 }
 
-// The ground height under (x, z) from the heightmap, between the map's lowest and highest y.
+// The ground height under (x, z) from the heightmap, between the map's lowest and highest y. The
+// heightmap is read where its builder lays its samples, at the grid's own size (a mission may set
+// it), blended between the four round the plant: the byte of a 1024 grid taken as if its samples
+// ran edge to edge lies up to two samples from the plant on a smaller grid, units off a slope.
 float GroundY(float x, float z)
 {
-    const MapGrid* map = g_vegetation.heightmap;
-    if (!map || !map->data || map->size == 0)
+    const float value =
+        MapHeightmapValue(g_vegetation.heightmap, g_vegetation.groundSizeX, g_vegetation.groundSizeZ, x, z);
+    if (value < 0.0f)
         return g_vegetation.groundBase;
-    const float w = g_fill.worldSize;
-    const u32_t last = map->size - 1;
-    const u32_t row = u32_t(s32_t((z / w + 0.5f) * float(last))) % map->size;
-    const u32_t column = u32_t(s32_t((x / w + 0.5f) * float(last))) % map->size;
-    const float g = map->data[std::size_t(row) * map->size + column];
-    return g_vegetation.groundBase + g / 255.0f * g_vegetation.groundSpan;
+    return g_vegetation.groundBase + value / 255.0f * g_vegetation.groundSpan;
 }
 
 void EmitBlade(float x, float z, float h, const VegetationLayer& layer)
@@ -437,6 +438,13 @@ void VegetationShutdown()
     g_vegetation.prepared = false;
     g_scene.vegetationTexture = nullptr;
     g_scene.vegetationTopLayer = 0;
+}
+
+float VegetationGroundHeight(float x, float z)
+{
+    if (!g_vegetation.prepared)
+        Prepare();
+    return GroundY(x, z);
 }
 
 void VegetationRasterise(const Vec2 (&ring)[3], VegetationRowVisitor visit, void* context)

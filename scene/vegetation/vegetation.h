@@ -50,6 +50,8 @@ struct VegetationState {
     bool prepared = false;           // the map values below were taken
     float groundBase = 0.0f;         // the map's lowest y
     float groundSpan = 0.0f;         // its highest y minus its lowest
+    float groundSizeX = 0.0f;        // the map box's sizes, which the heightmap spans
+    float groundSizeZ = 0.0f;
     MapGrid* heightmap = nullptr;
     MapGrid* grid = nullptr;  // the map's vegetation grid (kept, not read by the draw)
     VegetationLayer* layers = nullptr;
@@ -74,6 +76,10 @@ void VegetationShutdown();
 // Stores the camera; with "rbvegetation" on, draws the blades and the mesh plants of the frame. The
 // engine's generator is left at the one value drawn at the start.
 void VegetationRender(const float* position, float yaw, float fieldOfView);
+
+// The height of the ground a plant at (x, z) stands on, from the map's values the draw takes at its
+// first frame of a map (taken here when no frame has yet).
+float VegetationGroundHeight(float x, float z);
 
 // The view triangle in cell units: the camera and the two far corners at "ri_vegfar" ahead, half
 // the field of view to either side.

@@ -211,6 +211,37 @@ TEST_F(Heightmap, BuiltFromTheLandWrittenAndReadBackRowFlipped)
     MapGridFree(reread);
 }
 
+// Read between its samples, the heightmap gives the plane it was traced from: every point of the
+// land away from the box's edges (where the grid repeats) and from the corner sample. Without a grid,
+// a box size or a point to place there is no value.
+TEST_F(Heightmap, ReadBetweenItsSamplesItGivesTheLandItWasTracedFrom)
+{
+    mihmapsize.SetInt(16);
+    MapBuildHeightmap("hills");
+    const MapGrid* grid = MapGetHeightmap();
+    ASSERT_NE(grid, nullptr);
+    // A byte truncates up to one step of the 30 units the box spans; read, it stands for the
+    // middle of its step.
+    const float half = 15.0f / 255.0f;
+    int wrong = 0;
+    std::string first;
+    for (float z = -43.5f; z < 43.5f; z += 1.7f) {
+        for (float x = -43.5f; x < 43.5f; x += 2.3f) {
+            const float read = 5.0f + MapHeightmapValue(grid, 100.0f, 100.0f, x, z) / 255.0f * 30.0f;
+            if (std::fabs(read - Slope(x, z)) > half + 1e-3f) {
+                if (wrong++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(z) + "): read " + std::to_string(read) +
+                            ", the land " + std::to_string(Slope(x, z));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << wrong << " points read more than half a byte off the land (wanted none), first " << first;
+    EXPECT_EQ(MapHeightmapValue(nullptr, 100.0f, 100.0f, 0.0f, 0.0f), -1.0f);
+    EXPECT_EQ(MapHeightmapValue(grid, 0.0f, 100.0f, 0.0f, 0.0f), -1.0f);
+    EXPECT_EQ(MapHeightmapValue(grid, 100.0f, 100.0f, NAN, 0.0f), -1.0f);
+    EXPECT_EQ(MapHeightmapValue(grid, 100.0f, 100.0f, 0.0f, 1e30f), -1.0f);
+}
+
 // A file of side "mihmapsize" is used unless "dbhm" is set; any other side is rebuilt.
 TEST_F(Heightmap, LoadedAtTheRightSideElseRebuilt)
 {

@@ -94,7 +94,7 @@ protected:
     void TearDown() override
     {
         ParticleHostFree();
-        ParticleSetMapValues({0.0f, 0.0f, nullptr});
+        ParticleSetMapValues({0.0f, 0.0f, nullptr, 0.0f, 0.0f});
         g_pluginHost.Clear();
         DrawRecordsClear();
         DrawRecordListFree();
@@ -302,34 +302,41 @@ TEST_F(ParticleHost, GroundParticlesStandOnTheHeightmapAtTheFourCorners)
     grid->data[1023] = 51;                   // min z, max x
     grid->data[1023u * 1024u] = 102;         // max z, min x
     grid->data[1023u * 1024u + 1023] = 255;  // max z, max x
-    ParticleSetMapValues({-10.0f, 100.0f, grid});
-    // Without a world size the particle keeps its own height.
+    // Without a box size the particle keeps its own height.
+    ParticleSetMapValues({-10.0f, 100.0f, grid, 0.0f, 0.0f});
     EXPECT_EQ(ParticleGroundHeight(500.0f, 7.0f, 500.0f), 7.0f);
-    OctreeCreateRoot({-500.0f, -50.0f, -500.0f}, {500.0f, 50.0f, 500.0f});
+    // A box 1000 wide: row j holds the land at z = -500 + j x step, column c the land at
+    // x = -500 + (c + 1) x step; the world repeats with the box, the outermost samples standing for the
+    // strips between them and its edges.
+    ParticleSetMapValues({-10.0f, 100.0f, grid, 1000.0f, 1000.0f});
+    const float step = 1000.0f / 1024.0f;
+    // A byte stands for the middle of its step (the builder truncates): half of 100 / 255 over it.
+    const float half = 0.5f / 255.0f * 100.0f;
     struct Case {
         float x, z, height;
     } cases[] = {
-        {-500.0f, -500.0f, -10.0f},
-        {500.0f, -500.0f, 10.0f},
-        {-500.0f, 500.0f, 30.0f},
-        {500.0f, 500.0f, 90.0f},
+        {-500.0f + step, -500.0f, -10.0f},
+        {-500.0f, -500.0f, -10.0f},          // before the first column
+        {500.0f - step / 4, -500.0f, 5.0f},  // three quarters of the way to the last column
+        {-500.0f + step, 500.0f - step, 30.0f},
+        {-500.0f + step, 500.0f - step / 2, 30.0f},             // past the last row
+        {1500.0f - step / 4, -500.0f + 3000.0f - step, 65.0f},  // a box further on x and three on z
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x + c.z * 0.001f);
-        EXPECT_NEAR(ParticleGroundHeight(c.x, 7.0f, c.z), c.height, 1e-4f);
+        EXPECT_NEAR(ParticleGroundHeight(c.x, 7.0f, c.z), c.height + half, 1e-3f);
         ParticleInfo info = Info(PARTICLE_ON_GROUND);
         info.position[0] = c.x;
         info.position[2] = c.z;
         DrawRecord* record = DrawRecordAlloc(DRAW_RECORD_FACING_QUAD, 0);
         const float viewer[3] = {0.0f, 0.0f, 0.0f};
         ParticleFillRecord(record, info, viewer);
-        EXPECT_NEAR(record->world._42, c.height, 1e-4f);
+        EXPECT_NEAR(record->world._42, c.height + half, 1e-3f);
     }
     // Points far out or not numbers keep their height.
     EXPECT_EQ(ParticleGroundHeight(NAN, 7.0f, 0.0f), 7.0f);
     EXPECT_EQ(ParticleGroundHeight(1e30f, 7.0f, 0.0f), 7.0f);
-    ParticleSetMapValues({0.0f, 0.0f, nullptr});
-    OctreeDestroy();
+    ParticleSetMapValues({0.0f, 0.0f, nullptr, 0.0f, 0.0f});
     MapGridFree(grid);
 }
 
@@ -427,7 +434,7 @@ TEST_F(ParticleHost, RobustnessDamagedParticleRecordsDrawNothingWrong)
     SetName(m_state->textureNames[0], "spark");
     ParticlesMapLoaded();
     MapGrid* grid = MapGridCreate(16);
-    ParticleSetMapValues({0.0f, 10.0f, grid});
+    ParticleSetMapValues({0.0f, 10.0f, grid, 100.0f, 100.0f});
     OctreeCreateRoot({-50.0f, -50.0f, -50.0f}, {50.0f, 50.0f, 50.0f});
     mffogstart.value.asFloat = 1.0f;
     mfrange.value.asFloat = 2.0f;
@@ -471,7 +478,7 @@ TEST_F(ParticleHost, RobustnessDamagedParticleRecordsDrawNothingWrong)
         DrawRecordsReplay();
         DrawRecordsClear();
     }
-    ParticleSetMapValues({0.0f, 0.0f, nullptr});
+    ParticleSetMapValues({0.0f, 0.0f, nullptr, 0.0f, 0.0f});
     OctreeDestroy();
     MapGridFree(grid);
 }

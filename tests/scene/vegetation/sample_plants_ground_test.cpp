@@ -71,6 +71,8 @@ protected:
         ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
         MaterialsLoad();
         ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
+        // As the mission's device buffers are prepared: the plants take this map's values afresh.
+        VegetationInit();
         ParticlesMapLoaded();
     }
     void TearDown() override

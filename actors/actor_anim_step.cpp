@@ -121,6 +121,17 @@ void ShowDeathFrame(GraphNode* node, AnimMesh* mesh, float frame, bool ended)
     }
 }
 
+// The legs' frame a step later. A reverse entry (walking backward) counts down, kept within the
+// cycle: the frame goes on through the cycle's end into its start the other way round.
+float LegsFrameAfter(const AnimMesh* mesh, float frame, float step)
+{
+    const float next = frame + step;
+    if (next >= 0.0f || !mesh || mesh->frames_c < 2)
+        return next;
+    const float cycle = static_cast<float>(mesh->frames_c) - 1.0f;
+    return std::fmod(next, cycle) + cycle;
+}
+
 float EntryRate(const AnimEntry* entry, const AnimMesh* mesh)
 {
     if (entry && entry->speed != 0.0f)
@@ -248,19 +259,26 @@ void PoseTransition(Actor* a, float dt, TorsoShown* torso)
     GraphNode* body = ActorBodyNode(a);
     PutAnim(body, mesh, false);
     const float rate = EntryRate(legs, mesh);
-    a->transitionFrame += (legs && legs->reverse ? -rate : rate) * dt;
+    const bool reverse = legs && legs->reverse;
+    a->transitionFrame += (reverse ? -rate : rate) * dt;
     const float end = mesh ? static_cast<float>(mesh->frames_c) - 2.0f : 0.0f;
-    const float shown = std::fmin(std::fabs(a->transitionFrame), std::fmax(end, 0.0f));
+    const bool ended = std::fabs(a->transitionFrame) >= end;
+    // A reverse entry runs its frames backwards, from the last whole frame down to the first. The
+    // step that ends the change shows the frame the change ends at: the cross-fade into the new
+    // pose starts from the frame the body shows then (a whole frame), so the body goes on the one
+    // way from there rather than back to the change's other end.
+    const float run = ended ? end : std::fabs(a->transitionFrame);
+    const float shown = std::fmax(reverse ? end - run : run, 0.0f);
     if (AnimMesh* interphase = EntryAnim(upper, 0)) {
         *torso = {interphase, false, true, shown};
         if (shown > static_cast<float>(interphase->frames_c) - 2.0f)
             torso->frame = std::fmax(static_cast<float>(interphase->frames_c) - 2.0f, 0.0f);
     }
-    if (std::fabs(a->transitionFrame) >= end) {
+    if (body && mesh)
+        body->SetFrame(shown);
+    if (ended) {
         a->poseChanging = false;
         a->transitionFrame = 0.0f;
-    } else if (body) {
-        body->SetFrame(shown);
     }
 }
 
@@ -474,7 +492,8 @@ void ActorAnimationStep(Actor* a)
                 a->jumpFrame = EndFrame(mesh);
             body->SetFrame(a->jumpFrame);
         } else if (a->shownMode == a->movementMode) {
-            body->SetFrame(body->GetFrame() + legsRate * dt);
+            body->SetFrame(LegsFrameAfter(body->GetAnimMesh(), body->GetFrame(),
+                                          (legs && legs->reverse ? -legsRate : legsRate) * dt));
         } else {
             body->SetFrame(0.0f);
         }

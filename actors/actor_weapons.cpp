@@ -21,6 +21,7 @@
 #include "render/camera.h"
 #include "render/render_cvars.h"
 #include "scene/plugin_bridges/indoor_link.h"
+#include "scene/views/first_person_view.h"
 #include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
 
@@ -358,8 +359,12 @@ void Actor::StartReload()
         if (reloadSound && sound)
             sound->PlaySegment(reloadSound->segment, false);
     }
-    if (!player || thirdPerson)
+    // In the first-person view the view's reload animation cycles the magazines at its end.
+    const bool cycleNow = !player || thirdPerson;
+    if (cycleNow)
         weapon->Reload();
+    if (player)
+        g_firstPersonView.reloadCycled = cycleNow;
     ActorAimAdjust(this, true);
     reloading = true;
     ActorAimAdjust(this, false);

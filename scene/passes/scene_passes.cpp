@@ -331,6 +331,11 @@ void ShaderSetStencilIndoorOrder(bool cullNone)
 
 }  // namespace
 
+bool ScenePassFirstPersonShown()
+{
+    return FirstPersonShown();
+}
+
 void ScenePassHooksReset()
 {
     for (ScenePassHook& hook : g_scenePassHooks)

@@ -76,6 +76,9 @@ void StencilEnable();
 // external list's shadow volumes ignore the distance limit.
 void RenderScenePasses();
 void RenderScenePassesIndoor();
+// The frame lists draw the first-person weapon view: not from outside, not while the game flow
+// hides it, not for a driver.
+bool ScenePassFirstPersonShown();
 void RenderScenePassesExternal();
 
 // What the command-menu block of the lists reads of the game flow: the mission kind (1: the

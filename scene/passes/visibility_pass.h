@@ -11,8 +11,9 @@ constexpr int VISIBILITY_TILE_REACH = 2;  // tiles -2..2 round the camera's on e
 // Position, angles (x, y, z) and field of view of the view. Leaves the device camera set up at the
 // given position. While g_scene.mainView is set, the arguments become g_scene.mainViewCamera.
 void RenderVisibilityPass(float x, float y, float z, float angleX, float angleY, float angleZ, float fov);
-// RenderGetVisibilityEye (render/camera.h) answers the camera position given to the last pass,
-// before any wrapping.
+// RenderGetVisibilityEye (render/camera.h) answers the eye the last pass saw from, before any
+// wrapping: the camera position given to it, or from outside (gbthirdperson) the orbit camera's eye
+// off the player; an indoor cell's pass sets the camera's eye of its own view.
 // After the visibility pass: every dynamic object of a class other than the root and plain graphic
 // objects stamps its nodes with the time, then each graphic object of the visible-object list
 // takes its view distance.

@@ -197,6 +197,8 @@ void FirstPersonViewResetFrameState()
     s.shotShown = s.shotDonePending = s.shotDoneFinished = s.fireHeldLast = false;
     s.reloading = s.heldEmpty = s.heldEmptyCopy = false;
     s.reloadShown = false;
+    s.reloadCycled = false;
+    s.bodyReloadSeen = false;
     s.reloadEnded = false;
     s.soundRequests = {};
     s.aimIndexSet = false;

@@ -70,9 +70,16 @@ struct FirstPersonViewState {
     bool reloading = false;         // *
     // The view's reload for the body's reload under way has ended: the body reloads on after a
     // short or missing animation, and a second reload phase would cycle the magazines again.
-    bool reloadShown = false;    // *
-    bool heldEmpty = false;      // *
-    bool heldEmptyCopy = false;  // *
+    bool reloadShown = false;  // *
+    // The magazines of the player's reload under way have been cycled: at its start from outside
+    // (Actor::StartReload), else once by its end in the player's weapon update. One press cycles them
+    // once, whichever view began the reload and whichever ends it.
+    bool reloadCycled = false;  // *
+    // The player's body has reloaded since his body's and the view's reloads were last both over
+    // (the player's weapon update keeps it).
+    bool bodyReloadSeen = false;  // *
+    bool heldEmpty = false;       // *
+    bool heldEmptyCopy = false;   // *
     u32_t lastSoundSlot = 0;
     u32_t lastSoundVariant = 0;
     D3DXVECTOR3 walkBob = {0.0f, 0.0f, 0.0f};

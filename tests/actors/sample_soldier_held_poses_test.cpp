@@ -6,6 +6,8 @@
 // - With the weapon raised, the rifle stays level on every road that changes the torso's animation
 //   in the same step (the crawl, a change of stance, a reload).
 // - In the middle of a change between crouched and prone, the torso bends as far as the legs.
+// - Every change of stance takes his torso one way from the old pose into the new one, and walking
+//   backward plays the walk's frames backwards.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
@@ -25,6 +27,7 @@
 #include "support/world_vectors.h"
 #include "tests/actors/sample_soldier_fixture.h"
 #include "world/animation/anim_mesh.h"
+#include "world/nodes/geometry_enum.h"
 #include "world/nodes/graph_node.h"
 
 namespace {
@@ -151,6 +154,38 @@ Part PartOf(const Actor* actor, GraphNode* node)
     }
     part.rise = std::asin(std::fmin(1.0f, std::fabs(axis[1]))) * kDegreesPerRadian;
     return part;
+}
+
+// The middle of the node's own meshes as a frame draws them, a cross-fade included (the engine's
+// walk of the drawn geometry), in the world.
+Vector3 DrawnMiddleWithFade(Actor* actor, GraphNode* node)
+{
+    struct Sum {
+        GraphNode* node;
+        double x, y, z;
+        u32_t count;
+    } sum{node, 0.0, 0.0, 0.0, 0};
+    std::vector<u8_t> work(1u << 20);
+    GeometryEnumData data;
+    data.caller = &sum;
+    data.workBuffer = work.data();
+    data.workBufferSize = static_cast<u32_t>(work.size());
+    actor->EnumNodeGeometry(
+        node,
+        [](GeometryEnumData* d) {
+            auto* total = static_cast<Sum*>(d->caller);
+            if (d->node != total->node || d->vertexCount < 4)
+                return;  // another node's, or a dummy
+            for (u32_t v = 0; v < d->vertexCount; ++v) {
+                total->x += d->vertices[v * 3];
+                total->y += d->vertices[v * 3 + 1];
+                total->z += d->vertices[v * 3 + 2];
+            }
+            total->count += d->vertexCount;
+        },
+        &data);
+    const double n = sum.count ? static_cast<double>(sum.count) : 1.0;
+    return {static_cast<float>(sum.x / n), static_cast<float>(sum.y / n), static_cast<float>(sum.z / n)};
 }
 
 class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {};
@@ -332,6 +367,105 @@ TEST_F(SampleSoldierHeldPoses, InTheMiddleOfAChangeOfStanceHisTorsoBendsWithHisL
             EXPECT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
             EXPECT_GT(read, 0) << what << ": no step fell in the middle of the change";
         }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewPose)
+{
+    // Each change of stance on its own, from the old pose settled until the new one has settled
+    // (through the cross-fade after the change): at every step his torso's drawn middle stands no
+    // farther from where the new pose holds it than at the step before. A change played the wrong
+    // way round jumps most of the way and sinks back; a change whose end shows its first frame goes
+    // down (or up) a second time in the fade from there.
+    const struct {
+        const char* what;
+        Pose from;
+        bool down;
+    } changes[] = {
+        {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
+        {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
+        {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
+        {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
+    };
+    // Height steps smaller than this are the rounding of the frames' blend, not a move.
+    constexpr float kStill = 0.02f;
+    const u32_t frameTimes[] = {20, 50, 100};
+    for (const auto& change : changes) {
+        for (u32_t ms : frameTimes) {
+            const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
+            SCOPED_TRACE(what);
+            Renew();
+            m_soldier->SetHeading(2.7f);
+            ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
+            GraphNode* torso = ActorTorsoNode(m_soldier);
+            const auto height = [&] { return DrawnMiddleWithFade(m_soldier, torso).y - m_soldier->GetPosition().y; };
+            std::vector<float> heights{height()};
+            ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
+            int step = 0;
+            for (; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
+                Step(ms);
+                heights.push_back(height());
+            }
+            ASSERT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
+            const size_t changeEnd = heights.size() - 1;
+            for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS + 2 * ms; faded += ms) {
+                Step(ms);
+                heights.push_back(height());
+            }
+            const float target = heights.back();
+            std::string seen;
+            for (size_t i = 0; i < heights.size(); ++i)
+                seen += (i ? (i == changeEnd + 1 ? " | " : " ") : "") + std::to_string(heights[i]).substr(0, 5);
+            ASSERT_GT(change.down ? heights.front() - target : target - heights.front(), 1.0f)
+                << what << ": his torso went from " << heights.front() << " to " << target
+                << " above his feet: " << seen;
+            for (size_t i = 1; i < heights.size(); ++i) {
+                const float before = std::fabs(heights[i - 1] - target), after = std::fabs(heights[i] - target);
+                if (after <= before + kStill)
+                    continue;
+                ADD_FAILURE() << what << ": at step " << i - 1 << (i > changeEnd ? " (after the change's end)" : "")
+                              << " his torso's middle went from " << heights[i - 1] << " to " << heights[i]
+                              << " above his feet, away from the new pose's " << target
+                              << " (wanted every step towards it); heights step by step, the change | the fade: "
+                              << seen;
+                break;  // the first step away tells
+            }
+        }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, WalkingBackwardHisLegsPlayTheWalkBackwards)
+{
+    // Walking backward plays the walk's frames the other way round: the legs' drawn middle moves up
+    // or down the other way from walking forward. Counted over the steps of a second's walk after
+    // the cross-fade into it: most steps go the walk's way, a few cross the cycle's wrap.
+    const u32_t frameTimes[] = {20, 50, 100};
+    for (u32_t ms : frameTimes) {
+        // Steps up less steps down.
+        const auto risesLessFalls = [&](bool backward) {
+            Renew();
+            m_soldier->SetHeading(2.7f);
+            GraphNode* legs = ActorBodyNode(m_soldier);
+            const auto height = [&] { return DrawnMiddleWithFade(m_soldier, legs).y - m_soldier->GetPosition().y; };
+            int balance = 0;
+            float last = 0.0f;
+            for (u32_t walked = 0; walked < 1500; walked += ms) {
+                backward ? m_soldier->MoveBackward() : m_soldier->MoveForward();
+                Step(ms);
+                const float now = height();
+                if (walked > 500 && now != last)
+                    balance += now > last ? 1 : -1;
+                last = now;
+            }
+            return balance;
+        };
+        const int forward = risesLessFalls(false);
+        const int backward = risesLessFalls(true);
+        ASSERT_NE(forward, 0) << ms << " ms frames: walking forward his legs' middle goes up as often as down";
+        EXPECT_LT(forward * backward, 0) << ms << " ms frames: walking forward his legs' middle goes up " << forward
+                                         << " steps more than down, walking backward " << backward
+                                         << " (wanted the other way round: the walk's"
+                                         << " frames backwards)";
     }
 }
 

@@ -3,8 +3,12 @@
 // clock, started at a fixed tick so that a play repeats), at 20, 100 and 250 ms a frame. Every soldier
 // is out of play. The player takes the rifle with its slot key, steps the fire-mode key to AUTO, holds
 // the button until the HUD reads no round in the magazine, lets go and taps the reload key once; so on
-// until the last magazine is in the rifle and empty. The child notes in "reload.txt" the HUD's rounds
-// and magazines before and after each reload, and every frame in which no rifle was drawn.
+// until the last magazine is in the rifle and empty. The first reload is seen in first person
+// throughout; the second begins in the view from outside (gbthirdperson) and goes on in first
+// person as soon as the body reloads; the third begins in first person and goes on from outside as
+// soon as the view shows it, until its end has been read. The child notes in "reload.txt" the HUD's
+// rounds and magazines before and after each reload, the reload phases the first-person view showed
+// for it, and every frame seen in first person in which no rifle was drawn.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +58,9 @@ struct ReloadPlay {
     int framesUndrawn = 0;
     std::string firstUndrawn;
     std::vector<std::string> reloads;  // "<HUD before> -> <HUD after>"
+    std::vector<int> viewPhases;       // per reload, the reload phases the view began
+    bool switched = false;             // the reload's view has been switched
+    bool viewReloading = false;        // the view showed a reload phase in the last frame
     std::string before;
     std::string last;  // the HUD when the play stopped
     bool quitTyped = false;
@@ -94,7 +101,8 @@ void Stop(const std::string& why)
 // The last frame's view: was the rifle drawn?
 void CheckDrawn(int frame)
 {
-    if (!g_play.checking)
+    // A frame seen from outside draws no first-person view.
+    if (!g_play.checking || gbthirdperson.Bool())
         return;
     ++g_play.framesChecked;
     if (g_firstPersonView.drew)
@@ -160,15 +168,31 @@ void PlayStep(Actor* player, int frame)
                 PlatformInjectMouseButton(0, true);
             }
             break;
-        case Step::Reload:
-            // One tap of the reload key, then the reload's end: the body's and the view's.
+        case Step::Reload: {
+            // One tap of the reload key, then the reload's end: the body's and, in first person,
+            // the view's. The second reload is begun from outside, the third goes on from outside.
+            const size_t which = g_play.reloads.size();
+            if (at == 1) {  // the step's first frame, before the tap
+                g_play.switched = false;
+                g_play.viewPhases.push_back(0);
+                gbthirdperson.SetBool(which == 1);
+            }
             sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_RELOAD), at, 2);
-            if (at > 3 && !player->reloading && !g_firstPersonView.reloading)
+            if (!g_play.switched && which == 1 && player->reloading) {
+                gbthirdperson.SetBool(false);
+                g_play.switched = true;
+            } else if (!g_play.switched && which == 2 && player->reloading && g_firstPersonView.reloading) {
+                gbthirdperson.SetBool(true);
+                g_play.switched = true;
+            }
+            if (at > 3 && !player->reloading && (gbthirdperson.Bool() || !g_firstPersonView.reloading))
                 NextStep(Step::Settle, frame);
             break;
+        }
         case Step::Settle:
             if (at >= Frames(kSettleMs)) {
                 g_play.reloads.push_back(g_play.before + " -> " + Hud());
+                gbthirdperson.SetBool(false);
                 NextStep(Step::Empty, frame);
             }
             break;
@@ -206,6 +230,11 @@ void OnFrame(bool present)
         return;
     }
     CheckDrawn(frame);
+    // The reload phases the view began in the last frame.
+    const bool viewReloading = g_firstPersonView.reloading && !gbthirdperson.Bool();
+    if (viewReloading && !g_play.viewReloading && !g_play.viewPhases.empty())
+        ++g_play.viewPhases.back();
+    g_play.viewReloading = viewReloading;
     if (g_play.step == Step::Done || frame >= Frames(kMostPlayMs)) {
         if (g_play.step != Step::Done)
             Stop("the play ran out of time");
@@ -224,6 +253,9 @@ std::string Notes()
                        "\nfirst undrawn: " + g_play.firstUndrawn + "\nreloads:";
     for (const std::string& reload : g_play.reloads)
         text += " [" + reload + "]";
+    text += "\nview reload phases:";
+    for (int phases : g_play.viewPhases)
+        text += " " + std::to_string(phases);
     text += "\nlast: " + g_play.last + "\nquit: " + (g_play.quitTyped ? "typed" : "never") +
             "\nscreen: " + g_play.screen + "\nnote: " + g_play.note + "\n";
     return text;
@@ -242,8 +274,9 @@ const bool g_at250 = RegisterChildJob("rifle_reload_at_250_ms", [] { return Play
 
 class SampleRifleReload : public TempDirTest {};
 
-// Each reload from an empty magazine gives a full one and takes one of the spare magazines, and the
-// rifle is drawn in every frame, empty or not, at each frame length.
+// Each reload from an empty magazine gives a full one and takes one of the spare magazines, whichever
+// view begins it and whichever ends it, the view shows one reload phase for it, and the rifle is
+// drawn in every frame seen in first person, empty or not, at each frame length.
 TEST_F(SampleRifleReload, EachReloadFromEmptyGivesAFullMagazineAndTheRifleIsAlwaysDrawn)
 {
     std::string error;
@@ -253,7 +286,13 @@ TEST_F(SampleRifleReload, EachReloadFromEmptyGivesAFullMagazineAndTheRifleIsAlwa
         const std::string notes = sample_walk::RunPlayNotes(job, TempPath(), kNotes);
         EXPECT_EQ(sample_walk::Line(notes, "note"), "") << notes;
         EXPECT_EQ(sample_walk::Line(notes, "reloads"), "[0 / 3 -> 30 / 2] [0 / 2 -> 30 / 1] [0 / 1 -> 30 / 0]")
-            << "wanted each reload from empty to fill the magazine and take one spare\n"
+            << "wanted each reload from empty to fill the magazine and take one spare, in first person, begun"
+            << " from outside and ended in first person, and begun in first person and ended outside\n"
+            << notes;
+        // The view shows one reload phase for each press: also for the reload it took over from
+        // outside, and none again for the one it left once back in first person.
+        EXPECT_EQ(sample_walk::Line(notes, "view reload phases"), "1 1 1")
+            << "wanted the first-person view to show one reload phase for each press\n"
             << notes;
         EXPECT_EQ(sample_walk::Line(notes, "last"), "0 / 0") << notes;
         EXPECT_GT(sample_walk::Number(notes, "frames checked"), 0) << notes;

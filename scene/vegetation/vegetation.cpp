@@ -126,12 +126,13 @@ float GroundY(float x, float z)
     return g_vegetation.groundBase + value / 255.0f * g_vegetation.groundSpan;
 }
 
-void EmitBlade(float x, float z, float h, const VegetationLayer& layer)
+void EmitBlade(const VegetationPlant& plant, const VegetationLayer& layer)
 {
-    const int image = layer.byteCount ? layer.bytes[u32_t(EngineRand()) % layer.byteCount] & 15 : EngineRand() & 15;
+    const float x = plant.x, z = plant.z, h = plant.size;
+    const int image = layer.byteCount ? layer.bytes[u32_t(plant.draws[0]) % layer.byteCount] & 15 : plant.draws[0] & 15;
     const float halfWidth = h * layer.billboard[0] / 2.0f;
     const float height = h * layer.billboard[1];
-    const bool mirror = (EngineRand() & 1) != 0;
+    const bool mirror = (plant.draws[1] & 1) != 0;
     const float y = GroundY(x, z);
     // Bottom left = P - (-cos yaw, 0, sin yaw) x w; bottom right = P + the same.
     const float sx = -g_fill.cosYaw * halfWidth, sz = g_fill.sinYaw * halfWidth;
@@ -154,10 +155,11 @@ void EmitBlade(float x, float z, float h, const VegetationLayer& layer)
     ++g_vegetation.batchQuads;
 }
 
-void DrawPlantMesh(float x, float z, float h, const VegetationLayer& layer)
+void DrawPlantMesh(const VegetationPlant& plant, const VegetationLayer& layer)
 {
-    const AnimMesh* mesh = layer.meshes[u32_t(EngineRand()) % layer.meshCount];
-    const float angle = float(EngineRand()) * kHalfPi * kRandScale;
+    const float x = plant.x, z = plant.z, h = plant.size;
+    const AnimMesh* mesh = layer.meshes[u32_t(plant.draws[0]) % layer.meshCount];
+    const float angle = float(plant.draws[1]) * kHalfPi * kRandScale;
     if (!mesh || mesh->frames_c == 0)
         return;
     D3DXMATRIX swap, turn, scale, place;
@@ -186,6 +188,22 @@ void DrawPlantMesh(float x, float z, float h, const VegetationLayer& layer)
     DynBuffersForgetCurrent();
 }
 
+// Draws a plant of the cell being filled; one that the clip mask takes away is not drawn.
+void PlacePlant(const VegetationPlant& plant, void*)
+{
+    const VegetationLayer& layer = *g_fill.layer;
+    if (layer.kind == VEGETATION_BILLBOARD) {
+        if (g_vegetation.batchQuads >= VEGETATION_BATCH_QUADS) {
+            DrawBatch();
+            LockBatch();
+        }
+        if (plant.stands)
+            EmitBlade(plant, layer);
+    } else if (plant.stands) {
+        DrawPlantMesh(plant, layer);
+    }
+}
+
 void FillCell(s32_t cx, s32_t cz)
 {
     const VegetationLayer& layer = *g_fill.layer;
@@ -200,69 +218,7 @@ void FillCell(s32_t cx, s32_t cz)
     // A kind-1 layer without meshes has nothing to choose from.
     if (layer.kind == VEGETATION_ANIMATED && layer.meshCount == 0)
         return;
-
-    // 2. The clip mask; a mask without cells lets every plant stand.
-    const VegetationMask* mask = g_program.vegetationMask;
-    const VegetationMaskBlock* block = nullptr;
-    s32_t maskKind = VEG_KIND_FULL;
-    if (mask && mask->cells) {
-        block = mask->GetBlock((cx + 128) & 255, (cz + 128) & 255, &maskKind);
-        if (maskKind == VEG_KIND_CLEAR)
-            return;
-    }
-    const bool mixed = maskKind == VEG_KIND_MIXED;
-
-    // 3. The cell's seed (a plain sum: cells outside -128..127 carry into the next field).
-    EngineSRand((u32_t(g_fill.layerIndex) << 16) + (u32_t(cz + 128) << 8) + u32_t(cx + 128));
-
-    // 4. The count from the layer value at the cell centre.
-    const float w = g_fill.worldSize;
-    float u = std::fmod(centreX + w / 2.0f, w) / w;
-    float v = std::fmod(centreZ + w / 2.0f, w) / w;
-    if (u < 0.0f)
-        u += 1.0f;
-    if (v < 0.0f)
-        v += 1.0f;
-    v = 1.0f - v;
-    const MapGrid* grid = layer.density;
-    const float value = GridSampleBilinear(grid, u * float(grid->size), v * float(grid->size));
-    const VegetationCellCount counted = VegetationCountAt(value, d);
-    const s32_t count = counted.count;
-    if (count <= 0)
-        return;
-
-    // 5-8. The plants, counted down.
-    const float cornerX = float(s32_t(float(cx) * size)), cornerZ = float(s32_t(float(cz) * size));
-    const s32_t first = mixed ? count : count - 1;
-    const s32_t last = mixed ? 1 : 0;
-    const s32_t c = first;
-    const float spread = layer.value5 - layer.value4;
-    for (s32_t k = first; k >= last; --k) {
-        const int rx = EngineRand(), rz = EngineRand();
-        const float x = cornerX + float(rx) * size * kRandScale;
-        const float z = cornerZ + float(rz) * size * kRandScale;
-        const bool stands = !mixed || !block || block->Test(u32_t(rx), u32_t(rz));
-        const float h =
-            VegetationSizeFactor(c, counted.floor, k) * (layer.value4 + float(EngineRand()) * spread * kRandScale);
-        if (layer.kind == VEGETATION_BILLBOARD) {
-            if (g_vegetation.batchQuads >= VEGETATION_BATCH_QUADS) {
-                DrawBatch();
-                LockBatch();
-            }
-            if (stands) {
-                EmitBlade(x, z, h, layer);
-            } else {
-                // The draws of a plant that does not stand are made all the same: image, mirror.
-                EngineRand();
-                EngineRand();
-            }
-        } else if (stands) {
-            DrawPlantMesh(x, z, h, layer);
-        } else {
-            EngineRand();
-            EngineRand();
-        }
-    }
+    VegetationCellPlants(layer, g_fill.layerIndex, cx, cz, size, g_fill.worldSize, d, PlacePlant, nullptr);
 }
 
 // Makes the layer the one cells are filled from, when it has anything for this pass; an open batch
@@ -637,4 +593,64 @@ void VegetationRender(const float* position, float yaw, float fieldOfView)
     RenderSetStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
     RenderSetStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     UnderwaterFogStageEnd(2);
+}
+
+float VegetationLayerValue(const MapGrid* density, float x, float z, float worldSize)
+{
+    // The world repeats every worldSize: x runs across the grid, z up from its last row.
+    float u = std::fmod(x + worldSize / 2.0f, worldSize) / worldSize;
+    float v = std::fmod(z + worldSize / 2.0f, worldSize) / worldSize;
+    if (u < 0.0f)
+        u += 1.0f;
+    if (v < 0.0f)
+        v += 1.0f;
+    v = 1.0f - v;
+    if (!density || density->size == 0)
+        return 0.0f;
+    return GridSampleBilinear(density, u * float(density->size), v * float(density->size));
+}
+
+void VegetationCellPlants(const VegetationLayer& layer, s32_t layerIndex, s32_t cx, s32_t cz, float squareSize,
+                          float worldSize, float distance, VegetationPlantVisitor visit, void* context)
+{
+    // 2. The clip mask; a mask without cells lets every plant stand.
+    const VegetationMask* mask = g_program.vegetationMask;
+    const VegetationMaskBlock* block = nullptr;
+    s32_t maskKind = VEG_KIND_FULL;
+    if (mask && mask->cells) {
+        block = mask->GetBlock((cx + 128) & 255, (cz + 128) & 255, &maskKind);
+        if (maskKind == VEG_KIND_CLEAR)
+            return;
+    }
+    const bool mixed = maskKind == VEG_KIND_MIXED;
+
+    // 3. The cell's seed (a plain sum: cells outside -128..127 carry into the next field).
+    EngineSRand((u32_t(layerIndex) << 16) + (u32_t(cz + 128) << 8) + u32_t(cx + 128));
+
+    // 4. The count from the layer value at the cell centre.
+    const float centreX = (float(cx) + 0.5f) * squareSize, centreZ = (float(cz) + 0.5f) * squareSize;
+    const float value = VegetationLayerValue(layer.density, centreX, centreZ, worldSize);
+    const VegetationCellCount counted = VegetationCountAt(value, distance);
+    const s32_t count = counted.count;
+    if (count <= 0)
+        return;
+
+    // 5-8. The plants, counted down. Each takes five draws whether it stands or not.
+    const float cornerX = float(s32_t(float(cx) * squareSize)), cornerZ = float(s32_t(float(cz) * squareSize));
+    const s32_t first = mixed ? count : count - 1;
+    const s32_t last = mixed ? 1 : 0;
+    const s32_t c = first;
+    const float spread = layer.value5 - layer.value4;
+    for (s32_t k = first; k >= last; --k) {
+        const int rx = EngineRand(), rz = EngineRand();
+        VegetationPlant plant;
+        plant.x = cornerX + float(rx) * squareSize * kRandScale;
+        plant.z = cornerZ + float(rz) * squareSize * kRandScale;
+        plant.stands = !mixed || !block || block->Test(u32_t(rx), u32_t(rz));
+        plant.size =
+            VegetationSizeFactor(c, counted.floor, k) * (layer.value4 + float(EngineRand()) * spread * kRandScale);
+        plant.draws[0] = EngineRand();
+        plant.draws[1] = EngineRand();
+        visit(plant, context);
+    }
 }

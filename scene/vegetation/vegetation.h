@@ -113,3 +113,23 @@ VegetationCellCount VegetationCountAt(float layerValue, float distance);
 // The size factor of plant k of c: sqrt((c - floor) / (maximum density - floor)) with the ratio held
 // to 0..1, times min(1, k x 0.05). Always finite.
 float VegetationSizeFactor(s32_t c, s32_t floor, s32_t k);
+
+// A plant of a cell as the fill places it: its place on the ground, its size, whether the clip mask
+// lets it stand, and the generator's two further draws (a blade's image and mirror, a mesh plant's
+// mesh and turn).
+struct VegetationPlant {
+    float x = 0.0f, z = 0.0f;
+    float size = 0.0f;
+    bool stands = true;
+    int draws[2] = {0, 0};
+};
+using VegetationPlantVisitor = void (*)(const VegetationPlant& plant, void* context);
+// The layer's value (0 to 255) that the fill reads from its density map for the point (x, z) of a
+// world worldSize wide; 0 without a map.
+float VegetationLayerValue(const MapGrid* density, float x, float z, float worldSize);
+// The plants of the cell in column cx, row cz (cells squareSize wide from the origin) of layer
+// layerIndex at distance from the camera, given to visit in the fill's order, those the clip mask
+// (g_program.vegetationMask) takes away with stands false; a clear cell gives none. Seeds the engine's
+// generator from the cell and the layer and draws from it.
+void VegetationCellPlants(const VegetationLayer& layer, s32_t layerIndex, s32_t cx, s32_t cz, float squareSize,
+                          float worldSize, float distance, VegetationPlantVisitor visit, void* context);

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/files/script_file.h"
+#include "core/files/vegetation_mask.h"
 #include "map/land_maps/water_layers.h"
 #include "map/meshes/collision_mesh.h"
 #include "map/terrain/map_grid.h"
@@ -69,12 +70,21 @@ TEST_F(MapAuthor, AMapLoadsBackWithItsGridAndBoxes)
     // The rest of the map.
     EXPECT_EQ(mesh_test::ReadBytes("out/mission/first/mission.def"), "land hills\n");
     EXPECT_TRUE(fs::exists("out/mission/first/mission.cfg"));
-    // The clip mask: 256 cells a side (one per vegetation cell), each full, so that plants stand
-    // wherever the layers put them, as without a mask.
+    // The clip mask: 256 cells a side (one per vegetation cell of 78.125 units), plants standing on
+    // the hill and kept out of the water round it. The fill's cell (-2, -2), its corner at (-156, -156),
+    // holds the land's corner under the water and the hill's foot above it; cell (0, 0) the hill's top.
     const std::string clip = mesh_test::ReadBytes("out/mission/first/vegclip.dat");
-    ASSERT_EQ(clip.size(), 8u + 256u * 256u);
     EXPECT_EQ(clip.substr(0, 8), std::string("\x00\x01\x00\x00\x00\x00\x00\x00", 8));
-    EXPECT_EQ(clip.find_first_not_of('\x01', 8), std::string::npos);
+    VegetationMask vegetation;
+    ASSERT_TRUE(vegetation.Load("out\\mission\\first\\vegclip.dat"));
+    s32_t kind = -1;
+    vegetation.GetBlock(128, 128, &kind);
+    EXPECT_EQ(kind, VEG_KIND_FULL) << "the hill's top";
+    const VegetationMaskBlock* corner = vegetation.GetBlock(126, 126, &kind);
+    ASSERT_EQ(kind, VEG_KIND_MIXED) << "the land's corner";
+    auto fraction = [](float along) { return static_cast<u32_t>((along + 156.0f) / 78.125f * 32767.0f); };
+    EXPECT_EQ(corner->Test(fraction(-148.0f), fraction(-148.0f)), 0) << "a plant in the water";
+    EXPECT_NE(corner->Test(fraction(-100.0f), fraction(-100.0f)), 0) << "a plant on the hill's foot";
     const std::string script = mesh_test::ReadBytes("out/script/land.scr");
     EXPECT_NE(script.find("<hills>"), std::string::npos);
     EXPECT_NE(script.find("mesh hills;"), std::string::npos);
@@ -271,7 +281,9 @@ TEST_F(MapAuthor, LayersRoadsAndFurtherLinesAreWritten)
     MapAuthorPlan plan;
     std::string error;
     ASSERT_TRUE(MapAuthorParse(mesh_test::ReadBytes("map.txt"), ".", plan, error)) << error;
-    ASSERT_TRUE(MapAuthorWrite(plan, "out", error)) << error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(MapAuthorWrite(plan, "out", error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     const std::string script = mesh_test::ReadBytes("out/script/land.scr");
     EXPECT_NE(script.find("<layer>\n        grass grass_a 8;\n        rock rock_a 4;\n    </layer>"), std::string::npos)
         << script;
@@ -283,21 +295,54 @@ TEST_F(MapAuthor, LayersRoadsAndFurtherLinesAreWritten)
     // A straight road along x: its cross-sections run across it on z, lying on the flat part of the land.
     EXPECT_EQ(mesh_test::ReadBytes("out/mission/m/mission.rds"),
               "type DEFAULT\nroad asphalt\nvert -40 0.3 -20 0 0 -40 0.3 -30 0 1\nvert 40 0.3 -20 8 0 40 0.3 -30 8 1\n");
-    // The rock layer covers only the high row (max z); the grass layer covers everything.
+    // The rock layer covers only the high row (max z: the grid's first row as the land reads it, at
+    // texture v 0); the grass layer covers everything.
     MapGrid* rock = MapGridLoadTga("out/component/land/rock_a");
     MapGrid* grass = MapGridLoadTga("out/component/land/grass_a");
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(grass, nullptr);
     const u32_t n = rock->size;
-    EXPECT_EQ(rock->data[0], 0x00);
-    EXPECT_EQ(rock->data[(n - 1) * n], 0xFF);
+    EXPECT_EQ(rock->data[0], 0xFF) << "the rock's alpha at max z";
+    EXPECT_EQ(rock->data[(n - 1) * n], 0x00) << "the rock's alpha at min z";
     EXPECT_EQ(grass->data[0], 0xFF);
+    EXPECT_EQ(grass->data[(n - 1) * n], 0xFF);
     MapGridFree(rock);
     MapGridFree(grass);
+    // The plants' clip mask: the fill's cell holding the road's middle (0, -25), cell (0, -1) with its
+    // corner at (0, -78), keeps plants off the road and lets them stand beside it; a cell far off is full.
+    VegetationMask mask;
+    ASSERT_TRUE(mask.Load("out\\mission\\m\\vegclip.dat"));
+    s32_t kind = -1;
+    const VegetationMaskBlock* block = mask.GetBlock(128, 127, &kind);
+    ASSERT_EQ(kind, VEG_KIND_MIXED);
+    ASSERT_NE(block, nullptr);
+    auto fraction = [](float along) { return static_cast<u32_t>(along / 78.125f * 32767.0f); };
+    EXPECT_EQ(block->Test(fraction(0.0f), fraction(-25.0f + 78.0f)), 0) << "a plant on the road";
+    EXPECT_EQ(block->Test(fraction(0.0f), fraction(-22.0f + 78.0f)), 0) << "a plant on the road";
+    EXPECT_NE(block->Test(fraction(0.0f), fraction(-10.0f + 78.0f)), 0) << "a plant 5 units off the road";
+    EXPECT_NE(block->Test(fraction(0.0f), fraction(-40.0f + 78.0f)), 0) << "a plant 10 units off the road";
+    mask.GetBlock(0, 0, &kind);
+    EXPECT_EQ(kind, VEG_KIND_FULL);
     for (const char* text : {"layer a b\n", "layer a b 1 below 3\n", "road k t 5 0 0\n", "road k t 0 0 0 1 1\n",
                              "line\n", "config  \n", "define\n"}) {
         EXPECT_FALSE(MapAuthorParse(text, ".", plan, error)) << text;
     }
+}
+
+TEST_F(MapAuthor, ARoadThatFitsNoLaneCountIsNamedInAWarning)
+{
+    // A ridge along z at x 0, too sharp for a road along its crest to follow across in any number of
+    // lanes: no lane's edge meets the crest, so the lane over it stands high above the land at its
+    // edges. The ridge's flank is one plane, which a road along it follows in one lane.
+    Write("map.txt",
+          "land ridge\nmission m\nsize 100\ngrid 3\nheights rows\n0 1000 0\n0 1000 0\n0 1000 0\n"
+          "road flank road 10 -30 -40 -30 40\nroad crest road 10 0.2 -40 0.2 40\n");
+    const std::string command = std::string(ZINTAR_BIN_DIR) + "/map_author map.txt out > out.txt 2> err.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << mesh_test::ReadBytes("err.txt");
+    const std::string warnings = mesh_test::ReadBytes("err.txt");
+    EXPECT_NE(warnings.find("map_author: warning: road 2 (crest) fits no lane count"), std::string::npos)
+        << "wanted a warning naming road 2, got: " << warnings;
+    EXPECT_EQ(warnings.find("road 1"), std::string::npos) << warnings;
 }
 
 TEST_F(MapAuthor, VegetationLayersGetTheirLineAndDensityMap)

@@ -8,12 +8,18 @@
 #include <set>
 #include <string>
 
+#include "core/console/console.h"
 #include "core/files/script_file.h"
 #include "game/view/player_view.h"
+#include "map/map_cvars.h"
+#include "platform/d3dx/d3dx8_texture_image.h"
+#include "render/env_maps.h"
+#include "render/sky_box.h"
 #include "render/camera.h"
 #include "render/land/map_render_setup.h"
 #include "scene/sky/sky_backdrop.h"
 #include "support/files.h"
+#include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "tests/render/texture_test_support.h"
 #include "tools/aff_make/aff_description.h"
@@ -95,6 +101,58 @@ TEST(SampleSky, DescriptionFaultsNameTheirLine)
         EXPECT_FALSE(sky::ParseSkyDescription(c.text, &sky, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+// One sun: the direction towards it that the mission sets, read as the mission's load runs its
+// "mission.cfg", points into the sky box's warmest face (the most red over blue), read as the
+// texture decoder reads the face and as the sky box lays it round the camera.
+TEST(SampleSky, TheMissionsSunStandsInTheSkysWarmFace)
+{
+    const fs::path mission = DataFolder() / "sample" / "mission" / "map_01";
+    float warmth[ENV_FACE_COUNT] = {};
+    int warmest = -1;
+    const std::pair<int, const char*> sides[] = {
+        {ENV_RIGHT, "rt"}, {ENV_LEFT, "lf"}, {ENV_BACK, "bk"}, {ENV_FRONT, "fr"}};
+    for (const auto& [face, suffix] : sides) {
+        const std::string bytes = ReadFileBytes(mission / ("env_" + std::string(suffix) + ".tga"));
+        DecodedImage image;
+        ASSERT_EQ(DecodeImageFile(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), image), D3D_OK) << suffix;
+        const UINT width = image.info.Width, height = image.info.Height;
+        const auto* texels = reinterpret_cast<const DWORD*>(image.bits);
+        for (UINT i = 0; i < width * height; ++i)
+            warmth[face] += static_cast<float>((texels[i] >> 16 & 0xFF)) - static_cast<float>(texels[i] & 0xFF);
+        warmth[face] /= static_cast<float>(width * height);
+        if (warmest < 0 || warmth[face] > warmth[warmest])
+            warmest = face;
+    }
+
+    KeepAllVars kept;
+    TempDir folder;
+    ASSERT_TRUE(WriteFileBytes("mission.cfg", ReadFileBytes(mission / "mission.cfg")));
+    ConStartup();
+    ConExecFile("mission.cfg");
+    ConShutdown();
+    const Vector3 sun = mvsundir.Vector();
+    // The face the ray towards the sun meets: the one whose middle lies most in its direction.
+    int met = -1;
+    float best = -1e30f;
+    for (int face = 0; face < ENV_FACE_COUNT; ++face) {
+        float quad[4 * kSkyVertexFloats];
+        SkyBoxFaceQuad(face, quad);
+        float middle[3] = {0, 0, 0};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                middle[axis] += quad[corner * kSkyVertexFloats + axis] / 4;
+        const float along = (sun.x * middle[0] + sun.y * middle[1] + sun.z * middle[2]) / kSkyBoxHalfEdge;
+        if (along > best) {
+            best = along;
+            met = face;
+        }
+    }
+    EXPECT_GT(sun.y, 0.0f) << "the sun stands below the horizon";
+    EXPECT_EQ(met, warmest) << "the sun (" << sun.x << ", " << sun.y << ", " << sun.z << ") stands in face " << met
+                            << " of the sky box (warmth " << (met >= 0 ? warmth[met] : 0.0f)
+                            << "), wanted the warmest side face " << warmest << " (warmth " << warmth[warmest] << ")";
 }
 
 TEST(SampleSky, GradientsRunDownTheFaceOrOutFromItsCentre)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/map_author/map_author.h"
 
@@ -20,8 +21,12 @@ int main(int argc, char** argv)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     MapAuthorPlan plan;
     std::string error;
+    std::vector<std::string> warnings;
     const std::string base = std::filesystem::path(argv[1]).parent_path().string();
-    if (!MapAuthorParse(text, base, plan, error) || !MapAuthorWrite(plan, argv[2], error)) {
+    const bool written = MapAuthorParse(text, base, plan, error) && MapAuthorWrite(plan, argv[2], error, &warnings);
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "map_author: warning: %s\n", warning.c_str());
+    if (!written) {
         std::fprintf(stderr, "map_author: %s\n", error.c_str());
         return 1;
     }

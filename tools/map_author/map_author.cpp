@@ -118,14 +118,13 @@ std::string WithLandSection(std::string script, const MapAuthorPlan& plan)
     return script + section.str();
 }
 
-// Which edge of the land a mask's first file row lies at.
-enum class FirstRow { North, South };
-
 // A 32-bit uncompressed TGA of n x n pixels over the land whose alpha is `on` (255 by default) where
 // the land height at the pixel's centre passes the test, 0 elsewhere; red, green and blue all grey.
+// Every reader of the land's masks (the land's layers, the water, the plants' fill) takes file row r
+// as grid row n - 1 - r and lays grid row n - 1 - k over the k-th band of z from min z: file row r is
+// the band r, the south row first.
 template <class Test>
-std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test passes, int on = 0xFF,
-                     FirstRow first = FirstRow::North)
+std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test passes, int on = 0xFF)
 {
     std::string bytes(18 + static_cast<size_t>(n) * n * 4, '\0');
     bytes[2] = 2;
@@ -136,11 +135,9 @@ std::string LandMask(const MapAuthorPlan& plan, int n, std::uint8_t grey, Test p
     bytes[16] = 32;
     bytes[17] = 8;
     for (int row = 0; row < n; ++row) {
-        // The z band of the file row, counted from min z.
-        const int gridRow = first == FirstRow::South ? row : n - 1 - row;
         for (int column = 0; column < n; ++column) {
             const float x = -plan.size / 2 + plan.size * (static_cast<float>(column) + 0.5f) / static_cast<float>(n);
-            const float z = -plan.size / 2 + plan.size * (static_cast<float>(gridRow) + 0.5f) / static_cast<float>(n);
+            const float z = -plan.size / 2 + plan.size * (static_cast<float>(row) + 0.5f) / static_cast<float>(n);
             char* pixel = &bytes[18 + (static_cast<size_t>(row) * n + column) * 4];
             pixel[0] = pixel[1] = pixel[2] = static_cast<char>(grey);
             pixel[3] = static_cast<char>(passes(MapAuthorLandHeight(plan, x, z)) ? on : 0x00);
@@ -256,11 +253,12 @@ bool OverlapsRectangle(const float (*polygon)[2], int count, float x0, float z0,
     return std::fabs(area) / 2 > 1e-6f;
 }
 
-// The water mask: 255 over every cell where some of the water's land lies below the water, so that the
-// flat water surface meets the land along the shore and never ends at a cell's edge over land below
-// it. The water's land is all the land below the water height or, with a point, only the hollow
-// round the point: the land below the height that is reached from the point without climbing out.
-bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
+// The water's cells: waterMaskSize x waterMaskSize over the land, row k the k-th band of z from min z,
+// set over every cell where some of the water's land lies below the water, so that the flat water
+// surface meets the land along the shore and never ends at a cell's edge over land below it. The
+// water's land is all the land below the water height or, with a point, only the hollow round the
+// point: the land below the height that is reached from the point without climbing out.
+bool WaterCells(const MapAuthorPlan& plan, std::vector<char>& on, std::string& error)
 {
     const int cells = plan.grid - 1, triangles = cells * cells * 2;
     std::vector<char> wet(static_cast<size_t>(triangles), 0);
@@ -300,7 +298,7 @@ bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
     }
     const int n = plan.waterMaskSize;
     const float side = plan.size / static_cast<float>(n);
-    std::vector<char> on(static_cast<size_t>(n) * n, 0);
+    on.assign(static_cast<size_t>(n) * n, 0);
     for (int t = 0; t < triangles; ++t) {
         if (!wet[static_cast<size_t>(t)])
             continue;
@@ -327,8 +325,17 @@ bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
             }
         }
     }
-    // The engine reads file row r as grid row n - 1 - r and lays grid row n - 1 - k over the k-th band
-    // of z from min z: file row r is the band r.
+    return true;
+}
+
+// The water mask: 255 over the water's cells. File row r is the band r of z from min z, as LandMask
+// lays it.
+bool WaterMask(const MapAuthorPlan& plan, std::string& mask, std::string& error)
+{
+    std::vector<char> on;
+    if (!WaterCells(plan, on, error))
+        return false;
+    const int n = plan.waterMaskSize;
     mask = LandMask(plan, n, 0x40, [](float) { return false; });
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column)
@@ -346,14 +353,12 @@ std::string LayerMask(const MapAuthorPlan& plan, const MapAuthorLayer& layer)
                     [&layer](float height) { return !layer.above || height >= layer.height; });
 }
 
-// A vegetation density map: the density where the land height lies between low and high. The plants'
-// fill reads file row r as grid row n - 1 - r and takes grid row n - 1 - k for the k-th band of z
-// from min z, as the water does: file row r is the band r.
+// A vegetation density map: the density where the land height lies between low and high.
 std::string VegetationMask(const MapAuthorPlan& plan, const MapAuthorVegetation& veg)
 {
     return LandMask(
         plan, plan.waterMaskSize, 0x40, [&veg](float height) { return height >= veg.low && height <= veg.high; },
-        veg.density, FirstRow::South);
+        veg.density);
 }
 
 std::string Number(float value)
@@ -515,7 +520,7 @@ std::vector<RoadSection> RoadCandidates(const MapAuthorPlan& plan, const MapAuth
 // candidates half a unit apart stay between half the lift and the ceiling less half the lift above
 // the land (the halves keep what lies between the samples within the bounds); of the candidates it
 // keeps each bend's and, from each one kept, the farthest one to which the road stays so.
-std::vector<RoadSection> RoadSections(const MapAuthorPlan& plan, const MapAuthorRoad& road)
+std::vector<RoadSection> RoadSections(const MapAuthorPlan& plan, const MapAuthorRoad& road, bool* fitted = nullptr)
 {
     auto fits = [&](const RoadSection& p, const RoadSection& q) {
         float low = 0.0f, high = 0.0f;
@@ -524,14 +529,17 @@ std::vector<RoadSection> RoadSections(const MapAuthorPlan& plan, const MapAuthor
     };
     std::vector<bool> bend;
     std::vector<RoadSection> candidates;
+    bool all = true;
     for (int lanes : {1, 2, 3, 4, 6, 8, 12}) {
         candidates = RoadCandidates(plan, road, lanes, bend);
-        bool all = true;
+        all = true;
         for (size_t i = 0; all && i + 1 < candidates.size(); ++i)
             all = fits(candidates[i], candidates[i + 1]);
         if (all)
             break;
     }
+    if (fitted)
+        *fitted = all;
     std::vector<RoadSection> kept;
     if (candidates.empty())
         return kept;
@@ -549,12 +557,21 @@ std::vector<RoadSection> RoadSections(const MapAuthorPlan& plan, const MapAuthor
 
 // "mission.rds" in its second form: each lane of each road a strip of cross-sections along its
 // points, lying on the land, u across the road and v along it.
-std::string RoadFile(const MapAuthorPlan& plan)
+// A road that no lane count keeps within its bounds is written with the most lanes, and a warning
+// names it.
+std::string RoadFile(const MapAuthorPlan& plan, std::vector<std::string>* warnings)
 {
     std::ostringstream out;
     out << "type DEFAULT\n";
-    for (const MapAuthorRoad& road : plan.roads) {
-        const std::vector<RoadSection> sections = RoadSections(plan, road);
+    for (size_t number = 0; number < plan.roads.size(); ++number) {
+        const MapAuthorRoad& road = plan.roads[number];
+        bool fitted = true;
+        const std::vector<RoadSection> sections = RoadSections(plan, road, &fitted);
+        if (!fitted && warnings)
+            warnings->push_back("road " + std::to_string(number + 1) + " (" + road.key +
+                                ") fits no lane count: no number of lanes up to 12 keeps it between " +
+                                Number(road.lift / 2) + " and " + Number(road.ceiling - road.lift / 2) +
+                                " above the land; written with 12 lanes");
         const size_t lanes = sections.empty() ? 1 : sections[0].points.size() - 1;
         for (size_t lane = 0; lane < lanes; ++lane) {
             out << "road " << road.key << "\n";
@@ -854,25 +871,197 @@ bool MapAuthorWriteLff(const MapAuthorPlan& plan, const std::string& path, std::
 
 namespace {
 
-// The mission's vegetation clip mask: a grid of 256 x 256 cells (one per vegetation cell of the
-// land), every cell full, so that the layers alone decide where plants stand. Little-endian words:
-// the side, a word kept as it is, then one kind byte per cell.
-std::string VegetationClipFile()
-{
-    constexpr std::uint32_t kSide = 256;
-    constexpr char kFullCell = 1;
-    std::string bytes;
-    for (std::uint32_t word : {kSide, 0u}) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
+// The plants' clip mask. The fill cuts the ground into cells of 78.125 units (the game's cell side,
+// "rf_vegsquaresize") from the origin; the mask's cell in column c, row r is the fill's cell c - 128,
+// r - 128, and a mixed cell's bit (row, column) covers the plant points whose place in the cell, as
+// 15-bit fractions of the side from the cell's corner (whole units, cut towards zero), shifted right
+// by 15 - log2 of the block's side, give (row along z, column along x). A set bit lets plants stand.
+constexpr int kClipCells = 256;
+constexpr float kClipCellSide = 78.125f;
+constexpr int kClipBlockShift = 6;  // 64 bits a side: about 1.2 units
+constexpr int kClipBlockSide = 1 << kClipBlockShift;
+// Plants are kept this far off a road's edges, and off land less than this above the water.
+constexpr float kClipRoadMargin = 1.0f;
+constexpr float kClipShoreMargin = 0.25f;
+// The clip raster's step over the land.
+constexpr float kClipStep = 0.5f;
+
+// Where plants may not stand, on a raster over the land every kClipStep: on a road's strip and its
+// margin, and where the water covers the land. Row k at z = -size / 2 + k x step.
+struct ClipRaster {
+    int side = 0;
+    std::vector<char> clipped;
+
+    bool At(const MapAuthorPlan& plan, float x, float z) const
+    {
+        // The world repeats every land size: the land's copies round it carry the same roads and water.
+        const float size = plan.size;
+        x -= size * std::floor(x / size + 0.5f);
+        z -= size * std::floor(z / size + 0.5f);
+        const int i = std::clamp(static_cast<int>(std::lround((x + size / 2) / kClipStep)), 0, side - 1);
+        const int j = std::clamp(static_cast<int>(std::lround((z + size / 2) / kClipStep)), 0, side - 1);
+        return clipped[static_cast<size_t>(j) * side + i] != 0;
     }
-    bytes.append(static_cast<std::size_t>(kSide) * kSide, kFullCell);
-    return bytes;
+};
+
+// The distance from (x, z) to the segment a-b seen from above.
+float SegmentDistance(float x, float z, const float* a, const float* b)
+{
+    const float dx = b[0] - a[0], dz = b[2] - a[2];
+    const float length = dx * dx + dz * dz;
+    const float t = length > 0.0f ? std::clamp(((x - a[0]) * dx + (z - a[2]) * dz) / length, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - a[0] - t * dx, z - a[2] - t * dz);
+}
+
+// True when (x, z) lies in the triangle a, b, c seen from above (either winding).
+bool InTriangle(float x, float z, const float* a, const float* b, const float* c)
+{
+    auto side = [x, z](const float* p, const float* q) {
+        return (q[0] - p[0]) * (z - p[2]) - (q[2] - p[2]) * (x - p[0]);
+    };
+    const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+    return (s1 >= 0.0f && s2 >= 0.0f && s3 >= 0.0f) || (s1 <= 0.0f && s2 <= 0.0f && s3 <= 0.0f);
+}
+
+bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& error)
+{
+    raster.side = static_cast<int>(std::ceil(plan.size / kClipStep)) + 1;
+    raster.clipped.assign(static_cast<size_t>(raster.side) * raster.side, 0);
+    auto index = [&](float v) {
+        return std::clamp(static_cast<int>((v + plan.size / 2) / kClipStep), 0, raster.side - 1);
+    };
+    auto coordinate = [&](int k) { return -plan.size / 2 + kClipStep * static_cast<float>(k); };
+    // The road's strip: between each two cross-sections written, the quadrilateral of their ends.
+    for (const MapAuthorRoad& road : plan.roads) {
+        const std::vector<RoadSection> sections = RoadSections(plan, road);
+        for (size_t k = 0; k + 1 < sections.size(); ++k) {
+            const float* a = sections[k].points.front().data();
+            const float* b = sections[k].points.back().data();
+            const float* c = sections[k + 1].points.back().data();
+            const float* d = sections[k + 1].points.front().data();
+            const float low[2] = {std::min({a[0], b[0], c[0], d[0]}) - kClipRoadMargin,
+                                  std::min({a[2], b[2], c[2], d[2]}) - kClipRoadMargin};
+            const float high[2] = {std::max({a[0], b[0], c[0], d[0]}) + kClipRoadMargin,
+                                   std::max({a[2], b[2], c[2], d[2]}) + kClipRoadMargin};
+            for (int j = index(low[1]); j <= index(high[1]) + 1 && j < raster.side; ++j) {
+                for (int i = index(low[0]); i <= index(high[0]) + 1 && i < raster.side; ++i) {
+                    char& cell = raster.clipped[static_cast<size_t>(j) * raster.side + i];
+                    const float x = coordinate(i), z = coordinate(j);
+                    if (cell || InTriangle(x, z, a, b, c) || InTriangle(x, z, a, c, d) ||
+                        std::min({SegmentDistance(x, z, a, b), SegmentDistance(x, z, b, c), SegmentDistance(x, z, c, d),
+                                  SegmentDistance(x, z, d, a)}) <= kClipRoadMargin)
+                        cell = 1;
+                }
+            }
+        }
+    }
+    // The water: the land below its surface (and just above it) within the water's cells.
+    if (plan.water) {
+        std::vector<char> on;
+        if (!WaterCells(plan, on, error))
+            return false;
+        const int n = plan.waterMaskSize;
+        const float side = plan.size / static_cast<float>(n);
+        for (int j = 0; j < raster.side; ++j) {
+            for (int i = 0; i < raster.side; ++i) {
+                const float x = coordinate(i), z = coordinate(j);
+                if (MapAuthorLandHeight(plan, x, z) >= plan.waterHeight + kClipShoreMargin)
+                    continue;
+                // The water's cell of the point or of one a raster step away: a plant point takes the
+                // clip of a raster point up to that far off.
+                bool wet = false;
+                for (float dz : {-kClipStep, 0.0f, kClipStep}) {
+                    for (float dx : {-kClipStep, 0.0f, kClipStep}) {
+                        const int column = std::clamp(static_cast<int>((x + dx + plan.size / 2) / side), 0, n - 1);
+                        const int row = std::clamp(static_cast<int>((z + dz + plan.size / 2) / side), 0, n - 1);
+                        wet = wet || on[static_cast<size_t>(row) * n + column];
+                    }
+                }
+                if (wet)
+                    raster.clipped[static_cast<size_t>(j) * raster.side + i] = 1;
+            }
+        }
+    }
+    return true;
+}
+
+void PutWord(std::string& bytes, std::uint32_t word, int size)
+{
+    for (int shift = 0; shift < size * 8; shift += 8)
+        bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
+}
+
+// The mission's vegetation clip mask, keeping the plants off the roads and out of the water: a grid of
+// 256 x 256 cells, each full, clear or mixed with a block of 64 x 64 bits. Only the cells over the
+// land and its eight copies round it (all that the fill reaches from the land) are looked at; the
+// others are full. Little-endian words: the side, a word kept as it is, one kind byte per cell, then
+// each mixed cell's block in cell order.
+bool VegetationClipFile(const MapAuthorPlan& plan, std::string& bytes, std::string& error)
+{
+    constexpr char kClear = 0, kFull = 1, kMixed = 2;
+    ClipRaster raster;
+    if (!MakeClipRaster(plan, raster, error))
+        return false;
+    std::string kinds(static_cast<size_t>(kClipCells) * kClipCells, kFull);
+    std::string blocks;
+    const float reach = 1.5f * plan.size;
+    const float fraction = kClipCellSide / 32767.0f;  // a plant point's 15-bit step
+    const int pointsPerBit = 1 << (15 - kClipBlockShift);
+    std::vector<char> bits(static_cast<size_t>(kClipBlockSide) * kClipBlockSide);
+    for (int row = 0; row < kClipCells; ++row) {
+        const float cornerZ =
+            static_cast<float>(static_cast<std::int32_t>(static_cast<float>(row - 128) * kClipCellSide));
+        if (cornerZ + kClipCellSide < -reach || cornerZ > reach)
+            continue;
+        for (int column = 0; column < kClipCells; ++column) {
+            const float cornerX =
+                static_cast<float>(static_cast<std::int32_t>(static_cast<float>(column - 128) * kClipCellSide));
+            if (cornerX + kClipCellSide < -reach || cornerX > reach)
+                continue;
+            int set = 0;
+            for (int r = 0; r < kClipBlockSide; ++r) {
+                // The bit's points: from its first 15-bit step to its last, looked at every raster step.
+                const float z0 = cornerZ + static_cast<float>(r * pointsPerBit) * fraction;
+                const float z1 = cornerZ + static_cast<float>((r + 1) * pointsPerBit - 1) * fraction;
+                for (int c = 0; c < kClipBlockSide; ++c) {
+                    const float x0 = cornerX + static_cast<float>(c * pointsPerBit) * fraction;
+                    const float x1 = cornerX + static_cast<float>((c + 1) * pointsPerBit - 1) * fraction;
+                    bool clipped = false;
+                    for (float z = z0; !clipped && z < z1 + kClipStep; z += kClipStep)
+                        for (float x = x0; !clipped && x < x1 + kClipStep; x += kClipStep)
+                            clipped = raster.At(plan, std::min(x, x1), std::min(z, z1));
+                    bits[static_cast<size_t>(r) * kClipBlockSide + c] = clipped ? 0 : 1;
+                    set += clipped ? 0 : 1;
+                }
+            }
+            char& kind = kinds[static_cast<size_t>(row) * kClipCells + column];
+            if (set == kClipBlockSide * kClipBlockSide)
+                continue;
+            if (set == 0) {
+                kind = kClear;
+                continue;
+            }
+            kind = kMixed;
+            PutWord(blocks, kClipBlockSide, 2);
+            std::string packed(static_cast<size_t>(kClipBlockSide) * kClipBlockSide / 8, '\0');
+            for (size_t n = 0; n < bits.size(); ++n)
+                if (bits[n])
+                    packed[n / 8] = static_cast<char>(packed[n / 8] | (1 << (n % 8)));
+            blocks += packed;
+        }
+    }
+    bytes.clear();
+    PutWord(bytes, kClipCells, 4);
+    PutWord(bytes, 0, 4);
+    bytes += kinds;
+    bytes += blocks;
+    return true;
 }
 
 }  // namespace
 
-bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::string& error)
+bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::string& error,
+                    std::vector<std::string>* warnings)
 {
     const fs::path root(folder);
     if (!MapAuthorWriteLff(plan, (root / "component" / "land" / (plan.land + ".lff")).string(), error))
@@ -905,14 +1094,15 @@ bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::s
         std::string config = "mfrange = 1500.0\nmffogstart = 1000.0\n";
         for (const std::string& line : plan.configLines)
             config += line + "\n";
+        std::string clip;
         std::string definition = "land " + plan.land + "\n";
         for (const std::string& line : plan.defineLines)
             definition += line + "\n";
         if (!WriteText(mission / "mission.def", definition, error) ||
-            !WriteText(mission / "mission.cfg", config, error) ||
-            !WriteText(mission / "vegclip.dat", VegetationClipFile(), error))
+            !WriteText(mission / "mission.cfg", config, error) || !VegetationClipFile(plan, clip, error) ||
+            !WriteText(mission / "vegclip.dat", clip, error))
             return false;
-        if (!plan.roads.empty() && (!WriteText(mission / "mission.rds", RoadFile(plan), error) ||
+        if (!plan.roads.empty() && (!WriteText(mission / "mission.rds", RoadFile(plan, warnings), error) ||
                                     !WriteText(root / "script" / "roads.scr", RoadTypes(plan), error)))
             return false;
     }

@@ -3,8 +3,10 @@
 // OBJ meshes with their names and textures, optionally water, texture layers and roads. Writes the
 // map mesh file "component\land\<land>.lff", the land's section of "script\land.scr", the water mask
 // and the layers' alpha maps (TGA), and a mission folder "mission\<mission>\" with "mission.def"
-// (key "land"), "mission.cfg", the vegetation clip mask "vegclip.dat" (every cell full: the layers
-// alone place the plants) and, with roads, "mission.rds" (and "script\roads.scr").
+// (key "land"), "mission.cfg", the vegetation clip mask "vegclip.dat" (the layers place the plants;
+// the mask keeps them off the roads and out of the water) and, with roads, "mission.rds" (and
+// "script\roads.scr"). Every mask over the land is written with its south row (min z) first, as the
+// game reads them.
 //
 // Description lines (words separated by blanks, '#' starts a comment):
 //   land <name>                       the land's name (default "land")
@@ -130,5 +132,7 @@ float MapAuthorLandHeight(const MapAuthorPlan& plan, float x, float z);
 
 // Writes the ".lff" file alone.
 bool MapAuthorWriteLff(const MapAuthorPlan& plan, const std::string& path, std::string& error);
-// Writes the whole map under the folder (the game's working folder layout).
-bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::string& error);
+// Writes the whole map under the folder (the game's working folder layout). What is written but
+// wants a look (a road that fits no lane count) adds a line to warnings.
+bool MapAuthorWrite(const MapAuthorPlan& plan, const std::string& folder, std::string& error,
+                    std::vector<std::string>* warnings = nullptr);

@@ -32,6 +32,7 @@
 #include "scene/draw_records/draw_lists.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "support/test_window.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -67,7 +68,7 @@ float Ground(float x, float z)
 
 // A mesh's faces in the world.
 struct Faces {
-    std::vector<float> corners;  // 9 floats a face: three world-space points
+    std::vector<float> corners;                     // 9 floats a face: three world-space points
     float box[4] = {kNone, kNone, -kNone, -kNone};  // min x, min z, max x, max z
 
     // The lowest point of the surface over (x, z), kNone where no face lies over the column.
@@ -225,6 +226,7 @@ protected:
         m_folder.reset();
     }
 
+    KeepAllVars m_keptVars;  // the mission's settings (its fog among them) go back afterwards
     std::unique_ptr<TempDir> m_folder;
     TestWindow m_window;
     u8_t m_directStart = 0;
@@ -402,8 +404,9 @@ TEST_F(SampleGround, TheMapsBoxesStandOnTheLandTheirFullHeight)
                         continue;
                     }
                     lowestGround = std::min(lowestGround, ground);
-                    const float shown =
-                        hit && info.hitMapMesh && mesh.name == info.hitMapMesh->name.Text() ? info.hitPoint.y - ground : 0.0f;
+                    const float shown = hit && info.hitMapMesh && mesh.name == info.hitMapMesh->name.Text()
+                                            ? info.hitPoint.y - ground
+                                            : 0.0f;
                     if (shown < least)
                         least = shown, leastX = x, leastZ = z;
                 }

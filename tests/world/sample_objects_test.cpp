@@ -4,10 +4,14 @@
 // description, the layout, the land or the writer, scripts/sample_objects makes them anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/d3dx8_math.h"
 #include "support/files.h"
 #include "tools/aff_make/aff_writer.h"
 #include "tools/map_author/map_author.h"
@@ -128,6 +132,108 @@ TEST(SampleObjects, LayoutLinesAreWrittenForTheMission)
     EXPECT_EQ(outpost::MissionWithObjects("land hills", "x\n"), "land hills\nx\n");
 }
 
+// The root's place and turn as an object's lines give them: "pos" in tenths, "rot" in radians.
+struct Root {
+    float x = 0, y = 0, z = 0, pitch = 0, yaw = 0, roll = 0;
+};
+
+Root ReadRoot(const std::string& lines)
+{
+    Root root;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key, node;
+        words >> key >> node;
+        if (key == "pos")
+            words >> root.x >> root.y >> root.z, root.x *= 10, root.y *= 10, root.z *= 10;
+        else if (key == "rot")
+            words >> root.pitch >> root.yaw >> root.roll;
+    }
+    return root;
+}
+
+// A point of the object's own frame in the world, turned as the game turns a root node.
+D3DXVECTOR3 InWorld(const Root& root, float x, float y, float z)
+{
+    D3DXMATRIX turn;
+    D3DXMatrixRotationYawPitchRoll(&turn, root.yaw, root.pitch, root.roll);
+    const D3DXVECTOR3 local(x, y, z);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &local, &turn);
+    return {out.x + root.x, out.y + root.y, out.z + root.z};
+}
+
+// Each footing sets its objects on a sloping plane as it says: the feet (their corners) against the
+// land, and how the object is turned. The plane's height is exact on every land triangle.
+TEST(SampleObjects, FootingsSetTheObjectsOnTheSlopingLand)
+{
+    MapAuthorPlan land;
+    land.size = 100.0f;
+    land.grid = 3;
+    const auto plane = [](float x, float z) { return 0.2f * x + 0.1f * z + 3.0f; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            land.heights.push_back(plane(-50.0f + 50.0f * i, -50.0f + 50.0f * j));
+    struct Case {
+        const char* how;
+        const char* rectangle;  // x0 z0 x1 z1 of the feet
+        bool tilted;            // turned off the upright
+        bool onLand;            // every corner on the land (else: at most on it, or at least on it)
+        bool above;             // nothing of them under the land (the entrance)
+    };
+    const Case cases[] = {
+        {"lie", "-4 -3 4 5", true, true, false},
+        {"along", "-15 -0.6 15 0.6", true, false, false},
+        {"upright", "-2 -2 2 2", false, false, false},
+        {"entrance", "-4.5 -15.8 4.5 -15", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string rectangle = c.rectangle;
+        for (const char* kind : {"object", "weapon"}) {
+            const std::string layout =
+                std::string("footing t ") + c.how + " 0.5 " + rectangle + "\n" +
+                (kind == std::string("object") ? "object structure s t 10 20 30\n" : "weapon rifle t 10 20 30\n");
+            outpost::OutpostFiles files;
+            std::string error;
+            ASSERT_TRUE(outpost::MakeOutpost(layout, land, &files, &error)) << error;
+            const Root root = ReadRoot(files.objects);
+            // The game keeps an object's height only when it "flies"; a weapon lies where it is put.
+            EXPECT_EQ(files.objects.find("\nfly 1\n") != std::string::npos, kind == std::string("object"))
+                << files.objects;
+            EXPECT_NEAR(root.yaw, 30.0f * 3.14159265f / 180.0f, 1e-3f) << files.objects;
+            EXPECT_EQ(root.pitch != 0.0f || root.roll != 0.0f, c.tilted) << files.objects;
+            // Upright across its length: its own z axis stays level.
+            if (c.how == std::string("along")) {
+                EXPECT_NEAR(InWorld(root, 0, 0, 1).y - root.y, 0.0f, 1e-3f) << files.objects;
+            }
+            std::istringstream values(rectangle);
+            float x0, z0, x1, z1;
+            values >> x0 >> z0 >> x1 >> z1;
+            float least = 1e9f, most = -1e9f;
+            for (float x : {x0, x1}) {
+                for (float z : {z0, z1}) {
+                    const D3DXVECTOR3 foot = InWorld(root, x, 0.5f, z);
+                    const float over = foot.y - plane(foot.x, foot.z);
+                    least = std::min(least, over);
+                    most = std::max(most, over);
+                }
+            }
+            if (c.onLand) {
+                EXPECT_NEAR(least, 0.0f, 0.02f) << files.objects;
+                EXPECT_NEAR(most, 0.0f, 0.02f) << files.objects;
+            } else if (c.above) {
+                EXPECT_NEAR(least, 0.0f, 0.02f) << "the entrance's lowest foot is not on the land\n" << files.objects;
+                EXPECT_GT(most, 0.5f) << "the land under the entrance is level?\n" << files.objects;
+            } else {
+                EXPECT_NEAR(most, 0.0f, 0.02f) << "the highest foot is not on the land\n" << files.objects;
+                EXPECT_LT(least, -0.1f) << "the land under the feet is level?\n" << files.objects;
+            }
+        }
+    }
+}
+
 TEST(SampleObjects, FaultsNameTheirLine)
 {
     MapAuthorPlan land;
@@ -149,6 +255,10 @@ TEST(SampleObjects, FaultsNameTheirLine)
         {"wire w CROSS 1 2 t 3\n",
          "line 1: 'wire' takes a name, profile, width, sag, texture, texture length and segments"},
         {"place a\n", "line 1: unknown statement 'place'"},
+        {"footing t lie 0 1 2 3\n", "line 1: 'footing' takes a template, how, a bottom and rectangles of 4 numbers"},
+        {"footing t sideways 0 1 2 3 4\n", "line 1: 'sideways' is no footing (entrance, upright, along or lie)"},
+        {"footing t lie 0 1 x 3 4\n", "line 1: 'x' is not a number"},
+        {"footing t lie 0 1 2 3 4\nfooting t upright 0 1 2 3 4\n", "line 2: the footing of 't' is described twice"},
     };
     for (const Case& c : layouts) {
         outpost::OutpostFiles files;

@@ -6,7 +6,19 @@
 //   object <class> <name> <template> <x> <z> [<turn>]
 //       "create <class> <name>", "template <template>", and the root's place at (x, land height,
 //       z) in world units (written in tenths, as "pos" reads them); the turn, in degrees about the
-//       vertical axis, as "rot" in radians.
+//       vertical axis, as "rot" in radians. With a footing of its template (below), the height, and
+//       the tilt of its "rot", come from the land under its feet instead of the land at its origin,
+//       and the line "fly 1" keeps the game from setting the object down at its origin's height.
+//   footing <template> <how> <bottom> <x0> <z0> <x1> <z1> [<x0> <z0> <x1> <z1> ...]
+//       how the objects of a template (or the weapons of a model) described after it meet the land:
+//       their feet are the rectangles (x0..x1 by z0..z1 of the template's own frame) at its height
+//       <bottom>, sampled at most a unit apart. <how> is one of
+//         entrance  upright, raised to the highest land under the feet: the foot of a door, none
+//                   of it under the land (the walls round it reach down to the land below);
+//         upright   upright, lowered to the lowest land under the feet: none of them over the land;
+//         along     turned within its own x-y plane (a wall or fence stays upright across its
+//                   length) to the land's slope along its x, then lowered as "upright";
+//         lie       turned to the land's slope both ways, then lowered as "upright".
 //   weapon <definition> <model> <x> <z> [<turn>]
 //       a weapon lying on the land: "create weapon <definition>" (the definition of object/weapons
 //       that a soldier carries it by), its place as an object's, its turn, and the model line

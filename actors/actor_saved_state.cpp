@@ -25,7 +25,11 @@
 
 namespace {
 
-constexpr float kSeatDrop = 12.0f;
+// A seated soldier stands this far under his seat's node. The sample vehicles hang that node at the
+// seated eyes, where a seated player looks out from; 17 under it, as far as a standing soldier's eyes
+// stand over his feet, his standing aim points (14 and 16 over him) fall in his seated torso and head
+// and his sight (17 over him) starts at his eyes. Lowered by 12, they stood over his head.
+constexpr float kSeatDrop = 17.0f;
 
 bool Excludes(const DeathAnim& entry, const char* weaponName)
 {

@@ -11,7 +11,7 @@
 #include "core/input/input.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_sets.h"
-#include "game/accounts/account_cvars.h"
+#include "game/accounts/accounts.h"
 #include "game/mission/game_messages.h"
 #include "game/game_state.h"
 #include "game/view/game_view.h"
@@ -64,17 +64,20 @@ void SetPositions(const float* at)
     }
 }
 
-// A point of the vehicle's frame carried into the world by its root node's matrix.
-D3DXVECTOR3 VehiclePointToWorld(const Vehicle* vehicle, const Vector3& local)
+// Where the player's eye goes as he steps out of the seat: his feet where a soldier of the AI steps
+// out (the seat's step-out point in the frame of the seat's node), the eye his eye height over them.
+// The step-out point is one for both, and the sample's lies under the node at the seated eyes: read
+// in the vehicle's root frame it put his eye under the land for the frame he steps out.
+D3DXVECTOR3 StepOutEye(const VehicleSeat* seat)
 {
-    D3DXVECTOR3 point(local.x, local.y, local.z);
-    GraphNode* root = vehicle->GetRootNode();
-    if (!root)
-        return point;
-    D3DXMATRIX world;
-    root->UpdateTransform(&world);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &point, &world);
+    D3DXVECTOR3 point(seat->stepOut.x, seat->stepOut.y, seat->stepOut.z);
+    D3DXVECTOR3 out = point;
+    if (seat->attachNode) {
+        D3DXMATRIX world;
+        seat->attachNode->UpdateTransform(&world);
+        D3DXVec3TransformCoord(&out, &point, &world);
+    }
+    out.y += g_playerFoot.eyeHeight;
     return out;
 }
 
@@ -93,7 +96,9 @@ void FollowSeat(Actor* player, const VehicleSeat* seat)
     D3DXVec3TransformCoord(&at, &point, &world);
     const float position[3] = {at.x, at.y, at.z};
     SetPositions(position);
-    player->SetPosition({at.x, at.y + kVehicleSeatSoldierLift, at.z});
+    // Under the node, not 17 over it: his aim points, the orbit of the view from outside and what
+    // else goes by his position find him in his seat, as they find a seated soldier of the AI.
+    player->SetPosition({at.x, at.y - kVehicleSeatSoldierDrop, at.z});
 }
 
 void QueueLeaveSound(Vehicle* vehicle)
@@ -112,14 +117,14 @@ void LeaveVehicle(Actor* player, Vehicle* vehicle, VehicleSeat* seat)
     if (seat && seat->driver)
         QueueLeaveSound(vehicle);
     if (seat) {
-        const D3DXVECTOR3 exit = VehiclePointToWorld(vehicle, seat->stepOut);
+        const D3DXVECTOR3 exit = StepOutEye(seat);
         const float position[3] = {exit.x, exit.y, exit.z};
         GameSetPlayerPos(position);
         for (int i = 0; i < 3; ++i)
             g_vehicleControl.previousPosition[i] = position[i];
     }
     VehicleControlReleaseSeat(player, vehicle);
-    GameShowMessage(as_playername.String(), "messages._gm_vehicle_left");
+    GameShowMessage(MissionPlayerName(), "messages._gm_vehicle_left");
     SoundResumeAll();
 }
 

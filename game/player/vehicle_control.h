@@ -11,8 +11,10 @@ class Vehicle;
 constexpr float kVehicleLeaveSpeed = 3.0f;
 // How fast the view swings back to straight ahead once free look ends, radians per second.
 constexpr float kVehicleViewCentringRate = 0.5f;
-// The soldier rides this far above the seat's node.
-constexpr float kVehicleSeatSoldierLift = 17.0f;
+// The soldier rides this far under the seat's node, as a seated soldier of the AI does: the node
+// stands at his seated eyes, so his feet are placed as far under it as they are under the eyes of
+// one standing.
+constexpr float kVehicleSeatSoldierDrop = 17.0f;
 // The engine-stop sound of the sound set, and how long after getting out it is heard (ms).
 constexpr s32_t kVehicleLeaveSound = 17;
 constexpr u32_t kVehicleLeaveSoundDelayMs = 300;

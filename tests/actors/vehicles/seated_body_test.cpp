@@ -1,7 +1,8 @@
 // A sample soldier seated in a sample vehicle is drawn sitting upright in it, facing the way it
 // drives: in every seat of the jeep, the boat, the tank and the helicopter, an AI soldier and the
 // player alike, the vehicle turned on the ground. His body hangs on the seat's dummy, so it is the
-// seat's dummy and his body's fixed first angle together that stand him up.
+// seat's dummy and his body's fixed first angle together that stand him up. Those who shoot at a
+// seated soldier aim at his aim points, so they must lie in his drawn torso and head.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,18 @@ Vector3 OriginOf(GraphNode* node)
     D3DXMATRIX world;
     node->UpdateTransform(&world);
     return Apply(world, {0.0f, 0.0f, 0.0f}, false);
+}
+
+// The point inside the box of the node's drawn mesh in its current frame.
+bool InsideDrawn(GraphNode* node, const Vector3& point)
+{
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    node->GetFrameBounds(box);
+    D3DXMATRIX world, inverse;
+    node->UpdateTransform(&world);
+    D3DXMatrixInverse(&inverse, nullptr, &world);
+    const Vector3 p = Apply(inverse, point, false);
+    return p.x >= box[0] && p.x <= box[3] && p.y >= box[1] && p.y <= box[4] && p.z >= box[2] && p.z <= box[5];
 }
 
 class SeatedBody : public vehicle_test::VehicleFixture {
@@ -113,6 +126,51 @@ protected:
             soldier->LeaveVehicle();
     }
 };
+
+TEST_F(SeatedBody, ASeatedSoldierIsAimedAtInHisDrawnTorsoAndHeadInEverySeatOfTheSampleVehicles)
+{
+    std::vector<Vehicle*> vehicles = {Jeep({100.0f, 0.0f, 50.0f}),
+                                      vehicle_test::SampleKind<Boat>("boat", {-100.0f, 0.0f, 50.0f}),
+                                      vehicle_test::SampleKind<Caterpillar>("tank", {100.0f, 0.0f, -150.0f}),
+                                      vehicle_test::SampleKind<Helicopter>("heli", {-100.0f, 0.0f, -150.0f})};
+    for (Vehicle* vehicle : vehicles) {
+        vehicle->SetRotation({0.0f, kVehicleHeading, 0.0f});
+        DynObjectAdd(vehicle);
+        ASSERT_GT(vehicle->seatCount, 0);
+        std::vector<Actor*> seated;
+        for (s32_t s = 0; s < vehicle->seatCount; ++s) {
+            const Vector3 at = vehicle->GetPosition();
+            Actor* soldier = Soldier({at.x + 30.0f, at.y, at.z + 10.0f * s}, "soldier");
+            ActorAnimationStep(soldier);
+            soldier->TakeItem(vehicle);
+            ASSERT_EQ(soldier->seat, &vehicle->seats[s]);
+            seated.push_back(soldier);
+        }
+        // The vehicle places its occupants as its update does; the seated animation poses them.
+        for (int step = 0; step < 4; ++step) {
+            vehicle->UpdateOccupants();
+            for (Actor* soldier : seated)
+                ActorAnimationStep(soldier);
+            PlatformTestClockAdvance(50);
+        }
+        for (s32_t s = 0; s < vehicle->seatCount; ++s) {
+            SCOPED_TRACE(std::string(vehicle->name.Text()) + ", seat " + std::to_string(s));
+            Actor* soldier = seated[static_cast<size_t>(s)];
+            Vector3 body{}, eye{};
+            soldier->GetAimPoint(&body, ACTOR_AIM_BODY);
+            soldier->GetAimPoint(&eye, ACTOR_AIM_EYE);
+            EXPECT_TRUE(InsideDrawn(ActorTorsoNode(soldier), body))
+                << "his body's aim point is " << Text(body) << "; wanted inside his drawn torso, round "
+                << Text(MiddleOf(ActorTorsoNode(soldier)));
+            EXPECT_TRUE(InsideDrawn(ActorHeadNode(soldier), eye))
+                << "his eye's aim point is " << Text(eye) << "; wanted inside his drawn head, round "
+                << Text(MiddleOf(ActorHeadNode(soldier)));
+        }
+        for (Actor* soldier : seated)
+            soldier->LeaveVehicle();
+    }
+    vehicle_test::RemoveEveryVehicle();
+}
 
 TEST_F(SeatedBody, TheSeatedSitUprightFacingTheFrontInEverySeatOfTheSampleVehicles)
 {

@@ -185,12 +185,12 @@ TEST_F(VehicleObject, EnteringAndLeavingAsSoldierAndAsPlayer)
     // The body hangs on the seat's mesh under the seats node.
     GraphNode* body = soldier->GetRootNode()->GetChild(0);
     EXPECT_EQ(body->GetParent(), jeep->FindChild("seats"));
-    // The soldier rides at its seat, 12 below the seat node.
+    // The soldier rides at its seat, 17 below the seat node (which stands at his seated eyes).
     jeep->Update();
     D3DXMATRIX seatWorld;
     jeep->seats[0].attachNode->UpdateTransform(&seatWorld);
     EXPECT_FLOAT_EQ(soldier->GetPosition().x, seatWorld._41);
-    EXPECT_FLOAT_EQ(soldier->GetPosition().y, seatWorld._42 - 12.0f);
+    EXPECT_FLOAT_EQ(soldier->GetPosition().y, seatWorld._42 - 17.0f);
 
     player->TakeItem(jeep);  // the driver's seat is taken: the next free one
     EXPECT_EQ(player->seat, &jeep->seats[1]);

@@ -10,7 +10,8 @@
 // - "-a" without "-m", and "-m" without "-a" (the account "developer", which is not there), log
 //   nobody in.
 // - The player is called as the start names him, after the name given with "-a" (or "developer"),
-//   whether an account logged in, refused, or none has that name; the rifle he takes says so.
+//   whether an account logged in, refused, or none has that name; the rifle he takes says so, and so
+//   does every message of his drive in the jeep, taken and left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "actors/vehicles/vehicle.h"
 #include "actors/weapons/weapon.h"
 #include "core/console/console_var.h"
 #include "core/frame_view.h"
@@ -29,6 +31,7 @@
 #include "game/accounts/campaign_chronology.h"
 #include "game/accounts/player_account.h"
 #include "game/game_test_hooks.h"
+#include "game/player/vehicle_control.h"
 #include "map/registry/world_registry.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
@@ -64,11 +67,12 @@ constexpr int kLeaveAtFrame = 5;
 struct RoadRun {
     WayOut out = WayOut::InGameQuit;
     int frames = 0;
-    std::string account;  // the current account in the mission's first frame, "" for none
-    std::string player;   // the player's name then
-    std::string message;  // the message console's line of the rifle taken in the second frame
-    int mode = -1;        // the play mode in force then
-    bool mate = false;    // the squadmate in the mission
+    std::string account;   // the current account in the mission's first frame, "" for none
+    std::string player;    // the player's name then
+    std::string message;   // the message console's line of the rifle taken in the second frame
+    std::string messages;  // every line of the message console after the jeep was taken and left
+    int mode = -1;         // the play mode in force then
+    bool mate = false;     // the squadmate in the mission
 };
 RoadRun g_run;
 
@@ -111,6 +115,19 @@ void OnFrame(bool present)
             g_run.message = player ? "(no rifle placed)" : "(no player)";
         }
     }
+    // Then he takes the jeep by the use click and leaves it by the drop key: each says who did.
+    if (g_run.frames == 3) {
+        if (auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep")); jeep && jeep->envelope)
+            UseClickOn(jeep->envelope);
+    }
+    if (g_run.frames == 4) {
+        g_input.actionReleased[ACTION_DROP_WEAPON] = INPUT_STATE_DOWN;
+        VehicleControlUpdate();
+        g_input.actionReleased[ACTION_DROP_WEAPON] = 0;
+        g_run.messages = " | ";
+        for (const std::string& line : engine_log::ConsoleLines(4))
+            g_run.messages += line.substr(0, line.find('\n')) + " | ";
+    }
     if (g_run.out == WayOut::WindowClosed) {
         if (g_run.frames == kLeaveAtFrame)
             PlatformInjectCloseRequest();
@@ -148,8 +165,8 @@ int RunTheRoad()
     GameSetTestHooks({-1, nullptr, OnFrame});
     const int exitCode = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOW);
     GameSetTestHooks({});
-    WriteFileBytes("run.txt", "frames: " + std::to_string(g_run.frames) + "\naccount: " + g_run.account +
-                                  "\nplayer: " + g_run.player + "\nmessage: " + g_run.message +
+    WriteFileBytes("run.txt", "frames: " + std::to_string(g_run.frames) + "\naccount: " + g_run.account + "\nplayer: " +
+                                  g_run.player + "\nmessage: " + g_run.message + "\nmessages: " + g_run.messages +
                                   "\nmode: " + std::to_string(g_run.mode) + "\nmate: " + (g_run.mate ? "yes" : "no") +
                                   "\n" + sample_walk::DriverLine(driver) + "\n");
     return exitCode;
@@ -241,6 +258,11 @@ TEST_F(AccountStartRoads, EveryStartAndWayOutKeepsTheSettingsEachAccountWasLeftW
             EXPECT_EQ(sample_walk::Line(notes, "message"), std::string(road.player) + ": rifle taken")
                 << "the player's first message names him\n"
                 << notes;
+            const std::string messages = sample_walk::Line(notes, "messages");
+            for (const char* text : {": rifle taken", ": The vehicle is taken.", ": You left the vehicle."})
+                EXPECT_NE(messages.find(" | " + std::string(road.player) + text + " | "), std::string::npos)
+                    << "wanted the line \"" << road.player << text << "\" among the messages of his drive\n"
+                    << notes;
             EXPECT_EQ(sample_walk::Number(notes, "mode"), road.mode) << "the play mode in force\n" << notes;
             EXPECT_EQ(sample_walk::Line(notes, "mate"), road.mode == 1 ? "yes" : "no")
                 << "the squadmate goes with the play mode \"TACTICAL\" only\n"

@@ -1,11 +1,14 @@
-// The player's control in the sample jeep on flat land: the seat carries the view, getting out below
-// the leaving speed at the seat's step-out point, the drive keys, the driver's view swinging back after
-// free look, and a passenger's shots.
+// The player's control in the sample jeep on flat land: the seat carries the view, the seated player
+// is aimed at in his drawn body and framed by the view from outside, getting out below the leaving
+// speed at the seat's step-out point and standing on the land from the first frame, the drive keys,
+// the driver's view swinging back after free look, and a passenger's shots.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "actors/actor.h"
+#include "actors/actor_motion.h"
 #include "actors/vehicles/vehicle.h"
 #include "actors/weapons/weapon.h"
 #include "core/frame_view.h"
@@ -15,8 +18,13 @@
 #include "game/view/player_view.h"
 #include "game/player/player_foot_control.h"
 #include "game/player/vehicle_control.h"
+#include "map/terrain/terrain_height.h"
+#include "platform/d3dx8_math.h"
 #include "render/camera.h"
 #include "render/draw2d/hud_input.h"
+#include "render/render_cvars.h"
+#include "support/keep_var.h"
+#include "support/world_vectors.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
 #include "tests/game/player/player_weapon_fixture.h"
 
@@ -26,6 +34,33 @@ using player_weapon_test::ClearActions;
 using player_weapon_test::ResetPlayerSteps;
 
 constexpr Vector3 kJeepAt = {40.0f, 0.0f, -30.0f};
+
+using world_vectors::MiddleOf;
+using world_vectors::Text;
+
+// The point inside the box of the node's drawn mesh in its current frame.
+bool InsideDrawn(GraphNode* node, const Vector3& point)
+{
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    node->GetFrameBounds(box);
+    D3DXMATRIX world, inverse;
+    node->UpdateTransform(&world);
+    D3DXMatrixInverse(&inverse, nullptr, &world);
+    const Vector3 p = world_vectors::Apply(inverse, point, false);
+    return p.x >= box[0] && p.x <= box[3] && p.y >= box[1] && p.y <= box[4] && p.z >= box[2] && p.z <= box[5];
+}
+
+// The point in the picture of the camera as set up last: its place in the picture from -1 to 1
+// across and down, and in front of the eye.
+bool InPicture(const Vector3& point)
+{
+    const D3DXMATRIX viewProjection = g_camera.view * g_camera.projection;
+    const Vector3 seen = world_vectors::Apply(viewProjection, point, false);
+    D3DXVECTOR3 inView;
+    const D3DXVECTOR3 at(point.x, point.y, point.z);
+    D3DXVec3TransformCoord(&inView, &at, &g_camera.view);
+    return inView.z > 0.0f && seen.x >= -1.0f && seen.x <= 1.0f && seen.y >= -1.0f && seen.y <= 1.0f;
+}
 
 class VehicleControl : public vehicle_test::FlatLandFixture {
 protected:
@@ -76,7 +111,7 @@ protected:
     Vehicle* m_jeep = nullptr;
 };
 
-TEST_F(VehicleControl, TheSeatCarriesTheViewAndTheSoldierRidesAboveIt)
+TEST_F(VehicleControl, TheSeatCarriesTheViewAndTheSeatedPlayerIsAimedAtInHisBody)
 {
     Actor* player = SeatPlayer(false);
     Frame({});
@@ -86,8 +121,17 @@ TEST_F(VehicleControl, TheSeatCarriesTheViewAndTheSoldierRidesAboveIt)
     const float* at = GameGetPlayerPos();
     EXPECT_FLOAT_EQ(GameGetViewPos()[0], at[0]);
     EXPECT_FLOAT_EQ(GameGetViewPos()[2], at[2]);
-    // Kept as the seat placement has it: above the node, where the mounted weapon puts it below.
-    EXPECT_FLOAT_EQ(player->GetPosition().y, at[1] + 17.0f);
+    // Those who shoot at him aim at his aim points: in his seated torso and head, as drawn.
+    ActorAnimationStep(player);
+    Vector3 body{}, eye{};
+    player->GetAimPoint(&body, ACTOR_AIM_BODY);
+    player->GetAimPoint(&eye, ACTOR_AIM_EYE);
+    EXPECT_TRUE(InsideDrawn(ActorTorsoNode(player), body))
+        << "his body's aim point is " << Text(body) << "; wanted inside his drawn torso, round "
+        << Text(MiddleOf(ActorTorsoNode(player)));
+    EXPECT_TRUE(InsideDrawn(ActorHeadNode(player), eye))
+        << "his eye's aim point is " << Text(eye) << "; wanted inside his drawn head, round "
+        << Text(MiddleOf(ActorHeadNode(player)));
     EXPECT_NEAR(at[0], kJeepAt.x, 15.0f);
     EXPECT_NEAR(at[2], kJeepAt.z, 15.0f);
     // "navigation" released toggles the HUD's world markers from the seat as on foot.
@@ -108,7 +152,8 @@ TEST_F(VehicleControl, DropWeaponLeavesOnlyBelowTheLeavingSpeed)
         SCOPED_TRACE(c.speed);
         Actor* player = SeatPlayer(false);
         const Vector3 stepOut = player->seat->stepOut;
-        const Vector3 jeepAt = m_jeep->GetPosition();
+        D3DXMATRIX seatAt;
+        player->seat->attachNode->UpdateTransform(&seatAt);
         m_jeep->SetSpeed(c.speed);
         Frame({}, {ACTION_DROP_WEAPON});
         EXPECT_EQ(g_game.playerVehicle == nullptr, c.leaves);
@@ -118,15 +163,91 @@ TEST_F(VehicleControl, DropWeaponLeavesOnlyBelowTheLeavingSpeed)
             EXPECT_EQ(player->vehicle, nullptr);
             EXPECT_EQ(g_camera.cameraObject, nullptr);
             EXPECT_EQ(m_jeep->seats[0].occupant, nullptr);
-            // The jeep stands unturned on flat land: its frame is only moved to where it stands.
+            // His feet where a soldier steps out of that seat (the step-out point under the seat's node,
+            // which keeps the unturned jeep's axes), his eye his eye height over them.
             const float* at = GameGetPlayerPos();
-            EXPECT_NEAR(at[0], jeepAt.x + stepOut.x, 1e-3f);
-            EXPECT_NEAR(at[1], jeepAt.y + stepOut.y, 1e-3f);
-            EXPECT_NEAR(at[2], jeepAt.z + stepOut.z, 1e-3f);
+            EXPECT_NEAR(at[0], seatAt._41 + stepOut.x, 1e-3f);
+            EXPECT_NEAR(at[1], seatAt._42 + stepOut.y + kPlayerEyeStand, 1e-3f);
+            EXPECT_NEAR(at[2], seatAt._43 + stepOut.z, 1e-3f);
         } else {
             m_jeep->SetSpeed(0.0f);
             Frame({}, {ACTION_DROP_WEAPON});
             ASSERT_EQ(g_game.playerVehicle, nullptr);
+        }
+    }
+}
+
+// The view from outside orbits a point over the seated player as over one on foot: from above, at
+// a slant and level, all round, his seated body and the jeep stand in the picture.
+TEST_F(VehicleControl, TheViewFromOutsideFramesTheSeatedPlayerAndTheJeep)
+{
+    KeepVar keptView(gbthirdperson);
+    const CameraState keptCamera = g_camera;
+    gbthirdperson.SetBool(true);
+    g_camera.viewWidth = 800;
+    g_camera.viewHeight = 600;
+    g_camera.wrapToWorld = 0;
+    for (bool passenger : {false, true}) {
+        Actor* player = SeatPlayer(passenger);
+        Frame({});
+        ActorAnimationStep(player);
+        float box[6];
+        m_jeep->GetGeometryBounds(box);
+        const Vector3 jeep = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+        for (float pitch : {0.0f, 0.785f, 1.5708f}) {
+            for (float yaw : {0.0f, 1.5708f, 3.1416f, 4.7124f}) {
+                SCOPED_TRACE(std::string(passenger ? "the passenger" : "the driver") + ", orbit pitch " +
+                             std::to_string(pitch) + ", yaw " + std::to_string(yaw));
+                g_camera.thirdPersonYaw = yaw;
+                g_camera.thirdPersonPitch = pitch;
+                // As the frame's visibility pass sets the camera up at the viewer.
+                const float* eye = GameGetViewPos();
+                RenderSetupCamera(eye[0], eye[1], eye[2], GameGetYaw(), GameGetPitch(), 0.0f, GameGetFieldOfView(), 0);
+                for (GraphNode* node : {ActorHeadNode(player), ActorTorsoNode(player), ActorBodyNode(player)})
+                    EXPECT_TRUE(InPicture(MiddleOf(node)))
+                        << "his seated body is drawn round " << Text(MiddleOf(node))
+                        << ", out of the picture of the orbit round " << Text(player->GetPosition());
+                EXPECT_TRUE(InPicture(jeep)) << "the jeep's middle " << Text(jeep)
+                                             << " is out of the picture of the orbit round the seated player";
+            }
+        }
+        m_jeep->SetSpeed(0.0f);
+        Frame({}, {ACTION_DROP_WEAPON});
+        ASSERT_EQ(g_game.playerVehicle, nullptr);
+        for (s32_t i = 0; i < m_jeep->seatCount; ++i) {
+            if (Actor* other = m_jeep->seats[i].occupant)
+                m_jeep->LeaveSeat(other);
+        }
+    }
+    g_camera = keptCamera;
+}
+
+// Out of the jeep by the drop key, his view stands on the land, his eye height over it, from the
+// frame he leaves in and in every frame on foot after it.
+TEST_F(VehicleControl, LeavingHeStandsOnTheLandFromTheFirstFrame)
+{
+    for (bool passenger : {false, true}) {
+        SCOPED_TRACE(passenger ? "the passenger" : "the driver");
+        SeatPlayer(passenger);
+        Frame({});
+        m_jeep->SetSpeed(0.0f);
+        Frame({}, {ACTION_DROP_WEAPON});
+        ASSERT_EQ(g_game.playerVehicle, nullptr);
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame > 0) {
+                PlatformTestClockAdvance(20);
+                ClearActions();
+                PlayerControlUpdate();
+            }
+            const float* view = GameGetViewPos();
+            const float over = view[1] - MapTerrainHeight(view[0], view[2], nullptr, nullptr);
+            EXPECT_GE(over, kPlayerEyeStand - 1.0f)
+                << "frame " << frame << " after the drop key: his view stands " << over
+                << " over the land; wanted his eye height, " << kPlayerEyeStand << ", or more";
+        }
+        for (s32_t i = 0; i < m_jeep->seatCount; ++i) {
+            if (Actor* other = m_jeep->seats[i].occupant)
+                m_jeep->LeaveSeat(other);
         }
     }
 }

@@ -105,6 +105,13 @@ bool ThirdPersonTarget(const D3DXVECTOR3& given, D3DXVECTOR3* target)
     return true;
 }
 
+// The roll of a view built from yaw, pitch and roll (CameraBuildViewMatrix): the right and up axes
+// climb as sin and cos of the roll, both times the cosine of the pitch.
+float RollOfView(const D3DXMATRIX& view)
+{
+    return std::atan2(view._21, view._22);
+}
+
 }  // namespace
 
 void CameraBuildViewMatrix(D3DXMATRIX* outView, D3DXMATRIX* outWorld, float x, float y, float z, float yaw, float pitch,
@@ -182,6 +189,10 @@ void RenderSetupCamera(float x, float y, float z, float yaw, float pitch, float 
                                   roll);
         float readRoll = 0.0f;
         CameraGetYawPitch(&g_camera.yaw, &g_camera.pitch, &readRoll);
+        // The object's roll is kept with its yaw and pitch (a vehicle's seat leans on a slope): the land
+        // tiles and the sky rebuild this camera from the three angles, and without its roll they were
+        // drawn level under a leaning view.
+        g_camera.roll = RollOfView(g_camera.view);
     } else {
         CameraBuildViewMatrix(&g_camera.view, &g_camera.world, x, y, z, yaw, pitch, roll);
     }

@@ -239,11 +239,13 @@ void DrawBackdrop(const BackdropView& view)
     g_render.worldLightingSetUp = false;
     RenderSetState(D3DRS_SPECULARENABLE, 0);
 
-    // 2-3. The sky box above the horizon.
-    DrawSkyBox(HorizonPlane(view));
-
-    // 4. The transforms in force; a linked camera object or the third-person view sees the sky from
-    // a view turned like the camera but standing at the origin.
+    // 2. The transforms in force. A camera carried by a linked object (a vehicle's seat) or the view
+    // from outside stands wherever the vehicle or the orbit has taken it, while the sky box and the
+    // sky objects stand round the origin: the whole backdrop, box included, is drawn from the view in
+    // force with its eye moved to the origin. Drawn from the eye itself, the box was seen from outside
+    // once the vehicle had driven off, and the frame, which nothing else clears, kept earlier
+    // pictures where the sky should have been. The view's own turn is taken, not one rebuilt from
+    // angles, so that the seat's lean and the orbit's turn come with it.
     D3DMATRIX savedWorld = {}, savedView = {}, savedProjection = {};
     if (g_render.device) {
         g_render.device->GetTransform(D3DTS_WORLD, &savedWorld);
@@ -251,12 +253,14 @@ void DrawBackdrop(const BackdropView& view)
         g_render.device->GetTransform(D3DTS_PROJECTION, &savedProjection);
     }
     if (!view.standalone && (g_camera.cameraObject || gbthirdperson.Bool())) {
-        D3DXMATRIX rotationView, rotationWorld;
-        CameraBuildViewMatrix(&rotationView, &rotationWorld, 0.0f, 0.0f, 0.0f, g_camera.yaw, g_camera.pitch,
-                              g_camera.roll);
-        SetTransform(D3DTS_VIEW, rotationView);
+        D3DXMATRIX turnOnly = g_camera.view;
+        turnOnly._41 = turnOnly._42 = turnOnly._43 = 0.0f;
+        SetTransform(D3DTS_VIEW, turnOnly);
         SetTransform(D3DTS_PROJECTION, g_camera.projection);
     }
+
+    // 3. The sky box above the horizon.
+    DrawSkyBox(HorizonPlane(view));
 
     // 5-6. The "before" object.
     RenderSetObjectFog(false);

@@ -361,6 +361,45 @@ TEST_F(Camera, LinkedObjectCarriesTheCamera)
     EXPECT_TRUE(Near(g_camera.forward, {-1, 0, 0}));
 }
 
+// A node turned and placed as a vehicle's seat is on a slope: the matrix the camera reads from it.
+class TurnedNode : public GraphNode {
+public:
+    D3DXMATRIX transform;
+    void UpdateTransform(D3DXMATRIX* out) override { *out = transform; }
+};
+
+TEST_F(Camera, ALinkedObjectsAnglesRebuildItsViewRollIncluded)
+{
+    // The seat turned (yaw, pitch, roll) and the look turned on it (yaw, pitch): the land tiles and the
+    // sky rebuild this camera from its stored angles alone, so they must give back the object's view.
+    struct Case {
+        float seat[3];
+        float look[2];
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.2f}, {0.0f, 0.0f}},  {{kPi, 0.1f, -0.15f}, {0.0f, 0.0f}},
+        {{0.7f, -0.2f, 0.3f}, {0.4f, 0.1f}}, {{-2.0f, 0.05f, 0.1f}, {-0.6f, -0.2f}},
+        {{3.0f, 0.0f, 0.0f}, {0.3f, 0.25f}},
+    };
+    TurnedNode node;
+    RenderSetCameraObject(&node);
+    for (const Case& c : cases) {
+        D3DXMATRIX turn, move;
+        D3DXMatrixRotationYawPitchRoll(&turn, c.seat[0], c.seat[1], c.seat[2]);
+        D3DXMatrixTranslation(&move, 120.0f, 4.0f, -80.0f);
+        node.transform = turn * move;
+        RenderSetupCamera(0, 0, 0, c.look[0], c.look[1], 0, kPi / 2, 0);
+        D3DXMATRIX rebuilt, world;
+        CameraBuildViewMatrix(&rebuilt, &world, g_camera.eye.x, g_camera.eye.y, g_camera.eye.z, g_camera.yaw,
+                              g_camera.pitch, g_camera.roll);
+        for (const D3DXVECTOR3& point : {D3DXVECTOR3(130, 4, -80), D3DXVECTOR3(120, 14, -70), D3DXVECTOR3(100, 0, -90)})
+            EXPECT_TRUE(Near(Transform(point, rebuilt), ToView(point), 1e-3f))
+                << "seat turned (" << c.seat[0] << ", " << c.seat[1] << ", " << c.seat[2] << "), look (" << c.look[0]
+                << ", " << c.look[1] << "): the view rebuilt from the stored yaw " << g_camera.yaw << ", pitch "
+                << g_camera.pitch << " and roll " << g_camera.roll << " is not the linked object's";
+    }
+}
+
 TEST_F(Camera, AnglesReadBackFromTheView)
 {
     const float sets[][3] = {{0, 0, 0}, {1, 0.5f, 0}, {-2, -0.7f, 0}, {3, 0.2f, 0.4f}, {0, 0, -0.3f}};

@@ -23,6 +23,7 @@
 #include "scene/sky/sun_effect.h"
 #include "scene/sky/sun_lights.h"
 #include "support/render_test_support.h"
+#include "world/nodes/graph_node.h"
 #include "world/objects/graph_obj.h"
 
 using namespace render_test;
@@ -372,6 +373,44 @@ TEST_F(SkyBackdrop, TheStandaloneTwinSetsUpItsOwnCameraAtTheOrigin)
     EXPECT_EQ(g_camera.yaw, kHalfPi);
     EXPECT_TRUE(ColourNear(pixels.At(kWidth / 2, kHeight / 2), kFaceColours[0]));
     EXPECT_EQ(D3D8TestCallCounts(Device()).drawPrimitive, 5u);  // no floor, no face below
+}
+
+// A node that carries the camera, turned and placed as a vehicle's seat.
+class SeatNode : public GraphNode {
+public:
+    D3DXMATRIX transform;
+    void UpdateTransform(D3DXMATRIX* out) override { *out = transform; }
+};
+
+TEST_F(SkyBackdrop, ACameraCarriedByAnObjectSeesTheBoxAsFromTheOriginWhereverTheObjectStands)
+{
+    // The game frame sets the sky's camera up at the origin; with a seat's node linked that set-up
+    // takes the seat's eye, wherever the vehicle has driven to. The sky stands round the viewer: the
+    // picture must be the one the same turn gives at the origin.
+    SeatNode seat;
+    g_camera.cameraObject = &seat;
+    const float turns[][3] = {{0.0f, 0.0f, 0.0f}, {2.5f, 0.1f, 0.0f}, {-1.0f, -0.3f, 0.0f}};
+    const D3DXVECTOR3 places[] = {{60.0f, 2.0f, 0.0f}, {-300.0f, 5.0f, 450.0f}};
+    for (const auto& turn : turns) {
+        D3DXMATRIX rotation, move;
+        D3DXMatrixRotationYawPitchRoll(&rotation, turn[0], turn[1], turn[2]);
+        seat.transform = rotation;
+        Look(0.0f, 0.0f);
+        const Pixels atOrigin = Draw();
+        for (const D3DXVECTOR3& place : places) {
+            D3DXMatrixTranslation(&move, place.x, place.y, place.z);
+            seat.transform = rotation * move;
+            Look(0.0f, 0.0f);
+            const Pixels away = Draw();
+            int differing = 0;
+            for (size_t i = 0; i < away.words.size(); ++i)
+                differing += ColourNear(away.words[i], atOrigin.words[i], 2) ? 0 : 1;
+            EXPECT_EQ(differing, 0) << "turn (" << turn[0] << ", " << turn[1] << "), the seat at (" << place.x << ", "
+                                    << place.y << ", " << place.z << "): " << differing << " of " << away.words.size()
+                                    << " pixels differ from the picture at the origin, " << Count(away, kClear)
+                                    << " of them not drawn at all";
+        }
+    }
 }
 
 TEST_F(SkyBackdrop, SunLightsTakeTheMapColoursOrTheNightVisionGrey)

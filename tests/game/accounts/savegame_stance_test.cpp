@@ -275,9 +275,7 @@ TEST_F(SavegameStance, ALoadGivesBackTheStanceSaved)
             << "up again before the load\n"
             << notes;
         const std::string loaded = sample_walk::Line(notes, "after the load");
-        EXPECT_EQ(loaded.substr(0, loaded.find(',')), wanted)
-            << "after the load, wanted the stance saved\n"
-            << notes;
+        EXPECT_EQ(loaded.substr(0, loaded.find(',')), wanted) << "after the load, wanted the stance saved\n" << notes;
         EXPECT_NEAR(Measure(loaded, "eye"), c.eye, 0.05f) << "the eye over the feet after the load\n" << notes;
         EXPECT_NEAR(Measure(loaded, "the ground"), Measure(saved, "the ground"), 0.5f)
             << "the eye over the ground after the load, wanted as at the save\n"

@@ -88,6 +88,28 @@ void LayDown(Actor* actor)
         actor->envelope->Hide(nullptr);
 }
 
+// The actor at once in the pose of the code, its stance flags with it: everything reads the stance
+// from the flags (the body, the eye, the HUD), so a pose code alone would leave him as he stood. No
+// change of pose plays, and one under way ends. (A departure: the code alone would be restored, the
+// flags left as they are, and a save made crouched or prone would load standing.)
+void TakeStance(Actor* actor, s32_t code)
+{
+    const bool crouch = code == ACTOR_POSE_CROUCH, prone = code == ACTOR_POSE_PRONE;
+    const bool same = actor->crouched == crouch && actor->prone == prone && !actor->momentaryCrouch;
+    actor->pose = code;
+    actor->targetPose = -1;
+    if (same && !actor->poseChanging)
+        return;
+    ActorAimAdjust(actor, true);
+    actor->crouched = crouch;
+    actor->prone = prone;
+    actor->momentaryCrouch = false;
+    actor->poseChanging = false;
+    actor->transitionFrame = 0.0f;
+    actor->poseChanged = true;
+    ActorAimAdjust(actor, false);
+}
+
 }  // namespace
 
 float ActorPoseHeight(s32_t pose, s32_t kind)
@@ -227,7 +249,7 @@ void Actor::LoadState(SavedObjectState* state)
     if (savedMode >= ACTOR_MOVE_IDLE && savedMode <= ACTOR_MOVE_PATROL)
         movementMode = savedMode;
     if (savedPose >= ACTOR_POSE_STAND && savedPose <= ACTOR_POSE_PRONE)
-        pose = savedPose;
+        TakeStance(this, savedPose);
     if (follower) {
         follower->moving = area[ACTOR_STATE_FOLLOWER_BYTE];
         follower->stateWord = LoadU32(area + ACTOR_STATE_FOLLOWER_WORD);

@@ -143,6 +143,31 @@ std::string& RefusedStartName()
     return name;
 }
 
+// The stored settings as the program started (its config read, no account logged in yet): a new
+// account starts from them, not from the settings of the account in force before it.
+std::vector<std::string>& StartSettings()
+{
+    static std::vector<std::string> values;
+    return values;
+}
+
+void KeepStartSettings()
+{
+    StartSettings().clear();
+    for (const char* name : kAccountOptionNames) {
+        const ConsoleVar* cvar = FindCVar(name);
+        StartSettings().emplace_back(cvar ? cvar->ValueToText() : "");
+    }
+}
+
+// The account whose settings the variables hold is written with them before another account's are
+// put in their place (or none's): what was set while it was in force stays its own.
+void WriteLiveSettings()
+{
+    if (PlayerAccount* live = LiveSettings())
+        AccountSave(*live);
+}
+
 }  // namespace
 
 void AccountRefusedAtStart(const char* name)
@@ -165,6 +190,7 @@ PlayerAccount* AccountWithLiveSettings()
 void AccountsInit()
 {
     Log("Initializing accounts...");
+    KeepStartSettings();
     ScannedNames().clear();
     VFSFindFile("accounts", "*", CollectAccountFile, true);
     for (const std::string& name : ScannedNames()) {
@@ -216,6 +242,7 @@ void AccountsShutdown()
     List().clear();
     LiveSettings() = nullptr;
     RefusedStartName().clear();
+    StartSettings().clear();
     Log("done\n");
 }
 
@@ -289,6 +316,7 @@ s32_t AccountAdd(const char*)
         return Refuse("_fnmsg_password_match_error", 1);
     if (AccountFindByName(name) || !KeepFileAside(AccountFilePath(name)))
         return Refuse("_fnmsg_account_exists", 1);
+    WriteLiveSettings();
     as_accname.SetString(name);
     as_playername.SetString(name);
     auto* account = new PlayerAccount();
@@ -301,7 +329,15 @@ s32_t AccountAdd(const char*)
     SwitchLanguage();
     as_accname.SetString(account->name.Text());
     List().push_back(account);
-    // The new account takes the settings of the moment as its own.
+    // The new account starts from the settings the program started with (a departure: it would
+    // take the settings of the moment, those of the account in force before it, its play mode
+    // among them). Its own are in force from now on.
+    if (StartSettings().size() == ACCOUNT_OPTION_COUNT) {
+        for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i)
+            account->optionValues[i].Assign(StartSettings()[static_cast<size_t>(i)].c_str());
+        AccountApplySettings(*account);
+        AccountPutModeInForce();
+    }
     LiveSettings() = account;
     RefusedStartName().clear();
     AccountSave(*account);
@@ -319,6 +355,8 @@ s32_t AccountLogIn(const char*)
         return Refuse("_fnmsg_no_current_account", 1);
     if (!account->CheckPassword(as_curpassword.String()))
         return Refuse("_fnmsg_invalid_password", 1);
+    if (LiveSettings() != account)
+        WriteLiveSettings();
     as_accname.SetString(account->name.Text());
     as_playername.SetString(account->playerName.Text());
     language.SetString(account->language.Text());
@@ -387,8 +425,10 @@ s32_t AccountLogOff(const char*)
     LogWithTime("logged out");
     as_accname.SetString("");
     AccountSave(*account);
-    if (LiveSettings() == account)
-        LiveSettings() = nullptr;
+    // Another account chosen in the list is logged off: the one in force is written too.
+    if (LiveSettings() != account)
+        WriteLiveSettings();
+    LiveSettings() = nullptr;
     RefusedStartName().clear();
     return 0;
 }

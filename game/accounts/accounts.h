@@ -6,6 +6,8 @@
 
 struct PlayerAccount;
 
+// Reads the accounts' folder; the 29 stored settings as they stand then are those a new account
+// starts with.
 void AccountsInit();
 // Writes the logged-in account as it is now (settings, play mode, bindings, progress): every road
 // out of the program calls it once before the accounts are freed. False when there was one and its
@@ -32,7 +34,8 @@ void AccountsGetList(PlayerAccount* const** accounts, s32_t* count);
 // The size of a file on disk in bytes; 0 when it cannot be opened.
 u32_t DiskFileSize(const char* path);
 
-// The account commands (argument text ignored).
+// The account commands (argument text ignored). Each of the making, the log-in and the log-off
+// first writes the account whose settings are in force, with them.
 s32_t AccountAdd(const char* arguments);
 s32_t AccountRemove(const char* arguments);
 s32_t AccountLogIn(const char* arguments);

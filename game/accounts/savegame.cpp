@@ -293,6 +293,16 @@ bool SavegameApply(const Savegame& savegame)
     // and the profile's rules set again what the account file does not keep of a soldier (on patrol
     // or not, moving, pose).
     AIRestartAll();
+    // The player's eye at the height of the stance he was saved in, where the view was saved; no
+    // change of stance or rise from a held crouch goes on from the play the load abandons.
+    if (const Actor* player = PlayerActor()) {
+        const ActorPose stance = player->GetActorPose();
+        g_playerFoot.eyeHeight = stance == ACTOR_POSE_CROUCH  ? kPlayerEyeCrouch
+                                 : stance == ACTOR_POSE_PRONE ? kPlayerEyeProne
+                                                              : kPlayerEyeStand;
+        g_playerFoot.poseChangeRunning = 0;
+        g_playerFoot.rising = 0;
+    }
     // The vehicles' first update after loading places them afresh.
     GameClearVehicleAuxFlags();
     Log("done\n");

@@ -64,7 +64,10 @@ TEST_F(ActorSavedState, TheRecordIsWrittenFieldByFieldAndReadBack)
     EXPECT_EQ(other->ai->alertStateByte, 3);
     EXPECT_EQ(other->movementMode, ACTOR_MOVE_RUN);
     EXPECT_EQ(other->pose, ACTOR_POSE_CROUCH);
-    EXPECT_FALSE(other->crouched);  // the stance flags stay as they were
+    // The stance flags follow the pose read: the body, the eye and the HUD read them.
+    EXPECT_TRUE(other->crouched);
+    EXPECT_FALSE(other->prone);
+    EXPECT_EQ(other->GetActorPose(), ACTOR_POSE_CROUCH);
     EXPECT_EQ(other->follower->moving, 1);
     EXPECT_EQ(other->follower->stateWord, 0x01020304u);
     EXPECT_EQ(Saved(other).kindArea[0], 57);

@@ -297,7 +297,7 @@ int ClipPositionsToTriangleColumn(MapVertex* out, const MapVertex* triangle, con
             d = -d;
         }
         const int next = 1 - current;
-        count = ClipColumnSide(buffers[next], nx, nz, d + CLIP_COLUMN_OVERLAP, buffers[current], count);
+        count = ClipColumnSide(buffers[next], nx, nz, d, buffers[current], count);
         ENGINE_ASSERT_TEXT(count <= kCapacity, "nCnt<7");
         current = next;
     }

@@ -1,6 +1,7 @@
 #include "map/meshes/polygon_clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/assert.h"
@@ -204,5 +205,106 @@ int ClipPositionsToTrianglePrism(MapVertex* out, const MapVertex* triangle, cons
         out[i].v = coords[current][i].y;
         out[i].normal = inTriangle[0].normal;
     }
+    return count;
+}
+
+namespace {
+
+// Whether a comes first of the two in a fixed order of positions.
+bool ComesFirst(const MapVertex& a, const MapVertex& b)
+{
+    if (a.position.x != b.position.x)
+        return a.position.x < b.position.x;
+    if (a.position.z != b.position.z)
+        return a.position.z < b.position.z;
+    return a.position.y < b.position.y;
+}
+
+// Where the edge between two map vertices meets the plane (given their distances, of opposite
+// signs), with the texture coordinates interpolated; the same point for either order of the ends.
+MapVertex Crossing(const MapVertex& p, float dp, const MapVertex& q, float dq)
+{
+    const bool pFirst = ComesFirst(p, q);
+    const MapVertex& a = pFirst ? p : q;
+    const MapVertex& b = pFirst ? q : p;
+    const float da = pFirst ? dp : dq, db = pFirst ? dq : dp;
+    const float t = da / (da - db);
+    MapVertex m = a;
+    m.position = {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t,
+                  a.position.z + (b.position.z - a.position.z) * t};
+    m.u = a.u + (b.u - a.u) * t;
+    m.v = a.v + (b.v - a.v) * t;
+    return m;
+}
+
+// Keeps what lies on or in front of the upright plane nx x + nz z + d >= 0 (the tolerance as above).
+int ClipColumnSide(MapVertex* out, float nx, float nz, float d, const MapVertex* in, int count)
+{
+    int written = 0;
+    const MapVertex* previous = &in[count - 1];
+    float previousDistance = nx * previous->position.x + nz * previous->position.z + d;
+    for (int i = 0; i < count; ++i) {
+        const MapVertex& p = in[i];
+        const float distance = nx * p.position.x + nz * p.position.z + d;
+        if ((previousDistance < -CLIP_PLANE_TOLERANCE && distance > CLIP_PLANE_TOLERANCE) ||
+            (previousDistance > CLIP_PLANE_TOLERANCE && distance < -CLIP_PLANE_TOLERANCE))
+            out[written++] = Crossing(*previous, previousDistance, p, distance);
+        if (distance >= -CLIP_PLANE_TOLERANCE)
+            out[written++] = p;
+        previous = &p;
+        previousDistance = distance;
+    }
+    return written;
+}
+
+}  // namespace
+
+int ClipPositionsToTriangleColumn(MapVertex* out, const MapVertex* triangle, const MapVertex* inTriangle)
+{
+    float x[3], z[3];
+    for (int c = 0; c < 3; ++c) {
+        x[c] = triangle[c].position.x;
+        z[c] = triangle[c].position.z;
+    }
+    // Twice the area seen from above, against the longest side: an upright or degenerate triangle
+    // has no column.
+    const float area = (x[1] - x[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (x[2] - x[0]);
+    float longestSquared = 0.0f;
+    for (int e = 0; e < 3; ++e) {
+        const float dx = x[(e + 1) % 3] - x[e], dz = z[(e + 1) % 3] - z[e];
+        longestSquared = std::max(longestSquared, dx * dx + dz * dz);
+    }
+    if (!(std::fabs(area) > kCollinearShare * longestSquared))
+        return 0;
+    constexpr int kCapacity = CLIP_TRIANGLE_MAX_VERTICES + 1;
+    MapVertex buffers[2][kCapacity];
+    std::copy_n(inTriangle, 3, buffers[0]);
+    int count = 3, current = 0;
+    for (int e = 0; e < 3 && count > 0; ++e) {
+        // The side through the edge, its normal taken from the edge's ends in the fixed order so that
+        // the neighbouring triangle's side is the very same plane turned round.
+        const int i = e, j = (e + 1) % 3, k = (e + 2) % 3;
+        const bool iFirst = ComesFirst(triangle[i], triangle[j]);
+        const int a = iFirst ? i : j, b = iFirst ? j : i;
+        float nx = -(z[b] - z[a]), nz = x[b] - x[a];
+        const float length = std::sqrt(nx * nx + nz * nz);
+        nx /= length;
+        nz /= length;
+        float d = -(nx * x[a] + nz * z[a]);
+        if (nx * x[k] + nz * z[k] + d < 0.0f) {
+            nx = -nx;
+            nz = -nz;
+            d = -d;
+        }
+        const int next = 1 - current;
+        count = ClipColumnSide(buffers[next], nx, nz, d, buffers[current], count);
+        ENGINE_ASSERT_TEXT(count <= kCapacity, "nCnt<7");
+        current = next;
+    }
+    if (count < 3)
+        return 0;
+    std::copy_n(buffers[current], count, out);
+    for (int i = 0; i < count; ++i)
+        out[i].normal = inTriangle[0].normal;
     return count;
 }

@@ -34,7 +34,10 @@ bool FaceCorners(const OctreeGeometry& set, u32_t faceIndex, MapVertex* corners)
 }
 
 // Cuts the overlay set's faces to each of the leaf's own faces and lays the pieces on them; the set
-// keeps only these pieces.
+// keeps only these pieces. Each face is cut to the upright column over the leaf face, not to the
+// prism perpendicular to it: the pieces are laid straight down, and over a fold of the land the
+// perpendicular prisms of the two faces part above their shared edge, leaving a seam of the land as
+// wide as the overlay stood above it.
 void LayOverlay(OctreeNode* leaf, OctreeGeometry* set)
 {
     g_overlayWork.clear();
@@ -49,7 +52,7 @@ void LayOverlay(OctreeNode* leaf, OctreeGeometry* set)
             if (!FaceCorners(land, g, ground))
                 continue;
             MapVertex clipped[CLIP_TRIANGLE_MAX_VERTICES];
-            const int count = ClipPositionsToTrianglePrism(clipped, ground, piece);
+            const int count = ClipPositionsToTriangleColumn(clipped, ground, piece);
             if (count < 3)
                 continue;
             // The plane of the ground face; a vertical face carries no overlay.

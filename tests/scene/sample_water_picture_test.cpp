@@ -141,6 +141,24 @@ protected:
         return pixels;
     }
 
+    // The static map alone from the eye at (x, y, z) turned by yaw and pitch (down positive), with
+    // the field of view fov.
+    render_test::Pixels Picture(float x, float y, float z, float yaw, float pitch, float fov)
+    {
+        float* viewer = GameGetViewPos();
+        viewer[0] = x;
+        viewer[1] = y;
+        viewer[2] = z;
+        RenderSetClearColor(0x00000000u);
+        EXPECT_EQ(RenderBeginFrame(), 0);
+        RenderSetupCamera(x, y, z, yaw, pitch, 0.0f, fov, 1);
+        StencilMarkBegin();
+        RenderVisibilityPass(x, y, z, yaw, pitch, 0.0f, fov);
+        render_test::Pixels pixels = render_test::ReadBackBuffer(g_render.device);
+        RenderEndFrame(false);
+        return pixels;
+    }
+
     u32_t m_keptSelector = 0;
     bool m_shaders = false;
     KeepAllVars m_keptVars;
@@ -222,6 +240,65 @@ TEST_F(SampleWaterPicture, FromTheHillsSouthWestOfTheStartNoRoadStandsInTheSky)
         ASSERT_GT(road, 100) << "the road shows on only " << road << " pixels (wanted more than 100): not in view";
         EXPECT_EQ(inSky, 0) << inSky << " of the road's " << road
                             << " pixels stand where no land is behind them (wanted none)";
+    }
+}
+
+// The road's lanes share every edge point, and the road is drawn whole: seen from above and from the
+// start, no pixel inside the road shows the land. A pixel the road leaves as the picture without the
+// road has it, with road on both sides of it within a few pixels across or along the picture, is
+// the land showing through a seam.
+TEST_F(SampleWaterPicture, FromAboveAndFromTheStartNoLandShowsThroughTheRoad)
+{
+    constexpr int kReach = 2;
+    struct View {
+        const char* what;
+        float x, z, above, toX, toZ, pitch, fov;
+    } views[] = {
+        {"from above the road behind the start", 29.0f, -36.0f, 40.0f, 29.0f, -35.0f, kHalfPi, 0.4f},
+        {"from high above the road behind the start", 40.0f, -30.0f, 150.0f, 40.0f, -29.0f, kHalfPi, 0.4f},
+        {"from the start towards the road behind it", 0.0f, 0.0f, kEyeHeight, 29.0f, -36.0f, 0.4f, 1.0f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        const float eyeY = MapTerrainHeight(view.x, view.z, nullptr, nullptr) + view.above;
+        const float yaw = std::atan2(view.toX - view.x, view.toZ - view.z);
+        rbroads.SetBool(false);
+        const render_test::Pixels bare = Picture(view.x, eyeY, view.z, yaw, view.pitch, view.fov);
+        rbroads.SetBool(true);
+        const render_test::Pixels dry = Picture(view.x, eyeY, view.z, yaw, view.pitch, view.fov);
+        ASSERT_EQ(dry.words.size(), bare.words.size());
+        const int width = static_cast<int>(dry.width), height = static_cast<int>(dry.height);
+        auto road = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < width && y < height &&
+                   (dry.At(x, y) | 0xFF000000u) != (bare.At(x, y) | 0xFF000000u);
+        };
+        auto roadWithin = [&](int x, int y, int dx, int dy) {
+            for (int k = 1; k <= kReach; ++k) {
+                if (road(x + k * dx, y + k * dy))
+                    return true;
+            }
+            return false;
+        };
+        int roadPixels = 0, landInside = 0;
+        std::string first;
+        for (int py = 0; py < height; ++py) {
+            for (int px = 0; px < width; ++px) {
+                if (road(px, py)) {
+                    ++roadPixels;
+                    continue;
+                }
+                const bool across = roadWithin(px, py, -1, 0) && roadWithin(px, py, 1, 0);
+                const bool along = roadWithin(px, py, 0, -1) && roadWithin(px, py, 0, 1);
+                if (!across && !along)
+                    continue;
+                if (landInside++ == 0)
+                    first = std::to_string(px) + ", " + std::to_string(py);
+            }
+        }
+        ASSERT_GT(roadPixels, 1000) << "the road shows on only " << roadPixels
+                                    << " pixels (wanted more than 1000): not in view";
+        EXPECT_EQ(landInside, 0) << landInside << " pixels inside the road's " << roadPixels
+                                 << " show the land (the first at " << first << "; wanted none)";
     }
 }
 

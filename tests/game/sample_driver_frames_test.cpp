@@ -97,8 +97,10 @@ void NoteShot(const char* what, const Vehicle* jeep)
 {
     const Vector3 at = jeep->GetPosition();
     char line[200];
-    std::snprintf(line, sizeof line, "shot: %s, jeep at (%.1f, %.1f), %.1f units from where it stood, speed %.1f, "
-                  "tilt %.1f\n", what, static_cast<double>(at.x), static_cast<double>(at.z),
+    std::snprintf(line, sizeof line,
+                  "shot: %s, jeep at (%.1f, %.1f), %.1f units from where it stood, speed %.1f, "
+                  "tilt %.1f\n",
+                  what, static_cast<double>(at.x), static_cast<double>(at.z),
                   static_cast<double>(std::hypot(at.x - g_play.jeepFrom.x, at.z - g_play.jeepFrom.z)),
                   static_cast<double>(jeep->GetSpeed()), static_cast<double>(Tilt(jeep)));
     g_play.shots += line;
@@ -129,7 +131,8 @@ void Play(Actor* player, Vehicle* jeep, int in)
         PlatformInjectKey(sample_walk::KeyBoundTo(ACTION_STRAFE_RIGHT), right);
         PlatformInjectKey(sample_walk::KeyBoundTo(ACTION_STRAFE_LEFT), !right);
         const Vector3 at = jeep->GetPosition();
-        g_play.mostDriven = std::fmax(g_play.mostDriven, std::hypot(at.x - g_play.jeepFrom.x, at.z - g_play.jeepFrom.z));
+        g_play.mostDriven =
+            std::fmax(g_play.mostDriven, std::hypot(at.x - g_play.jeepFrom.x, at.z - g_play.jeepFrom.z));
         g_play.mostTilt = std::fmax(g_play.mostTilt, Tilt(jeep));
     }
     if (in == kDoneFrame)

@@ -153,6 +153,18 @@ bool Inside(GraphNode* node, const Vector3& point, float margin)
            p.z >= box[2] - margin && p.z <= box[5] + margin;
 }
 
+// The node of the vehicle's graph with the given name, or none.
+GraphNode* NodeNamed(GraphNode* node, const char* name)
+{
+    if (std::string(node->GetName()) == name)
+        return node;
+    for (s32_t i = 0; i < node->GetChildCount(); ++i) {
+        if (GraphNode* found = NodeNamed(node->GetChild(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
 class SeatView : public vehicle_test::VehicleFixture {
 protected:
     void SetUp() override
@@ -166,8 +178,10 @@ protected:
         PlatformTestClockStop();
     }
     // The player in each seat in turn (soldiers hold the seats before it while he takes it, then
-    // leave), his seated body posed; the view from the seat's node checked.
-    void CheckEverySeat(Vehicle* vehicle)
+    // leave), his seated body posed; the view from the seat's node checked. A vehicle with a closed
+    // cabin names the node that holds it: his seated head must lie inside it, under its roof, as the
+    // picture from outside shows him sitting in it.
+    void CheckEverySeat(Vehicle* vehicle, const char* cabinNode = nullptr)
     {
         vehicle->SetRotation({0.0f, 0.6f, 0.0f});
         DynObjectAdd(vehicle);
@@ -200,6 +214,14 @@ protected:
                 << "the seat's node, which carries his view, is at " << Text(eye)
                 << "; wanted inside his seated head, drawn round "
                 << Text(world_vectors::MiddleOf(ActorHeadNode(player)));
+            if (cabinNode) {
+                GraphNode* cabin = NodeNamed(vehicle->GetRootNode(), cabinNode);
+                ASSERT_NE(cabin, nullptr) << "no node \"" << cabinNode << "\" in the vehicle";
+                const Vector3 head = world_vectors::MiddleOf(ActorHeadNode(player));
+                EXPECT_TRUE(Inside(cabin, head, 0.0f) && Inside(cabin, {head.x, head.y + 2.0f, head.z}, 0.0f))
+                    << "his seated head, drawn round " << Text(head) << ", stands out of the cabin \"" << cabinNode
+                    << "\"; wanted inside it, under its roof";
+            }
             const float blocked = BlockedShare(vehicle, seatNode, ActorBodyNode(player));
             EXPECT_LE(blocked, kMostBlocked) << "the vehicle stands in " << blocked * 100.0f
                                              << "% of his picture looking ahead; wanted a third or less";
@@ -214,7 +236,7 @@ TEST_F(SeatView, FromEverySeatOfTheSampleVehiclesThePlayerLooksOutFromHisHead)
     CheckEverySeat(Jeep({100.0f, 0.0f, 50.0f}));
     CheckEverySeat(vehicle_test::SampleKind<Boat>("boat", {-100.0f, 0.0f, 50.0f}));
     CheckEverySeat(vehicle_test::SampleKind<Caterpillar>("tank", {100.0f, 0.0f, -150.0f}));
-    CheckEverySeat(vehicle_test::SampleKind<Helicopter>("heli", {-100.0f, 0.0f, -150.0f}));
+    CheckEverySeat(vehicle_test::SampleKind<Helicopter>("heli", {-100.0f, 0.0f, -150.0f}), "body");
     // The vehicles go with the test.
     vehicle_test::RemoveEveryVehicle();
 }

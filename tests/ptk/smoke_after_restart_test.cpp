@@ -36,9 +36,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKeyEscape = 0x01;
-// The column's place (mission.def: "pos -2.5 2.6 9", tenths of world units) and its puffs' grey.
-constexpr float kColumnX = -25.0f;
-constexpr float kColumnZ = 90.0f;
+// The column's place (mission.def: "pos -5 3.098 12", tenths of world units: over the hut's roof) and its
+// puffs' grey.
+constexpr float kColumnX = -50.0f;
+constexpr float kColumnZ = 120.0f;
 constexpr float kColumnReach = 30.0f;
 constexpr int kPuffGrey = 191;
 // The frame after each start of the column in which its particles are counted.

@@ -410,7 +410,8 @@ TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
         {"creation", [] { EXPECT_EQ(Create("amy"), 0); }, {"amy"}},
         {"a save", [] { EXPECT_EQ(SavegameSaveCommand(nullptr), -1); }, {"bob"}},
         {"the program's end", [] { EXPECT_FALSE(AccountsSaveCurrent()); }, {"bob", "amy"}},
-        {"log-off", [] { ax_logoff.value.handler(nullptr); }, {"bob"}},
+        // The log-off writes the chosen account, then the one whose settings are in force, before nobody is.
+        {"log-off", [] { ax_logoff.value.handler(nullptr); }, {"bob", "amy"}},
     };
     SetAtomicWriteTestHook(RefuseWrites);
     for (const auto& road : roads) {

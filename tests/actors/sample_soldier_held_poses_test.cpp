@@ -188,7 +188,15 @@ Vector3 DrawnMiddleWithFade(Actor* actor, GraphNode* node)
     return {static_cast<float>(sum.x / n), static_cast<float>(sum.y / n), static_cast<float>(sum.z / n)};
 }
 
-class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {};
+class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {
+protected:
+    // A change of stance: what it is called, the pose it starts from, and whether it goes down.
+    struct StanceChange {
+        const char* what;
+        Pose from;
+        bool down;
+    };
+};
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
 {
@@ -325,11 +333,7 @@ TEST_F(SampleSoldierHeldPoses, InTheMiddleOfAChangeOfStanceHisTorsoBendsWithHisL
     // shows the frame of it the legs show of theirs, at every frame time. Left at the frame of the
     // torso's animation before, it would stand crouched on legs already lying (or lie on legs
     // already kneeling).
-    const struct {
-        const char* what;
-        Pose from;
-        bool down;
-    } changes[] = {
+    const StanceChange changes[] = {
         {"going down from crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
         {"getting up from prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
     };
@@ -377,11 +381,7 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewP
     // farther from where the new pose holds it than at the step before. A change played the wrong
     // way round jumps most of the way and sinks back; a change whose end shows its first frame goes
     // down (or up) a second time in the fade from there.
-    const struct {
-        const char* what;
-        Pose from;
-        bool down;
-    } changes[] = {
+    const StanceChange changes[] = {
         {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
         {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
         {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},

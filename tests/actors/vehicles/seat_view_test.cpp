@@ -140,19 +140,6 @@ float BlockedShare(Vehicle* vehicle, GraphNode* seatNode, const GraphNode* body)
     return static_cast<float>(blocked) / (kRows * kColumns);
 }
 
-// The point inside the node's drawn box, grown by the margin.
-bool Inside(GraphNode* node, const Vector3& point, float margin)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world, inverse;
-    node->UpdateTransform(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    const Vector3 p = Apply(inverse, point, false);
-    return p.x >= box[0] - margin && p.x <= box[3] + margin && p.y >= box[1] - margin && p.y <= box[4] + margin &&
-           p.z >= box[2] - margin && p.z <= box[5] + margin;
-}
-
 // The node of the vehicle's graph with the given name, or none.
 GraphNode* NodeNamed(GraphNode* node, const char* name)
 {
@@ -210,7 +197,7 @@ protected:
             D3DXMATRIX node;
             seatNode->UpdateTransform(&node);
             const Vector3 eye = Apply(node, {0.0f, 0.0f, 0.0f}, false);
-            EXPECT_TRUE(Inside(ActorHeadNode(player), eye, 0.25f))
+            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorHeadNode(player), eye, 0.25f))
                 << "the seat's node, which carries his view, is at " << Text(eye)
                 << "; wanted inside his seated head, drawn round "
                 << Text(world_vectors::MiddleOf(ActorHeadNode(player)));
@@ -218,7 +205,8 @@ protected:
                 GraphNode* cabin = NodeNamed(vehicle->GetRootNode(), cabinNode);
                 ASSERT_NE(cabin, nullptr) << "no node \"" << cabinNode << "\" in the vehicle";
                 const Vector3 head = world_vectors::MiddleOf(ActorHeadNode(player));
-                EXPECT_TRUE(Inside(cabin, head, 0.0f) && Inside(cabin, {head.x, head.y + 2.0f, head.z}, 0.0f))
+                EXPECT_TRUE(vehicle_test::InsideDrawn(cabin, head, 0.0f) &&
+                            vehicle_test::InsideDrawn(cabin, {head.x, head.y + 2.0f, head.z}, 0.0f))
                     << "his seated head, drawn round " << Text(head) << ", stands out of the cabin \"" << cabinNode
                     << "\"; wanted inside it, under its roof";
             }

@@ -41,18 +41,6 @@ Vector3 OriginOf(GraphNode* node)
     return Apply(world, {0.0f, 0.0f, 0.0f}, false);
 }
 
-// The point inside the box of the node's drawn mesh in its current frame.
-bool InsideDrawn(GraphNode* node, const Vector3& point)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world, inverse;
-    node->UpdateTransform(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    const Vector3 p = Apply(inverse, point, false);
-    return p.x >= box[0] && p.x <= box[3] && p.y >= box[1] && p.y <= box[4] && p.z >= box[2] && p.z <= box[5];
-}
-
 class SeatedBody : public vehicle_test::VehicleFixture {
 protected:
     void SetUp() override
@@ -159,10 +147,10 @@ TEST_F(SeatedBody, ASeatedSoldierIsAimedAtInHisDrawnTorsoAndHeadInEverySeatOfThe
             Vector3 body{}, eye{};
             soldier->GetAimPoint(&body, ACTOR_AIM_BODY);
             soldier->GetAimPoint(&eye, ACTOR_AIM_EYE);
-            EXPECT_TRUE(InsideDrawn(ActorTorsoNode(soldier), body))
+            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorTorsoNode(soldier), body))
                 << "his body's aim point is " << Text(body) << "; wanted inside his drawn torso, round "
                 << Text(MiddleOf(ActorTorsoNode(soldier)));
-            EXPECT_TRUE(InsideDrawn(ActorHeadNode(soldier), eye))
+            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorHeadNode(soldier), eye))
                 << "his eye's aim point is " << Text(eye) << "; wanted inside his drawn head, round "
                 << Text(MiddleOf(ActorHeadNode(soldier)));
         }

@@ -44,6 +44,18 @@ Vector3 MiddleOf(GraphNode* node)
     return Apply(world, {(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f}, false);
 }
 
+bool InsideDrawn(GraphNode* node, const Vector3& point, float margin)
+{
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    node->GetFrameBounds(box);
+    D3DXMATRIX world, inverse;
+    node->UpdateTransform(&world);
+    D3DXMatrixInverse(&inverse, nullptr, &world);
+    const Vector3 p = Apply(inverse, point, false);
+    return p.x >= box[0] - margin && p.x <= box[3] + margin && p.y >= box[1] - margin && p.y <= box[4] + margin &&
+           p.z >= box[2] - margin && p.z <= box[5] + margin;
+}
+
 std::string Text(const Vector3& v)
 {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";

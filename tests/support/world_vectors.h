@@ -22,6 +22,9 @@ float Degrees(const Vector3& a, const Vector3& b);
 // The middle of the box of the node's mesh in its current frame, in the world.
 Vector3 MiddleOf(GraphNode* node);
 
+// The point inside the box of the node's mesh in its current frame, grown by the margin.
+bool InsideDrawn(GraphNode* node, const Vector3& point, float margin = 0.0f);
+
 // "(x, y, z)".
 std::string Text(const Vector3& v);
 

@@ -197,7 +197,7 @@ protected:
             D3DXMATRIX node;
             seatNode->UpdateTransform(&node);
             const Vector3 eye = Apply(node, {0.0f, 0.0f, 0.0f}, false);
-            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorHeadNode(player), eye, 0.25f))
+            EXPECT_TRUE(world_vectors::InsideDrawn(ActorHeadNode(player), eye, 0.25f))
                 << "the seat's node, which carries his view, is at " << Text(eye)
                 << "; wanted inside his seated head, drawn round "
                 << Text(world_vectors::MiddleOf(ActorHeadNode(player)));
@@ -205,8 +205,8 @@ protected:
                 GraphNode* cabin = NodeNamed(vehicle->GetRootNode(), cabinNode);
                 ASSERT_NE(cabin, nullptr) << "no node \"" << cabinNode << "\" in the vehicle";
                 const Vector3 head = world_vectors::MiddleOf(ActorHeadNode(player));
-                EXPECT_TRUE(vehicle_test::InsideDrawn(cabin, head, 0.0f) &&
-                            vehicle_test::InsideDrawn(cabin, {head.x, head.y + 2.0f, head.z}, 0.0f))
+                EXPECT_TRUE(world_vectors::InsideDrawn(cabin, head, 0.0f) &&
+                            world_vectors::InsideDrawn(cabin, {head.x, head.y + 2.0f, head.z}, 0.0f))
                     << "his seated head, drawn round " << Text(head) << ", stands out of the cabin \"" << cabinNode
                     << "\"; wanted inside it, under its roof";
             }

@@ -147,10 +147,10 @@ TEST_F(SeatedBody, ASeatedSoldierIsAimedAtInHisDrawnTorsoAndHeadInEverySeatOfThe
             Vector3 body{}, eye{};
             soldier->GetAimPoint(&body, ACTOR_AIM_BODY);
             soldier->GetAimPoint(&eye, ACTOR_AIM_EYE);
-            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorTorsoNode(soldier), body))
+            EXPECT_TRUE(world_vectors::InsideDrawn(ActorTorsoNode(soldier), body))
                 << "his body's aim point is " << Text(body) << "; wanted inside his drawn torso, round "
                 << Text(MiddleOf(ActorTorsoNode(soldier)));
-            EXPECT_TRUE(vehicle_test::InsideDrawn(ActorHeadNode(soldier), eye))
+            EXPECT_TRUE(world_vectors::InsideDrawn(ActorHeadNode(soldier), eye))
                 << "his eye's aim point is " << Text(eye) << "; wanted inside his drawn head, round "
                 << Text(MiddleOf(ActorHeadNode(soldier)));
         }

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx8_math.h"
 #include "support/def_apply.h"
-#include "support/world_vectors.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
-#include "world/nodes/graph_node.h"
 
 namespace vehicle_test {
 
@@ -51,19 +48,6 @@ inline void RemoveEveryVehicle()
 inline float TurnBetween(const D3DXVECTOR3& from, const D3DXVECTOR3& to)
 {
     return std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z);
-}
-
-// The point inside the box of the node's drawn mesh in its current frame, grown by the margin.
-inline bool InsideDrawn(GraphNode* node, const Vector3& point, float margin = 0.0f)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world, inverse;
-    node->UpdateTransform(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    const Vector3 p = world_vectors::Apply(inverse, point, false);
-    return p.x >= box[0] - margin && p.x <= box[3] + margin && p.y >= box[1] - margin && p.y <= box[4] + margin &&
-           p.z >= box[2] - margin && p.z <= box[5] + margin;
 }
 
 }  // namespace vehicle_test

@@ -35,20 +35,9 @@ using player_weapon_test::ResetPlayerSteps;
 
 constexpr Vector3 kJeepAt = {40.0f, 0.0f, -30.0f};
 
+using world_vectors::InsideDrawn;
 using world_vectors::MiddleOf;
 using world_vectors::Text;
-
-// The point inside the box of the node's drawn mesh in its current frame.
-bool InsideDrawn(GraphNode* node, const Vector3& point)
-{
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    node->GetFrameBounds(box);
-    D3DXMATRIX world, inverse;
-    node->UpdateTransform(&world);
-    D3DXMatrixInverse(&inverse, nullptr, &world);
-    const Vector3 p = world_vectors::Apply(inverse, point, false);
-    return p.x >= box[0] && p.x <= box[3] && p.y >= box[1] && p.y <= box[4] && p.z >= box[2] && p.z <= box[5];
-}
 
 // The point in the picture of the camera as set up last: its place in the picture from -1 to 1
 // across and down, and in front of the eye.

@@ -6,15 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/console/console.h"
-#include "core/files/script_file.h"
 #include "game/view/player_view.h"
-#include "map/materials/material_table.h"
-#include "map/terrain/map_load.h"
 #include "map/terrain/terrain_height.h"
 #include "render/camera.h"
 #include "render/device/frame.h"
@@ -22,20 +16,12 @@
 #include "render/device/state_cache.h"
 #include "render/render_cvars.h"
 #include "scene/meshes/object_draw.h"
-#include "scene/draw_records/draw_lists.h"
 #include "scene/passes/prepare_buffers.h"
 #include "scene/passes/scene_passes.h"
 #include "scene/passes/visibility_pass.h"
 #include "scene/passes/water_surface.h"
-#include "support/engine_log.h"
-#include "support/files.h"
-#include "support/keep_var.h"
-#include "support/map_world.h"
 #include "support/render_test_support.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
-
-namespace fs = std::filesystem;
+#include "support/sample_land.h"
 
 namespace {
 
@@ -47,39 +33,13 @@ constexpr float kEyeHeight = 17.0f;
 // No picture of the land has this colour: the marker of the water's pixels.
 constexpr DWORD kWaterMarker = 0xFFFF00FFu;
 
-fs::path SampleFolder()
-{
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
-}
-
-class SampleWaterPicture : public ::testing::Test {
+class SampleWaterPicture : public SampleLandTest {
 protected:
     void SetUp() override
     {
         m_keptSelector = RenderGetPassSelector();
-        engine_log::StartFolder();
-        m_folder = std::make_unique<TempDir>();
-        // The land, its textures and scripts, the road's texture and the mission's settings and road.
-        for (const char* folder : {"component/land", "script"}) {
-            fs::create_directories(folder);
-            fs::copy(SampleFolder() / folder, folder, fs::copy_options::recursive);
-        }
-        fs::create_directories("component/_common");
-        fs::copy(SampleFolder() / "component/_common/road.tga", "component/_common/road.tga");
-        fs::create_directories("mission/map_01");
-        for (const char* file : {"mission.rds", "vegclip.dat"})
-            fs::copy(SampleFolder() / "mission/map_01" / file, fs::path("mission/map_01") / file);
-        // A small lightmap without bounced light: the light plays no part in where the water lies.
-        ASSERT_TRUE(WriteFileBytes(
-            "mission/map_01/mission.cfg",
-            ReadFileBytes(SampleFolder() / "mission/map_01/mission.cfg") + "milmapsize = 32\nmigisamples = 0\n"));
-        ConStartup();
-        CreateScriptCache();
-        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
-        SceneDrawListsInit();
-        ASSERT_EQ(RenderSetDisplayMode(kWidth, kHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        MaterialsLoad();
-        ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
+        // The land with the mission's road.
+        ASSERT_NO_FATAL_FAILURE(LoadSampleLand(test_support::SampleRoad::With, kWidth, kHeight));
         RenderPrepareBuffers();
         rbwater.SetBool(true);
         rbfog.SetBool(false);
@@ -92,8 +52,7 @@ protected:
         g_render.shaders = m_shaders;
         float* viewer = GameGetViewPos();
         viewer[0] = viewer[1] = viewer[2] = 0.0f;
-        test_support::ShutDownMapWorld();
-        m_folder.reset();
+        SampleLandTest::TearDown();
         RenderSetPassSelector(m_keptSelector);
     }
 
@@ -161,9 +120,6 @@ protected:
 
     u32_t m_keptSelector = 0;
     bool m_shaders = false;
-    KeepAllVars m_keptVars;
-    std::unique_ptr<TempDir> m_folder;
-    TestWindow m_window;
 };
 
 TEST_F(SampleWaterPicture, AcrossTheRoadSouthWestOfTheStartNoWaterShowsOnTheRoadAndThePondShowsFromItsBank)

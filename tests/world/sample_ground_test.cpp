@@ -9,14 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "actors/actor.h"
 #include "actors/weapons/weapon.h"
-#include "core/console/console.h"
 #include "core/console/console_var.h"
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
@@ -28,13 +26,8 @@
 #include "map/registry/world_registry.h"
 #include "map/trace/map_trace.h"
 #include "platform/test_clock.h"
-#include "render/device/render_device.h"
-#include "scene/draw_records/draw_lists.h"
-#include "support/engine_log.h"
 #include "support/files.h"
-#include "support/keep_var.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
+#include "support/sample_land.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "tools/map_author/map_author.h"
 #include "world/animation/anim_mesh.h"
@@ -187,17 +180,11 @@ std::vector<std::string> PlacedObjectNames()
     return names;
 }
 
-class SampleGround : public ::testing::Test {
+class SampleGround : public RenderCoreTest {
 protected:
     void SetUp() override
     {
-        engine_log::StartFolder();
-        m_folder = std::make_unique<TempDir>();
-        ConStartup();
-        CreateScriptCache();
-        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
-        SceneDrawListsInit();
-        ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
+        ASSERT_NO_FATAL_FAILURE(RenderCoreTest::SetUp());
         m_directStart = g_program.startOptions.directStart;
         g_program.startOptions.directStart = 1;
         std::string error;
@@ -218,17 +205,9 @@ protected:
         GameExitToGui("-g");
         PlatformTestClockStop();
         g_program.startOptions.directStart = m_directStart;
-        RenderShutdown(true);
-        DefFileFreeAll();
-        DestroyScriptCache();
-        ConShutdown();
-        VFSShutdown();
-        m_folder.reset();
+        RenderCoreTest::TearDown();
     }
 
-    KeepAllVars m_keptVars;  // the mission's settings (its fog among them) go back afterwards
-    std::unique_ptr<TempDir> m_folder;
-    TestWindow m_window;
     u8_t m_directStart = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -39,11 +38,9 @@
 #include "support/archive_builder.h"
 #include "support/engine_log.h"
 #include "support/files.h"
-#include "support/keep_var.h"
 #include "support/map_world.h"
-#include "support/temp_dir.h"
+#include "support/sample_land.h"
 #include "tests/render/texture_test_support.h"
-#include "support/test_window.h"
 #include "tools/map_author/map_author.h"
 
 namespace fs = std::filesystem;
@@ -96,26 +93,19 @@ u32_t RoadsWritten()
     return static_cast<u32_t>(CountOf(ReadFileBytes("mission/m1/mission.rds"), "road "));
 }
 
-class MapLoadTest : public ::testing::Test {
+class MapLoadTest : public RenderCoreTest {
 protected:
     void SetUp() override
     {
-        engine_log::StartFolder();
-        m_folder = std::make_unique<TempDir>();
-        ConStartup();
-        CreateScriptCache();
-        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
-        SceneDrawListsInit();
-        ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
+        ASSERT_NO_FATAL_FAILURE(RenderCoreTest::SetUp());
         WriteFileBytes("script/material.scr", "<water>\n</water>\n<ground>\n</ground>\n");
         MaterialsLoad();
     }
     void TearDown() override
     {
-        test_support::ShutDownMapWorld();
+        RenderCoreTest::TearDown();
         MapSetLoadedHook(nullptr);
         g_program.editorMode = 0;
-        m_folder.reset();
     }
 
     // Writes the plan, with further land section lines.
@@ -130,10 +120,6 @@ protected:
     }
 
     int Load() { return MapLoad(EngineString("hills"), EngineString(kMission)); }
-
-    KeepAllVars m_keptVars;  // a load's reset and "mission.cfg" set map variables
-    std::unique_ptr<TempDir> m_folder;
-    TestWindow m_window;
 };
 
 TEST_F(MapLoadTest, TheFirstLoadBuildsTheCachesAndTheSecondReadsThem)

@@ -6,27 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/console/console.h"
-#include "core/files/def_file.h"
-#include "core/files/script_file.h"
-#include "map/materials/material_table.h"
-#include "map/terrain/map_load.h"
 #include "map/terrain/roads.h"
 #include "map/terrain/terrain_height.h"
-#include "render/device/render_context.h"
-#include "render/device/render_device.h"
-#include "scene/draw_records/draw_lists.h"
-#include "support/engine_log.h"
 #include "support/files.h"
-#include "support/keep_var.h"
-#include "support/map_world.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
+#include "support/sample_land.h"
 
 namespace fs = std::filesystem;
 
@@ -88,46 +75,17 @@ bool RoadHeight(float x, float z, float& height)
     return found;
 }
 
-class SampleRoad : public ::testing::Test {
+// The land alone first: no road yet, so a trace down finds the ground; then the mission's road read.
+class SampleRoad : public SampleLandTest {
 protected:
     void SetUp() override
     {
-        engine_log::StartFolder();
-        m_folder = std::make_unique<TempDir>();
-        const fs::path sample = DataFolder() / "sample";
-        for (const char* folder : {"component/land", "script"}) {
-            fs::create_directories(folder);
-            fs::copy(sample / folder, folder, fs::copy_options::recursive);
-        }
-        fs::create_directories("component/_common");
-        fs::copy(sample / "component/_common/road.tga", "component/_common/road.tga");
-        fs::create_directories("mission/map_01");
-        fs::copy(sample / "mission/map_01/vegclip.dat", "mission/map_01/vegclip.dat");
-        // A small lightmap without bounced light: the light plays no part in the heights.
-        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg", ReadFileBytes(sample / "mission/map_01/mission.cfg") +
-                                                                     "milmapsize = 32\nmigisamples = 0\n"));
-        ConStartup();
-        CreateScriptCache();
-        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
-        SceneDrawListsInit();
-        ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        MaterialsLoad();
-        // The land alone: no road yet, so a trace down finds the ground.
-        ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
+        ASSERT_NO_FATAL_FAILURE(SampleLandTest::SetUp());
         ASSERT_EQ(RoadListCount(), 0u);
-        fs::copy(sample / "mission/map_01/mission.rds", "mission/map_01/mission.rds");
+        test_support::CopySampleRoad();
         RoadsLoad("mission\\map_01");
         ASSERT_GT(RoadListCount(), 0u) << "the sample's mission.rds gives no road";
     }
-    void TearDown() override
-    {
-        test_support::ShutDownMapWorld();
-        m_folder.reset();
-    }
-
-    KeepAllVars m_keptVars;
-    std::unique_ptr<TempDir> m_folder;
-    TestWindow m_window;
 };
 
 }  // namespace

@@ -5,35 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/console/console.h"
-#include "core/files/script_file.h"
 #include "map/land_maps/vegetation_layers.h"
-#include "map/materials/material_table.h"
 #include "map/terrain/map_grid.h"
-#include "map/terrain/map_load.h"
 #include "map/terrain/terrain_height.h"
 #include "map/terrain/world_tiles.h"
 #include "render/device/render_context.h"
-#include "render/device/render_device.h"
-#include "scene/draw_records/draw_lists.h"
 #include "scene/draw_records/stream_emit.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "scene/plugin_bridges/particles_draw.h"
 #include "scene/vegetation/vegetation.h"
-#include "support/engine_log.h"
-#include "support/files.h"
-#include "support/keep_var.h"
-#include "support/map_world.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
-
-namespace fs = std::filesystem;
+#include "support/sample_land.h"
 
 namespace {
 
@@ -43,35 +28,12 @@ namespace {
 constexpr float kNear = 0.5f;
 constexpr float kMostAway = 0.02f;  // the share that may stand farther off
 
-fs::path DataFolder()
-{
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
-}
-
-class SamplePlantsGround : public ::testing::Test {
+// The plants take the loaded map's values afresh, as the mission's device buffers are prepared.
+class SamplePlantsGround : public SampleLandTest {
 protected:
     void SetUp() override
     {
-        engine_log::StartFolder();
-        m_folder = std::make_unique<TempDir>();
-        const fs::path sample = DataFolder() / "sample";
-        for (const char* folder : {"component/land", "script"}) {
-            fs::create_directories(folder);
-            fs::copy(sample / folder, folder, fs::copy_options::recursive);
-        }
-        fs::create_directories("mission/map_01");
-        fs::copy(sample / "mission/map_01/vegclip.dat", "mission/map_01/vegclip.dat");
-        // A small lightmap without bounced light: the light plays no part in the heights.
-        ASSERT_TRUE(WriteFileBytes("mission/map_01/mission.cfg", ReadFileBytes(sample / "mission/map_01/mission.cfg") +
-                                                                     "milmapsize = 32\nmigisamples = 0\n"));
-        ConStartup();
-        CreateScriptCache();
-        ASSERT_EQ(RenderInit(m_window.Handle()), 0);
-        SceneDrawListsInit();
-        ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        MaterialsLoad();
-        ASSERT_EQ(MapLoad(EngineString("hills"), EngineString("mission\\map_01")), 0);
-        // As the mission's device buffers are prepared: the plants take this map's values afresh.
+        ASSERT_NO_FATAL_FAILURE(SampleLandTest::SetUp());
         VegetationInit();
         ParticlesMapLoaded();
     }
@@ -79,13 +41,8 @@ protected:
     {
         VegetationShutdown();
         ParticlesMapUnloaded();
-        test_support::ShutDownMapWorld();
-        m_folder.reset();
+        SampleLandTest::TearDown();
     }
-
-    KeepAllVars m_keptVars;
-    std::unique_ptr<TempDir> m_folder;
-    TestWindow m_window;
 };
 
 // Whether a plant layer of the map grows at (x, z): its density map, read as the plants' fill reads

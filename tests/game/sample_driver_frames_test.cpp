@@ -19,10 +19,8 @@
 
 #include "actors/actor.h"
 #include "actors/vehicles/vehicle.h"
-#include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "game/game_test_hooks.h"
-#include "map/registry/world_registry.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
 #include "render/device/frame.h"
@@ -110,8 +108,7 @@ void Play(Actor* player, Vehicle* jeep, int in)
 {
     const int screenshot = sample_walk::KeyBoundTo(ACTION_SCREENSHOT);
     if (in == 0) {
-        player->TakeItem(jeep);
-        g_play.driver = player->inVehicle && player->IsDriver();
+        g_play.driver = sample_walk::TakeTheWheel(player, jeep);
         if (!g_play.driver)
             Finish("the player did not take the driver's seat");
         g_play.jeepFrom = jeep->GetPosition();
@@ -146,15 +143,14 @@ void OnFrame(bool present)
     const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "frames.txt", Notes);
     if (frame < kTakeFrame || g_play.quitTyped)
         return;
-    auto* player = static_cast<Actor*>(g_frameView.player);
-    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
-    if (!player || !jeep) {
+    const sample_walk::PlayerAndJeep found = sample_walk::FindPlayerAndJeep();
+    if (!found) {
         Finish("the player or the jeep is missing");
         return;
     }
     if (g_play.seatedFrom < 0)
         g_play.seatedFrom = frame;
-    Play(player, jeep, frame - g_play.seatedFrom);
+    Play(found.player, found.jeep, frame - g_play.seatedFrom);
     if (frame >= kMostFrames)
         Finish("the play ran out of frames");
 }

@@ -17,10 +17,8 @@
 
 #include "actors/actor.h"
 #include "actors/vehicles/vehicle.h"
-#include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "game/game_test_hooks.h"
-#include "map/registry/world_registry.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
 #include "support/run_program.h"
@@ -122,8 +120,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
     const int backward = sample_walk::KeyBoundTo(ACTION_MOVE_BACKWARD);
     switch (g_play.step) {
         case TAKE:
-            player->TakeItem(jeep);
-            g_play.driver = player->inVehicle && player->IsDriver();
+            g_play.driver = sample_walk::TakeTheWheel(player, jeep);
             if (!g_play.driver) {
                 Finish("the player did not take the driver's seat");
                 break;
@@ -174,15 +171,14 @@ void OnFrame(bool present)
     const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "view.txt", Notes);
     if (frame < kTakeFrame || g_play.quitTyped)
         return;
-    auto* player = static_cast<Actor*>(g_frameView.player);
-    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
-    if (!player || !jeep) {
+    const sample_walk::PlayerAndJeep found = sample_walk::FindPlayerAndJeep();
+    if (!found) {
         Finish("the player or the jeep is missing");
         return;
     }
-    Play(player, jeep, frame);
+    Play(found.player, found.jeep, frame);
     if (g_play.step == ROLL_OUT)
-        g_play.trace += " r" + std::to_string(static_cast<int>(OffTheRoad(jeep)));
+        g_play.trace += " r" + std::to_string(static_cast<int>(OffTheRoad(found.jeep)));
     if (frame >= kMostFrames)
         Finish("the play ran out of frames");
 }

@@ -16,12 +16,10 @@
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
 #include "actors/vehicles/vehicle.h"
-#include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "game/game_state.h"
 #include "game/game_test_hooks.h"
 #include "game/view/player_view.h"
-#include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
@@ -334,9 +332,8 @@ void OnFrame(bool present)
     const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "jeep.txt", Notes);
     if (frame < kSettleFrames || g_play.quitTyped)
         return;
-    auto* player = static_cast<Actor*>(g_frameView.player);
-    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
-    if (!player || !jeep || !jeep->seats) {
+    const sample_walk::PlayerAndJeep found = sample_walk::FindPlayerAndJeep();
+    if (!found) {
         Finish("the player or the jeep is missing");
         return;
     }
@@ -344,7 +341,7 @@ void OnFrame(bool present)
         g_play.stepFrame = frame;
         return;
     }
-    Play(player, jeep, frame);
+    Play(found.player, found.jeep, frame);
     if (frame >= kMostFrames)
         Finish("the play ran out of frames");
 }

@@ -14,9 +14,7 @@
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
 #include "actors/vehicles/vehicle.h"
-#include "core/frame_view.h"
 #include "game/game_test_hooks.h"
-#include "map/registry/world_registry.h"
 #include "platform/d3dx8_math.h"
 #include "platform/win32.h"
 #include "support/run_program.h"
@@ -79,21 +77,19 @@ void OnFrame(bool present)
     const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "seat.txt", Notes);
     if (frame < kTakeFrame || g_play.quitTyped)
         return;
-    auto* player = static_cast<Actor*>(g_frameView.player);
-    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
-    if (!player || !jeep) {
+    const sample_walk::PlayerAndJeep found = sample_walk::FindPlayerAndJeep();
+    if (!found) {
         g_play.note = "the player or the jeep is missing";
         sample_walk::TypeQuitOnce(g_play.quitTyped);
         return;
     }
     if (frame == kTakeFrame) {
-        player->TakeItem(jeep);
-        if (!player->inVehicle || !player->IsDriver())
+        if (!sample_walk::TakeTheWheel(found.player, found.jeep))
             g_play.note = "the player did not take the driver's seat";
         return;
     }
     // The last frame has been drawn whole since he sat down.
-    Measure(player, jeep);
+    Measure(found.player, found.jeep);
     if (!g_play.note.empty() || frame - kTakeFrame >= kWatchedFrames)
         sample_walk::TypeQuitOnce(g_play.quitTyped);
 }

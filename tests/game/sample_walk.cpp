@@ -10,10 +10,12 @@
 
 #include "actors/actor.h"
 #include "actors/actor_motion.h"
+#include "actors/vehicles/vehicle.h"
 #include "actors/weapons/weapon.h"
 #include "ai/soldier/ai_interface.h"
 #include "ai/soldier/path_follower.h"
 #include "core/console/console.h"
+#include "core/frame_view.h"
 #include "core/input/input.h"
 #include "core/winos.h"
 #include "gui/gui_test_hooks.h"
@@ -350,6 +352,21 @@ Actor* SoldierNamed(const char* name)
 float GroundAt(float x, float z)
 {
     return MapTerrainHeight(x, z, nullptr, nullptr);
+}
+
+PlayerAndJeep FindPlayerAndJeep()
+{
+    auto* player = static_cast<Actor*>(g_frameView.player);
+    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
+    if (!player || !jeep || !jeep->seats)
+        return {};
+    return {player, jeep};
+}
+
+bool TakeTheWheel(Actor* player, Vehicle* jeep)
+{
+    player->TakeItem(jeep);
+    return player->inVehicle && player->IsDriver();
 }
 
 bool TypeQuitOnce(bool& typed, const char* quit)

@@ -19,6 +19,7 @@
 class Actor;
 class DynamicObject;
 class Envelope;
+class Vehicle;
 
 namespace sample_walk {
 
@@ -118,6 +119,19 @@ Actor* SoldierNamed(const char* name);
 
 // The land's height at (x, z).
 float GroundAt(float x, float z);
+
+// The player and the sample's "jeep", with its seats, as a play's frame finds them; false when either
+// is missing.
+struct PlayerAndJeep {
+    Actor* player = nullptr;
+    Vehicle* jeep = nullptr;
+    explicit operator bool() const { return player && jeep; }
+};
+PlayerAndJeep FindPlayerAndJeep();
+
+// The player seated at the jeep's wheel (he takes the jeep as an item); true when he then sits in its
+// driver's seat.
+bool TakeTheWheel(Actor* player, Vehicle* jeep);
 
 // The command ("quit": the program leaves; "quit -g": back to the menus) typed on console 0 once:
 // `typed` marks it typed, and a call after that types nothing. True when this call typed it.

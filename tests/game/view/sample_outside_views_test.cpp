@@ -17,14 +17,12 @@
 
 #include "actors/actor.h"
 #include "actors/vehicles/vehicle.h"
-#include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "game/game_cvars.h"
 #include "game/game_state.h"
 #include "game/game_test_hooks.h"
 #include "game/view/player_view.h"
 #include "game/view/screenshot.h"
-#include "map/registry/world_registry.h"
 #include "platform/test_input.h"
 #include "platform/win32.h"
 #include "render/camera.h"
@@ -161,8 +159,7 @@ void Play(Actor* player, Vehicle* jeep)
     switch (g_play.step) {
         case SETTLE:
             if (in == 1 && seated) {
-                player->TakeItem(jeep);
-                if (!player->inVehicle || !player->IsDriver())
+                if (!sample_walk::TakeTheWheel(player, jeep))
                     Finish("the player did not take the jeep's driver's seat");
             }
             if (in == 5)
@@ -227,9 +224,8 @@ void OnFrame(bool present)
     const int frame = sample_walk::BeginDrawnFrame(g_play.frames, kFrameMs, "views.txt", Notes);
     if (frame < kSettleFrames || g_play.quitTyped)
         return;
-    auto* player = static_cast<Actor*>(g_frameView.player);
-    auto* jeep = dynamic_cast<Vehicle*>(DynObjectFind("jeep"));
-    if (!player || !jeep) {
+    const sample_walk::PlayerAndJeep found = sample_walk::FindPlayerAndJeep();
+    if (!found) {
         Finish("the player or the jeep is missing");
         return;
     }
@@ -237,7 +233,7 @@ void OnFrame(bool present)
         g_play.stepFrame = frame;
         return;
     }
-    Play(player, jeep);
+    Play(found.player, found.jeep);
     if (frame >= kMostFrames)
         Finish("the play ran out of frames");
 }

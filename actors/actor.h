@@ -164,7 +164,9 @@ public:
     void LeaveVehicle();
 
     // ---- saved state, reset and aim points (actors/actor_saved_state.cpp) ----
-    // A seated soldier (not the player) stands at its seat's attach node, 12 lower.
+    // A seated soldier (not the player) stands 17 under his seat's attach node, as far as a standing
+    // soldier's eyes stand over his feet: his aim points fall in his seated body, his sight starts at
+    // his eyes.
     void FollowSeatPoint();
     // ActorPoseHeight of the actor's pose.
     float GetPoseHeight(s32_t kind) const;

@@ -48,11 +48,11 @@ int ClipTriangleToTrianglePrism(D3DXVECTOR3* outPositions, D3DXVECTOR2* outTexCo
 int ClipPositionsToTrianglePrism(MapVertex* out, const MapVertex* triangle, const MapVertex* inTriangle);
 
 // The overlay layer's variant: the triangle inTriangle cut to the upright column over the map
-// triangle (its side planes hold the vertical), written as a polygon as above. Laid on the map triangle straight down, the pieces of two neighbouring
-// triangles then meet over their shared edge at any height of the overlay, where the prism
-// perpendicular to each triangle would part them over a fold. A crossing point is worked out from
-// the edge's ends in one order whichever way the polygon runs, so two overlay triangles that share
-// an edge are cut to the same points. Returns the corners; 0 when nothing is left or the triangle
-// stands upright or is degenerate. Each side plane is worked out from its edge's ends in one order,
-// so the neighbouring triangle's side is the very same plane turned round.
+// triangle (side planes that hold the vertical), written as a polygon as above. Laid straight down on
+// the map triangle, the pieces over two neighbouring triangles meet over their shared edge at any
+// height of the overlay, where the prisms perpendicular to each would part them over a fold. They meet
+// exactly: each side plane and each crossing point is worked out from its edge's ends taken in one
+// fixed order, so the neighbour's side is the very same plane turned round and two overlay triangles
+// that share an edge are cut at the same points. Returns the corners; 0 when nothing is left or the
+// map triangle stands upright or is degenerate.
 int ClipPositionsToTriangleColumn(MapVertex* out, const MapVertex* triangle, const MapVertex* inTriangle);

@@ -106,10 +106,12 @@ TEST_F(DataScripts, EachRemakesTheCommittedFilesByteForByte)
             continue;
         }
         const fs::path copy = CopyTree();
-        const ProgramResult result = Run(copy, c.script, c.takesBuild ? std::vector<std::string>{kBuild.string()} : std::vector<std::string>{},
-                                         std::chrono::minutes(10));
-        ASSERT_TRUE(result.exited && result.exitCode == 0) << c.script << " failed (exit code " << result.exitCode
-                                                           << "):\n" << errors;
+        const ProgramResult result =
+            Run(copy, c.script, c.takesBuild ? std::vector<std::string>{kBuild.string()} : std::vector<std::string>{},
+                std::chrono::minutes(10));
+        ASSERT_TRUE(result.exited && result.exitCode == 0)
+            << c.script << " failed (exit code " << result.exitCode << "):\n"
+            << errors;
         const std::string differences = Differences(copy);
         EXPECT_TRUE(differences.empty()) << "the committed files are not what " << c.script
                                          << " makes (run it and commit what it writes):" << differences;
@@ -164,13 +166,15 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
         const fs::path only = fs::path(TempPath()) / ("only_" + c.missing);
         if (!noBuild && !fs::exists(only)) {
             fs::create_directories(only);
-            std::ofstream(only / c.missing) << "#!/bin/sh\necho \"" << c.missing << ": not installed here\" >&2\nexit 127\n";
+            std::ofstream(only / c.missing)
+                << "#!/bin/sh\necho \"" << c.missing << ": not installed here\" >&2\nexit 127\n";
             fs::permissions(only / c.missing, fs::perms::owner_all);
         }
         // Stopping at once takes a moment; a script that went on to build or draw is cut short.
         const ProgramResult result = Run(copy, c.script, {noBuild ? empty : kBuild.string()}, std::chrono::seconds(60),
                                          {{"PATH", noBuild ? path : only.string() + ":" + path}});
-        EXPECT_TRUE(result.exited && result.exitCode != 0) << label << ": went on (exit code " << result.exitCode << ")";
+        EXPECT_TRUE(result.exited && result.exitCode != 0)
+            << label << ": went on (exit code " << result.exitCode << ")";
         EXPECT_EQ(errors, c.line) << label << ": not the one line wanted";
         const std::string differences = Differences(copy);
         EXPECT_TRUE(differences.empty()) << label << ": wrote before it stopped:" << differences;

@@ -30,6 +30,7 @@ protected:
     fs::path CopyTree()
     {
         const fs::path copy = fs::path(TempPath()) / "tree";
+        fs::create_directories(copy);
         for (const char* folder : {"scripts", "tools", "data"})
             fs::copy(kSourceRoot / folder, copy / folder, fs::copy_options::recursive);
         return copy;

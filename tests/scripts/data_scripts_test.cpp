@@ -5,8 +5,8 @@
 // "convert" that is not ImageMagick's counts as none) or a tool of ours not built.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,45 +80,45 @@ bool FfmpegInstalled()
     return fs::exists("/usr/bin/ffmpeg");
 }
 
-TEST_F(DataScripts, EachRemakesTheCommittedFilesByteForByte)
+// A script and what it needs; each is a test of its own, so that each has the test's time to itself.
+struct Remake {
+    const char* script;
+    bool takesBuild;  // the build folder its tools come from (the blood texture's script needs none)
+    bool needsFfmpeg;
+};
+
+class DataScriptRemakes : public DataScripts, public ::testing::WithParamInterface<Remake> {};
+
+TEST_P(DataScriptRemakes, TheCommittedFilesByteForByte)
 {
-    struct Case {
-        const char* script;
-        bool takesBuild;  // the build folder its tools come from (the blood texture's script needs none)
-        bool needsFfmpeg;
-    };
-    const Case cases[] = {
-        {"scripts/sample_map", true, false},
-        {"scripts/sample_objects", true, false},
-        {"scripts/sample_veg", true, false},
-        {"scripts/sample_water", false, false},
-        {"scripts/sample_rain", false, false},
-        {"scripts/sample_particles", true, false},
-        {"tools/sky_objects/make", true, false},
-        {"tools/gui_pictures/make", false, false},
-        {"tools/gui_pictures/make_controls", false, false},
-        {"tools/blood_texture/make", false, false},
-        {"tools/gui_media/make", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        if (c.needsFfmpeg && !FfmpegInstalled()) {
-            std::printf("%s not run: ffmpeg is not installed (scripts/setup --data installs it)\n", c.script);
-            continue;
-        }
-        const fs::path copy = CopyTree();
-        const ProgramResult result =
-            Run(copy, c.script, c.takesBuild ? std::vector<std::string>{kBuild.string()} : std::vector<std::string>{},
-                std::chrono::minutes(10));
-        ASSERT_TRUE(result.exited && result.exitCode == 0)
-            << c.script << " failed (exit code " << result.exitCode << "):\n"
-            << errors;
-        const std::string differences = Differences(copy);
-        EXPECT_TRUE(differences.empty()) << "the committed files are not what " << c.script
-                                         << " makes (run it and commit what it writes):" << differences;
-        fs::remove_all(copy);
-    }
+    const Remake& c = GetParam();
+    if (c.needsFfmpeg && !FfmpegInstalled())
+        GTEST_SKIP() << c.script << " not run: ffmpeg is not installed (scripts/setup --data installs it)";
+    const fs::path copy = CopyTree();
+    const ProgramResult result =
+        Run(copy, c.script, c.takesBuild ? std::vector<std::string>{kBuild.string()} : std::vector<std::string>{},
+            std::chrono::minutes(10));
+    ASSERT_TRUE(result.exited && result.exitCode == 0) << c.script << " failed (exit code " << result.exitCode << "):\n"
+                                                       << errors;
+    const std::string differences = Differences(copy);
+    EXPECT_TRUE(differences.empty()) << "the committed files are not what " << c.script
+                                     << " makes (run it and commit what it writes):" << differences;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachScript, DataScriptRemakes,
+    ::testing::Values(Remake{"scripts/sample_map", true, false}, Remake{"scripts/sample_objects", true, false},
+                      Remake{"scripts/sample_veg", true, false}, Remake{"scripts/sample_water", false, false},
+                      Remake{"scripts/sample_rain", false, false}, Remake{"scripts/sample_particles", true, false},
+                      Remake{"tools/sky_objects/make", true, false}, Remake{"tools/gui_pictures/make", false, false},
+                      Remake{"tools/gui_pictures/make_controls", false, false},
+                      Remake{"tools/blood_texture/make", false, false}, Remake{"tools/gui_media/make", false, true}),
+    [](const ::testing::TestParamInfo<Remake>& info) {
+        std::string name;
+        for (const char* c = info.param.script; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
 {

@@ -219,44 +219,48 @@ TEST_F(SampleGround, EachPlacedObjectMeetsTheLandUnderItsWholeFootprint)
     // of it (at most kMostOver above it; below is buried, as a post or a wall's foot is); a wheel
     // touches it (its lowest point at most kMostOver above the land under that point); a door's foot
     // lies on the land at its highest and nowhere under it (it may stand a step above it where the
-    // land falls away along the wall).
+    // land falls away along the wall). A part that stands upright (a post, a pole, a wall) stands
+    // plumb on the slope, within kMostTilt degrees; crates, rocks and the rifle lie with the slope.
     constexpr float kMostOver = 0.3f;
+    constexpr float kMostTilt = 1.0f;
     enum class Rule { Footing, Wheel, Door };
     struct Row {
         const char* object;
         const char* mesh;  // "<node>/<mesh>"; every wheel of a vehicle for "tyre"
         Rule rule;
         float mostOver = kMostOver;
+        bool upright = false;
     };
+    constexpr bool kUpright = true;
     const Row rows[] = {
-        {"hut_a", "walls", Rule::Footing},
+        {"hut_a", "walls", Rule::Footing, kMostOver, kUpright},
         {"hut_a", "door", Rule::Door},
-        {"hut_b", "walls", Rule::Footing},
+        {"hut_b", "walls", Rule::Footing, kMostOver, kUpright},
         {"hut_b", "door", Rule::Door},
         {"crate_a", "crate", Rule::Footing},
         {"crate_b", "crate", Rule::Footing},
         {"crate_c", "crate", Rule::Footing},
         {"crate_d", "crate", Rule::Footing},
-        {"fence_a", "post_a", Rule::Footing},
-        {"fence_a", "post_b", Rule::Footing},
-        {"fence_a", "post_c", Rule::Footing},
-        {"fence_b", "post_a", Rule::Footing},
-        {"fence_b", "post_b", Rule::Footing},
-        {"fence_b", "post_c", Rule::Footing},
-        {"fence_c", "post_a", Rule::Footing},
-        {"fence_c", "post_b", Rule::Footing},
-        {"fence_c", "post_c", Rule::Footing},
-        {"fence_d", "post_a", Rule::Footing},
-        {"fence_d", "post_b", Rule::Footing},
-        {"fence_d", "post_c", Rule::Footing},
+        {"fence_a", "post_a", Rule::Footing, kMostOver, kUpright},
+        {"fence_a", "post_b", Rule::Footing, kMostOver, kUpright},
+        {"fence_a", "post_c", Rule::Footing, kMostOver, kUpright},
+        {"fence_b", "post_a", Rule::Footing, kMostOver, kUpright},
+        {"fence_b", "post_b", Rule::Footing, kMostOver, kUpright},
+        {"fence_b", "post_c", Rule::Footing, kMostOver, kUpright},
+        {"fence_c", "post_a", Rule::Footing, kMostOver, kUpright},
+        {"fence_c", "post_b", Rule::Footing, kMostOver, kUpright},
+        {"fence_c", "post_c", Rule::Footing, kMostOver, kUpright},
+        {"fence_d", "post_a", Rule::Footing, kMostOver, kUpright},
+        {"fence_d", "post_b", Rule::Footing, kMostOver, kUpright},
+        {"fence_d", "post_c", Rule::Footing, kMostOver, kUpright},
         {"jeep", "tyre", Rule::Wheel},
-        {"pole_a", "pole", Rule::Footing},
-        {"pole_b", "pole", Rule::Footing},
-        {"pole_c", "pole", Rule::Footing},
-        {"ruin_a", "wall", Rule::Footing},
-        {"ruin_b", "wall", Rule::Footing},
-        {"ruin_c", "wall", Rule::Footing},
-        {"ruin_d", "wall", Rule::Footing},
+        {"pole_a", "pole", Rule::Footing, kMostOver, kUpright},
+        {"pole_b", "pole", Rule::Footing, kMostOver, kUpright},
+        {"pole_c", "pole", Rule::Footing, kMostOver, kUpright},
+        {"ruin_a", "wall", Rule::Footing, kMostOver, kUpright},
+        {"ruin_b", "wall", Rule::Footing, kMostOver, kUpright},
+        {"ruin_c", "wall", Rule::Footing, kMostOver, kUpright},
+        {"ruin_d", "wall", Rule::Footing, kMostOver, kUpright},
         {"rock_a", "base", Rule::Footing},
         {"rock_b", "base", Rule::Footing},
         {"rock_c", "base", Rule::Footing},
@@ -300,6 +304,24 @@ TEST_F(SampleGround, EachPlacedObjectMeetsTheLandUnderItsWholeFootprint)
             ++found;
             const Clearance c = Measure(faces);
             const std::string label = std::string(row.object) + " " + name;
+            if (row.upright) {
+                // Its tilt off plumb: the angle between the up and the normal of its face that faces
+                // most nearly up (its top).
+                float mostUp = -1.0f;
+                for (size_t f = 0; f + 9 <= faces.corners.size(); f += 9) {
+                    const float* a = &faces.corners[f];
+                    const float ex = a[3] - a[0], ey = a[4] - a[1], ez = a[5] - a[2];
+                    const float fx = a[6] - a[0], fy = a[7] - a[1], fz = a[8] - a[2];
+                    const float nx = ey * fz - ez * fy, ny = ez * fx - ex * fz, nz = ex * fy - ey * fx;
+                    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    if (length > 1e-6f)
+                        mostUp = std::max(mostUp, std::fabs(ny) / length);
+                }
+                const float tilt = std::acos(std::min(1.0f, mostUp)) * 180.0f / 3.14159265f;
+                if (tilt > kMostTilt)
+                    faults += "\n  " + label + ": stands " + std::to_string(tilt) +
+                              " degrees off plumb (wanted at most " + std::to_string(kMostTilt) + ")";
+            }
             if (row.rule == Rule::Wheel) {
                 float touch = kNone, x = 0, z = 0;
                 for (size_t k = 0; k + 3 <= faces.corners.size(); k += 3) {

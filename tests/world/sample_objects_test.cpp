@@ -180,11 +180,11 @@ TEST(SampleObjects, FootingsSetTheObjectsOnTheSlopingLand)
         const char* rectangle;  // x0 z0 x1 z1 of the feet
         bool tilted;            // turned off the upright
         bool onLand;            // every corner on the land (else: at most on it, or at least on it)
-        bool above;             // nothing of them under the land (the entrance)
+        bool above;             // nothing of them under the land (the entrance, a wall along the slope)
     };
     const Case cases[] = {
         {"lie", "-4 -3 4 5", true, true, false},
-        {"along", "-15 -0.6 15 0.6", true, false, false},
+        {"along", "-15 -0.6 15 0.6", false, false, true},
         {"upright", "-2 -2 2 2", false, false, false},
         {"entrance", "-4.5 -15.8 4.5 -15", false, false, true},
     };
@@ -224,8 +224,8 @@ TEST(SampleObjects, FootingsSetTheObjectsOnTheSlopingLand)
                 EXPECT_NEAR(least, 0.0f, 0.02f) << files.objects;
                 EXPECT_NEAR(most, 0.0f, 0.02f) << files.objects;
             } else if (c.above) {
-                EXPECT_NEAR(least, 0.0f, 0.02f) << "the entrance's lowest foot is not on the land\n" << files.objects;
-                EXPECT_GT(most, 0.5f) << "the land under the entrance is level?\n" << files.objects;
+                EXPECT_NEAR(least, 0.0f, 0.02f) << "the lowest foot over the land is not on it\n" << files.objects;
+                EXPECT_GT(most, 0.5f) << "the land under the feet is level?\n" << files.objects;
             } else {
                 EXPECT_NEAR(most, 0.0f, 0.02f) << "the highest foot is not on the land\n" << files.objects;
                 EXPECT_LT(least, -0.1f) << "the land under the feet is level?\n" << files.objects;

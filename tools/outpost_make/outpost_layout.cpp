@@ -79,7 +79,7 @@ Placement Place(const MapAuthorPlan& land, float x, float z, float turn, const F
     }
     // The slopes along the object's own x and z: a least-squares plane through the land under the
     // feet, in the frame turned by the yaw alone.
-    if (footing->how == Footing::How::Along || footing->how == Footing::How::Lie) {
+    if (footing->how == Footing::How::Lie) {
         const Placement level = placed;
         double count = 0, su = 0, sw = 0, sh = 0, suu = 0, sww = 0, suw = 0, suh = 0, swh = 0;
         for (const std::array<float, 2>& foot : footing->feet) {
@@ -92,7 +92,7 @@ Placement Place(const MapAuthorPlan& land, float x, float z, float turn, const F
         const double uh = suh - su * sh / count, wh = swh - sw * sh / count;
         double slopeX = 0, slopeZ = 0;
         const double determinant = uu * ww - uw * uw;
-        if (footing->how == Footing::How::Lie && determinant > 1e-9 * (uu * ww + 1e-12)) {
+        if (determinant > 1e-9 * (uu * ww + 1e-12)) {
             slopeX = (uh * ww - wh * uw) / determinant;
             slopeZ = (wh * uu - uh * uw) / determinant;
         } else if (uu > 1e-9) {
@@ -103,6 +103,9 @@ Placement Place(const MapAuthorPlan& land, float x, float z, float turn, const F
         placed.pitch = AsWritten(static_cast<float>(-std::atan(slopeZ)));
         placed.roll = AsWritten(static_cast<float>(std::atan(slopeX / std::sqrt(1.0 + slopeZ * slopeZ))));
     }
+    // An entrance or a wall along the slope stands on its highest land, its lower parts reaching down
+    // to the land below the others; the rest sink to the lowest.
+    const bool onHighest = footing->how == Footing::How::Entrance || footing->how == Footing::How::Along;
     bool first = true;
     for (const std::array<float, 2>& foot : footing->feet) {
         const std::array<float, 3> at = Turned(placed, foot[0], footing->bottom, foot[1]);
@@ -110,8 +113,7 @@ Placement Place(const MapAuthorPlan& land, float x, float z, float turn, const F
         if (first)
             placed.height = need;
         else
-            placed.height =
-                footing->how == Footing::How::Entrance ? std::max(placed.height, need) : std::min(placed.height, need);
+            placed.height = onHighest ? std::max(placed.height, need) : std::min(placed.height, need);
         first = false;
     }
     return placed;

@@ -16,8 +16,9 @@
 //         entrance  upright, raised to the highest land under the feet: the foot of a door, none
 //                   of it under the land (the walls round it reach down to the land below);
 //         upright   upright, lowered to the lowest land under the feet: none of them over the land;
-//         along     turned within its own x-y plane (a wall or fence stays upright across its
-//                   length) to the land's slope along its x, then lowered as "upright";
+//         along     a fence or wall along the slope: upright and level (posts and walls stand
+//                   plumb), raised as "entrance" to the highest land under the feet, its posts or
+//                   its wall reaching down to the land below the others;
 //         lie       turned to the land's slope both ways, then lowered as "upright".
 //   weapon <definition> <model> <x> <z> [<turn>]
 //       a weapon lying on the land: "create weapon <definition>" (the definition of object/weapons

@@ -1,5 +1,6 @@
 // Camera set-ups and the view-matrix builders.
 #include "render/camera.h"
+#include "render/camera_orbit.h"
 
 #include <cmath>
 
@@ -21,9 +22,9 @@ float RenderGetFov()
 namespace {
 
 constexpr float kHalfPi = D3DX_PI / 2.0f;
-constexpr float kThirdPersonHeight = 10.0f;
-constexpr float kThirdPersonDistance = 30.0f;
 constexpr float kOrthoFar = 10000.0f;
+
+float g_orbitReach = kCameraOrbitDistance;
 
 void SetDeviceTransform(D3DTRANSFORMSTATETYPE state, const D3DXMATRIX& matrix)
 {
@@ -91,13 +92,13 @@ void FinishSetup(bool setViewport)
     RenderUpdateFrustum();
 }
 
-// The orbit target of the third-person view: 10 units above the player, in the base tile when asked.
+// The orbit target of the third-person view: above the player, in the base tile when asked.
 bool ThirdPersonTarget(const D3DXVECTOR3& given, D3DXVECTOR3* target)
 {
     if (!gbthirdperson.Bool() || (given.x == 0.0f && given.y == 0.0f && given.z == 0.0f) || !g_frameView.player)
         return false;
     const Vector3 at = g_frameView.player->GetPosition();
-    *target = D3DXVECTOR3(at.x, at.y + kThirdPersonHeight, at.z);
+    *target = D3DXVECTOR3(at.x, at.y + kCameraOrbitLift, at.z);
     if (g_camera.wrapToWorld) {
         s32_t tile[2];
         MapPosToCell(&target->x, g_frameView.worldSize, &target->x, tile);
@@ -180,7 +181,7 @@ void RenderSetupCamera(float x, float y, float z, float yaw, float pitch, float 
     D3DXVECTOR3 target;
     if (ThirdPersonTarget(g_camera.position, &target)) {
         CameraBuildOrbitView(&g_camera.view, &g_camera.world, &target, g_camera.thirdPersonYaw,
-                             g_camera.thirdPersonPitch, kThirdPersonDistance);
+                             g_camera.thirdPersonPitch, g_orbitReach);
         g_camera.position = target;
     } else if (g_camera.cameraObject) {
         D3DXMATRIX objectMatrix;
@@ -241,6 +242,16 @@ void RenderSetViewFromAngles(const float* position, float yaw, float pitch, floa
     D3DXMATRIX view, world;
     CameraBuildViewMatrix(&view, &world, position[0], position[1], position[2], yaw, pitch, roll);
     SetDeviceTransform(D3DTS_VIEW, view);
+}
+
+void RenderSetOrbitReach(float reach)
+{
+    g_orbitReach = reach;
+}
+
+float RenderOrbitReach()
+{
+    return g_orbitReach;
 }
 
 void RenderSetCameraObject(GraphNode* object)

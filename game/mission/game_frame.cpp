@@ -32,6 +32,7 @@
 #include "game/mission/objectives.h"
 #include "game/player/player_control.h"
 #include "game/player/player_foot_control.h"
+#include "game/view/orbit_camera.h"
 #include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
 #include "game/view/screenshot.h"
@@ -73,9 +74,6 @@ constexpr D3DCOLOR kLabelColour = 0xFFFFFF00u;
 constexpr float kSatelliteHeight = 5000.0f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
-// The third-person camera orbits a point this far above the player's feet, at this distance.
-constexpr float kThirdPersonLift = 10.0f;
-constexpr float kThirdPersonDistance = 30.0f;
 
 // A screen open holds the player's input; a game mode that keeps running keeps the world going.
 bool InputSuspended()
@@ -184,13 +182,12 @@ void Simulate(bool suspended)
 }
 
 // The player's view: in first person from the viewer's eye, in third person round the point above
-// his feet. The frame saves this camera, and the HUD's world marks are placed and measured from it.
+// his feet. The frame saves this camera, and the HUD's world marks are placed from it: from outside
+// it is the orbit the passes draw.
 void SetupPlayerCamera(const float* eye)
 {
     if (gbthirdperson.Bool()) {
-        const float* feet = GameGetPlayerPos();
-        RenderSetupCameraFov90(feet[0], feet[1] + kThirdPersonLift, feet[2], 0.0f, 0.0f, 0.0f, kThirdPersonDistance,
-                               g_camera.thirdPersonYaw, g_camera.thirdPersonPitch);
+        OrbitSetupPlayerCamera(eye);
     } else {
         RenderSetupCamera(eye[0], eye[1], eye[2], GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(),
                           1);
@@ -224,6 +221,8 @@ bool TrackIndoors(const float* eye)
 void DrawPlayerView()
 {
     const float* eye = GameGetViewPos();
+    // Every view of the frame from outside, the reflections' included, orbits as far as the land lets it.
+    OrbitFollowPlayer();
     ScenePassRun(SCENE_PASS_SECONDARY_VIEWS);
     SetupPlayerCamera(eye);
     RenderSetBatching(true);

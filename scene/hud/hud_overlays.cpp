@@ -15,6 +15,7 @@
 #include "platform/d3dx8_math.h"
 #include "render/draw2d/bitmap_font.h"
 #include "render/camera.h"
+#include "render/render_cvars.h"
 #include "render/draw2d/hud_input.h"
 #include "render/draw2d/primitives_2d.h"
 #include "render/device/render_clock.h"
@@ -320,6 +321,18 @@ void KeepLabelOnScreen(const Font* font, const char* name, const char* metres, f
     *y = minY > maxY ? (minY + maxY) * 0.5f : std::fmin(std::fmax(*y, minY), maxY);
 }
 
+HudLabelTracer g_labelTracer = nullptr;
+
+// Where the labels' distances are measured from: where the player stands, at his eye, which in first
+// person is the camera's place. From outside the camera orbits him, and the distance stays his; the
+// satellite view measures from its camera above.
+Vector3 LabelDistanceOrigin(const Vector3& cameraPlace)
+{
+    if (!gbthirdperson.Bool() || g_frameView.zoomView)
+        return cameraPlace;
+    return {g_frameView.viewPos[0], g_frameView.viewPos[1], g_frameView.viewPos[2]};
+}
+
 // The gallery of the zoomed view: previews side by side from x = 5 along the top.
 struct Gallery {
     s32_t x = 5;
@@ -481,6 +494,7 @@ void HudDrawWorldMarkers()
     const Font* font = g_hudInput.defaultFont;
     const float lineHeight = font ? kMarkerLabelScale * static_cast<float>(font->GetCharHeight()) : 0.0f;
     const Vector3 eye = {g_savedCamera.position.x, g_savedCamera.position.y, g_savedCamera.position.z};
+    const Vector3 player = LabelDistanceOrigin(eye);
     const u32_t now = RenderTicks();
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -494,6 +508,7 @@ void HudDrawWorldMarkers()
         const Vector3 position = envelope->GetPosition();
         const Vector3 d = Minus(position, eye);
         const float distance = Length(d);
+        const float fromPlayer = Length(Minus(position, player));
         if (envelope->visible) {
             RenderSetState(D3DRS_TEXTUREFACTOR, colour);
             RenderSetColorOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
@@ -505,12 +520,12 @@ void HudDrawWorldMarkers()
                            stripBottom + 10);
             }
             char metres[32];
-            std::snprintf(metres, sizeof metres, "%dm", static_cast<int>(distance * 0.1f));
+            std::snprintf(metres, sizeof metres, "%dm", static_cast<int>(fromPlayer * 0.1f));
             if (font && point && hudShown) {
                 Text(font, x * W, static_cast<float>(stripBottom + 10), envelope->name.Text(), colour);
                 Text(font, x * W, bottom * H + lineHeight + 10.0f, metres, colour);
             }
-            if (font && HudEnvelopeLabelled(envelope->kind, distance * distance)) {
+            if (font && HudEnvelopeLabelled(envelope->kind, fromPlayer * fromPlayer)) {
                 const D3DXVECTOR3 world(position.x, position.y, position.z);
                 D3DXVECTOR3 screen;
                 D3DXVec3Project(&screen, &world, &g_projectionViewport, &g_savedCamera.projection, &g_savedCamera.view,
@@ -519,6 +534,8 @@ void HudDrawWorldMarkers()
                 float sx = HudLabelX(where, screen.x, W);
                 float sy = screen.y;
                 KeepLabelOnScreen(font, envelope->name.Text(), metres, lineHeight, W, H, &sx, &sy);
+                if (g_labelTracer)
+                    g_labelTracer(envelope->name.Text(), metres, sx, sy);
                 Text(font, sx, sy, envelope->name.Text(), colour);
                 Text(font, sx, sy + lineHeight, metres, colour);
             }
@@ -687,6 +704,11 @@ int ItfText(const Font* font, int x, int y, float scale, const char* text)
 void HudSetItfTracer(HudItfTracer tracer)
 {
     g_itfTracer = tracer;
+}
+
+void HudSetLabelTracer(HudLabelTracer tracer)
+{
+    g_labelTracer = tracer;
 }
 
 void HudDrawItfList()

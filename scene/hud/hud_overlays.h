@@ -81,6 +81,10 @@ void HudDrawItfList();
 // Sees every text of the list as it is drawn (tests); null for none.
 using HudItfTracer = void (*)(const char* text, int x, int y);
 void HudSetItfTracer(HudItfTracer tracer);
+// Sees every world label as it is drawn: its name, its distance text and the screen point the name
+// stands on (tests); null for none.
+using HudLabelTracer = void (*)(const char* name, const char* distance, float x, float y);
+void HudSetLabelTracer(HudLabelTracer tracer);
 
 struct HudOverlayRequests {
     u32_t worldMarkers;

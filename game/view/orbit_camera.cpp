@@ -1,0 +1,89 @@
+#include "game/view/orbit_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/frame_view.h"
+#include "game/game_cvars.h"
+#include "game/view/game_view.h"
+#include "game/view/player_view.h"
+#include "map/trace/map_trace.h"
+#include "render/camera.h"
+#include "render/camera_orbit.h"
+#include "world/objects/dynamic_object.h"
+
+namespace {
+
+// The orbit's eye is pulled in by this much of its line at a time while the land under it is too near.
+constexpr float kReachStep = 0.5f;
+// How far beside the column under the eye the second look down goes.
+constexpr float kBesideEdge = 0.0134f;
+
+Vector3 Along(const Vector3& from, const Vector3& direction, float t)
+{
+    return {from.x + direction.x * t, from.y + direction.y * t, from.z + direction.z * t};
+}
+
+// The land (or a map mesh) between the two points, over the repetitions of the world: the fraction of
+// the way where it is met, or none.
+bool LandBetween(const Vector3& from, const Vector3& to, float* fraction)
+{
+    const float start[3] = {from.x, from.y, from.z}, end[3] = {to.x, to.y, to.z};
+    MapTraceInfo info;
+    info.flags = TRACE_TILED;
+    info.ignoreObject = nullptr;
+    info.objOptions = 0;
+    if (!MapTrace(start, end, &info))
+        return false;
+    if (fraction)
+        *fraction = info.fraction;
+    return true;
+}
+
+// The land within the clearance under the point. A column exactly on an edge between two faces can
+// slip through both: a second one beside it.
+bool LandUnder(const Vector3& point)
+{
+    for (const float beside : {0.0f, kBesideEdge}) {
+        const Vector3 top = {point.x + beside, point.y, point.z + beside};
+        if (LandBetween(top, {top.x, top.y - kOrbitLandClearance, top.z}, nullptr))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+float OrbitReachOverLand(const Vector3& target, float yaw, float pitch)
+{
+    // The orbit's line as the camera builds it: the eye lies at the reach times this from the target.
+    const Vector3 line = {std::sin(yaw), std::cos(pitch), std::cos(yaw)};
+    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
+    float reach = kCameraOrbitDistance;
+    float fraction = 0.0f;
+    if (LandBetween(target, Along(target, line, reach), &fraction))
+        reach = std::max(0.0f, reach * fraction - kOrbitLandClearance / length);
+    // A line that runs close over a slope meets no land and still puts the eye within the clearance of
+    // it, where the near plane cuts into the land: drawn in until the land under it is clear.
+    while (reach > 0.0f) {
+        if (!LandUnder(Along(target, line, reach)))
+            break;
+        reach = std::max(0.0f, reach - kReachStep / length);
+    }
+    return reach;
+}
+
+void OrbitFollowPlayer()
+{
+    RenderSetOrbitReach(kCameraOrbitDistance);
+    if (!gbthirdperson.Bool() || !g_frameView.player)
+        return;
+    const Vector3 at = g_frameView.player->GetPosition();
+    RenderSetOrbitReach(OrbitReachOverLand({at.x, at.y + kCameraOrbitLift, at.z}, g_camera.thirdPersonYaw,
+                                           g_camera.thirdPersonPitch));
+}
+
+void OrbitSetupPlayerCamera(const float* eye)
+{
+    RenderSetupCamera(eye[0], eye[1], eye[2], GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(), 1);
+}

@@ -6,14 +6,16 @@
 // - With the weapon raised, the rifle stays level on every road that changes the torso's animation
 //   in the same step (the crawl, a change of stance, a reload).
 // - In the middle of a change between crouched and prone, the torso bends as far as the legs.
-// - Every change of stance takes his torso one way from the old pose into the new one, and walking
-//   backward plays the walk's frames backwards.
+// - Every change of stance takes his torso one way from the old pose into the new one, by even
+//   steps, to where the new pose holds it when the change ends, his legs folding above the ground;
+//   walking backward plays the walk's frames backwards.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
 //   landing plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -156,36 +158,54 @@ Part PartOf(const Actor* actor, GraphNode* node)
     return part;
 }
 
-// The middle of the node's own meshes as a frame draws them, a cross-fade included (the engine's
-// walk of the drawn geometry), in the world.
-Vector3 DrawnMiddleWithFade(Actor* actor, GraphNode* node)
+// The node's own meshes as a frame draws them, a cross-fade included (the engine's walk of the
+// drawn geometry): their vertices in the world.
+std::vector<Vector3> DrawnPointsWithFade(Actor* actor, GraphNode* node)
 {
-    struct Sum {
+    struct Gather {
         GraphNode* node;
-        double x, y, z;
-        u32_t count;
-    } sum{node, 0.0, 0.0, 0.0, 0};
+        std::vector<Vector3> points;
+    } gather{node, {}};
     std::vector<u8_t> work(1u << 20);
     GeometryEnumData data;
-    data.caller = &sum;
+    data.caller = &gather;
     data.workBuffer = work.data();
     data.workBufferSize = static_cast<u32_t>(work.size());
     actor->EnumNodeGeometry(
         node,
         [](GeometryEnumData* d) {
-            auto* total = static_cast<Sum*>(d->caller);
-            if (d->node != total->node || d->vertexCount < 4)
+            auto* into = static_cast<Gather*>(d->caller);
+            if (d->node != into->node || d->vertexCount < 4)
                 return;  // another node's, or a dummy
-            for (u32_t v = 0; v < d->vertexCount; ++v) {
-                total->x += d->vertices[v * 3];
-                total->y += d->vertices[v * 3 + 1];
-                total->z += d->vertices[v * 3 + 2];
-            }
-            total->count += d->vertexCount;
+            for (u32_t v = 0; v < d->vertexCount; ++v)
+                into->points.push_back({d->vertices[v * 3], d->vertices[v * 3 + 1], d->vertices[v * 3 + 2]});
         },
         &data);
-    const double n = sum.count ? static_cast<double>(sum.count) : 1.0;
-    return {static_cast<float>(sum.x / n), static_cast<float>(sum.y / n), static_cast<float>(sum.z / n)};
+    return gather.points;
+}
+
+// The middle of the node's own meshes as a frame draws them, a cross-fade included, in the world.
+Vector3 DrawnMiddleWithFade(Actor* actor, GraphNode* node)
+{
+    const std::vector<Vector3> points = DrawnPointsWithFade(actor, node);
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (const Vector3& p : points) {
+        x += p.x;
+        y += p.y;
+        z += p.z;
+    }
+    const double n = points.empty() ? 1.0 : static_cast<double>(points.size());
+    return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n)};
+}
+
+// The height of the lowest point of the node's own meshes as a frame draws them above the actor's
+// feet.
+float DrawnLowestWithFade(Actor* actor, GraphNode* node)
+{
+    float lowest = 1e30f;
+    for (const Vector3& p : DrawnPointsWithFade(actor, node))
+        lowest = std::fmin(lowest, p.y);
+    return lowest - actor->GetPosition().y;
 }
 
 class SampleSoldierHeldPoses : public soldier_test::SampleSoldierFixture {
@@ -430,6 +450,89 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewP
                               << seen;
                 break;  // the first step away tells
             }
+        }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceFoldsHisLegsAboveTheGroundAndEndsInTheNewPoseByEvenSteps)
+{
+    // Each change of stance on its own, from the old pose settled until the new one has settled
+    // (through the cross-fade after the change), as a frame draws him:
+    // - his legs fold and unfold above the ground: their lowest point never sinks under his feet
+    //   (legs moved down whole, not bent, go into the land);
+    // - his torso goes from where the old pose holds it by even steps: no step of the change is
+    //   much larger than the others (a change that starts from a frame away from the old pose
+    //   jumps at its first step);
+    // - where the change ends his torso stands where the new pose holds it (a change whose motion
+    //   ends at another frame leaves the rest to slide in over the cross-fade).
+    const StanceChange changes[] = {
+        {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
+        {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
+        {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
+        {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
+    };
+    // The corners of his boxes may brush the ground on the way.
+    constexpr float kUnderTheGround = 0.1f;
+    // A step of the change at most this many times the middle one.
+    constexpr float kEvenSteps = 1.5f;
+    constexpr float kWhereTheNewPoseHoldsHim = 0.1f;
+    const u32_t frameTimes[] = {20, 50, 100};
+    for (const auto& change : changes) {
+        for (u32_t ms : frameTimes) {
+            const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
+            SCOPED_TRACE(what);
+            Renew();
+            m_soldier->SetHeading(2.7f);
+            ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
+            GraphNode* legs = ActorBodyNode(m_soldier);
+            GraphNode* torso = ActorTorsoNode(m_soldier);
+            float lowest = DrawnLowestWithFade(m_soldier, legs);
+            int lowestStep = -1;
+            const auto read = [&](int step) {
+                const float low = DrawnLowestWithFade(m_soldier, legs);
+                if (low < lowest) {
+                    lowest = low;
+                    lowestStep = step;
+                }
+                return DrawnMiddleWithFade(m_soldier, torso);
+            };
+            const auto above = [&](const Vector3& p) { return p.y - m_soldier->GetPosition().y; };
+            std::vector<Vector3> middles{read(-1)};
+            ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
+            for (int step = 0; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
+                Step(ms);
+                middles.push_back(read(step));
+            }
+            ASSERT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
+            const Vector3 ended = middles.back();
+            std::vector<float> steps;
+            std::string seen = std::to_string(above(middles.front())).substr(0, 5);
+            for (size_t i = 1; i < middles.size(); ++i) {
+                steps.push_back(std::fabs(above(middles[i]) - above(middles[i - 1])));
+                seen += " " + std::to_string(above(middles[i])).substr(0, 5);
+            }
+            int step = static_cast<int>(middles.size()) - 1;
+            Vector3 settled = ended;
+            for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS + 2 * ms; faded += ms) {
+                Step(ms);
+                settled = read(step++);
+            }
+            EXPECT_GT(lowest, -kUnderTheGround)
+                << what << ": at step " << lowestStep << " the lowest point of his legs is " << -lowest
+                << " under his feet (wanted on or above the ground, within " << kUnderTheGround << ")";
+            ASSERT_GE(steps.size(), 2u) << what << ": the change took one step";
+            std::vector<float> sorted = steps;
+            std::sort(sorted.begin(), sorted.end());
+            const float middle = sorted[sorted.size() / 2];
+            const size_t largest = static_cast<size_t>(std::max_element(steps.begin(), steps.end()) - steps.begin());
+            EXPECT_LE(steps[largest], kEvenSteps * middle)
+                << what << ": at step " << largest << " his torso moves " << steps[largest]
+                << " where the middle step of the change is " << middle << " (wanted at most " << kEvenSteps
+                << " times it); his torso above his feet step by step: " << seen;
+            const float off = std::hypot(ended.x - settled.x, ended.y - settled.y, ended.z - settled.z);
+            EXPECT_LT(off, kWhereTheNewPoseHoldsHim)
+                << what << ": where the change ends his torso's middle stands " << above(ended) << " above his feet, "
+                << off << " from where the new pose holds it (" << above(settled) << " above his feet)";
         }
     }
 }

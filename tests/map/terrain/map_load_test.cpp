@@ -231,6 +231,7 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
     MapAuthorPlan before = SmallLand();
     MapAuthorPlan after = SmallLand();
     MapAuthorSeededHeights(after, 11, 20.0f);
+    after.layers[1].height = 12.0f;  // the rock where the new land is high
     PackMap(before, "packing", "before.bfs");
     PackMap(after, "packing", "after.bfs");
     const auto now = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
@@ -254,27 +255,25 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
         }
     };
 
-    // What a fresh folder makes of each archive.
-    start("before.bfs", 300);
-    const std::vector<std::string> beforeCaches = CacheBytes();
-    fs::remove_all("component");
-    fs::remove_all("mission");
+    // What a fresh folder makes of the later archive.
     start("after.bfs", 100);
     const std::vector<std::string> freshCaches = CacheBytes();
-    for (size_t i = 0; i < std::size(kAllCaches); ++i) {
+    for (size_t i = 0; i < std::size(kAllCaches); ++i)
         ASSERT_NE(freshCaches[i], "(missing)") << kAllCaches[i] << " was not written";
-        ASSERT_NE(freshCaches[i], beforeCaches[i]) << kAllCaches[i] << " is the same for both lands";
-    }
     fs::remove_all("component");
     fs::remove_all("mission");
 
-    // The folder played the earlier archive, then gets the later one.
+    // The folder played the earlier archive, then gets the later one: every cache is made again (some
+    // come out as they were: the small land has one octree leaf), as a fresh folder makes it.
     start("before.bfs", 300);
     dateCaches(200);
     start("after.bfs", 100);
     const std::vector<std::string> updated = CacheBytes();
-    for (size_t i = 0; i < std::size(kAllCaches); ++i)
+    for (size_t i = 0; i < std::size(kAllCaches); ++i) {
+        EXPECT_NE(fs::last_write_time(kAllCaches[i]), secondsAgo(200))
+            << kAllCaches[i] << " was kept from the earlier archive";
         EXPECT_TRUE(updated[i] == freshCaches[i]) << kAllCaches[i] << " differs from a fresh folder's after the update";
+    }
 
     // Started again on the same archive: nothing built, nothing written.
     dateCaches(50);

@@ -248,10 +248,14 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
         ASSERT_EQ(Load(), 0);
         MapUnload();
     };
-    const auto dateCaches = [&](int age) {
+    // Whole seconds before now, for readable messages.
+    const auto age = [&](const char* path) {
+        return std::chrono::duration_cast<std::chrono::seconds>(now - fs::last_write_time(path)).count();
+    };
+    const auto dateCaches = [&](int seconds) {
         for (const char* cache : kAllCaches) {
             if (fs::exists(cache))
-                fs::last_write_time(cache, secondsAgo(age));
+                fs::last_write_time(cache, secondsAgo(seconds));
         }
     };
 
@@ -270,8 +274,7 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
     start("after.bfs", 100);
     const std::vector<std::string> updated = CacheBytes();
     for (size_t i = 0; i < std::size(kAllCaches); ++i) {
-        EXPECT_NE(fs::last_write_time(kAllCaches[i]), secondsAgo(200))
-            << kAllCaches[i] << " was kept from the earlier archive";
+        EXPECT_NE(age(kAllCaches[i]), 200) << kAllCaches[i] << " was kept from the earlier archive";
         EXPECT_TRUE(updated[i] == freshCaches[i]) << kAllCaches[i] << " differs from a fresh folder's after the update";
     }
 
@@ -281,7 +284,7 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
     const std::string console = Joined(engine_log::ConsoleLines(0));
     EXPECT_EQ(console.find("Building"), std::string::npos) << console;
     for (const char* cache : kAllCaches)
-        EXPECT_EQ(fs::last_write_time(cache), secondsAgo(50)) << cache << " was written again";
+        EXPECT_EQ(age(cache), 50) << cache << " was written again: its time in seconds ago";
     EXPECT_TRUE(CacheBytes() == freshCaches);
 }
 

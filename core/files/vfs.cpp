@@ -36,6 +36,8 @@ struct VFSCurrentFile {
 };
 
 UffFile* g_archives[VFS_MAX_ARCHIVES] = {};
+// Each archive's modification time when it was opened; -1 when it could not be had.
+std::int64_t g_archiveSeconds[VFS_MAX_ARCHIVES] = {};
 int g_archiveCount = 0;
 VFSCurrentFile g_current;
 
@@ -90,6 +92,7 @@ void DestroyArchives()
     for (int i = 0; i < g_archiveCount; ++i) {
         delete g_archives[i];
         g_archives[i] = nullptr;
+        g_archiveSeconds[i] = 0;
     }
     g_archiveCount = 0;
 }
@@ -126,6 +129,12 @@ bool VFSOpenInArchive(int slot, const char* fileName, bool binary)
     g_current.entry = entry;
     g_current.binary = binary;
     return true;
+}
+
+std::int64_t ArchiveSeconds(const char* name)
+{
+    std::int64_t seconds = 0;
+    return PlatformFileModifiedSeconds(name, &seconds) ? seconds : -1;
 }
 
 char* LoadWholeFile(const char* fileName, u32_t* sizeOut, u32_t extraBytes)
@@ -178,6 +187,7 @@ bool VFSInit()
     // Archives are read through mappings: no system call per read. A failed mapping reads through the stream.
     mainArchive->MapFile();
     g_archives[0] = mainArchive;
+    g_archiveSeconds[0] = ArchiveSeconds("main.bfs");
     g_archiveCount = 1;
     g_current.archive = mainArchive;
 
@@ -187,6 +197,7 @@ bool VFSInit()
         UffFile* archive = new (std::nothrow) UffFile(name);
         if (archive && archive->IsOpen()) {
             archive->MapFile();
+            g_archiveSeconds[g_archiveCount] = ArchiveSeconds(name);
             g_archives[g_archiveCount++] = archive;
         } else {
             delete archive;
@@ -391,6 +402,26 @@ bool VFSFindFile(const char* folder, const char* extension, VFSFindCallback call
         slot = nextArchiveWithFolder(slot - 1, folderEntry);
     }
     return reported;
+}
+
+bool VFSFileModifiedSeconds(const char* fileName, std::int64_t* seconds)
+{
+    if (!fileName || !fileName[0] || !seconds)
+        return false;
+    std::int64_t disk = 0;
+    if (VFSDiskMayHold(fileName) && PlatformFileModifiedSeconds(fileName, &disk)) {
+        *seconds = disk;
+        return true;
+    }
+    for (int slot = g_archiveCount - 1; slot >= 0; --slot) {
+        if (VFSFindEntry(g_archives[slot], fileName) >= 0) {
+            if (g_archiveSeconds[slot] < 0)
+                return false;
+            *seconds = g_archiveSeconds[slot];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool VFSFileExists(const char* folder, const char* name, int firstSlot, int lastSlot)

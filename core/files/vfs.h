@@ -1,6 +1,8 @@
 // The virtual file system: loose files in the working folder over the archives "main.bfs" and
 // "main01.bfs".."main09.bfs" (newest wins). One current file for the whole program.
 #pragma once
+#include <cstdint>
+
 #include "core/types.h"
 
 class UffFile;
@@ -26,6 +28,10 @@ using VFSFindCallback = void (*)(const char* name, const char* folder);
 // Reports the matching entries of the folder, from disk, then from the archives; true when it
 // reported any.
 bool VFSFindFile(const char* folder, const char* extension, VFSFindCallback callback, bool allEntries);
+// The modification time, in whole seconds, of what VFSOpenFile would open: the file's own on disk,
+// else that of the newest archive holding it (an archive's entries carry no times of their own).
+// False when neither has it.
+bool VFSFileModifiedSeconds(const char* fileName, std::int64_t* seconds);
 // True when folder\name exists on disk or in archive slots first..last (-1 = the newest).
 bool VFSFileExists(const char* folder, const char* name, int firstSlot, int lastSlot);
 

@@ -14,6 +14,7 @@
 #include "map/land_maps/lightmap_trace.h"
 #include "map/terrain/map_caches.h"
 #include "map/map_cvars.h"
+#include "platform/file_system.h"
 #include "platform/d3dx8_texture.h"
 #include "render/device/device_hooks.h"
 #include "render/device/render_context.h"
@@ -208,11 +209,16 @@ void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::st
     ConPrint(0, "\r");
 }
 
-// Level 0 from the cached file; true when it holds the lightmap now. A stale file that can still
-// be opened is used: only a missing or unreadable one is built anew.
-bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, const std::string& meshPath, u32_t n)
+// Level 0 from the cached file; true when it holds the lightmap now. A file on disk older than the
+// land it was lit from (the map's data file, on disk or in its archive) is built anew, so that an
+// updated land is lit afresh; a forced rebuild leaves a file that can be read as it is. A file only
+// in the archives is taken as it is.
+bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n)
 {
-    if (MapCacheIsStale(lmapPath.c_str(), meshPath.c_str())) {
+    if (PlatformFileExists(lmapPath.c_str())) {
+        if (MapCacheOlderThanSource(lmapPath.c_str(), MapGetDataPath()))
+            return false;
+    } else {
         if (!VFSOpenFile(lmapPath.c_str()))
             return false;
         VFSCloseFile();
@@ -286,7 +292,7 @@ void LightmapFilterWrapped(const float* source, float* target, u32_t n, u32_t co
     }
 }
 
-void MapBuildLightmap(const char* lightmapFolder, const char* meshFolder)
+void MapBuildLightmap(const char* lightmapFolder, const char* /*meshFolder*/)
 {
     MapReleaseLightmap();
     RenderRegisterDeviceHooks({RENDER_HOOK_LAND_LIGHTMAP, nullptr, nullptr, nullptr, RebuildOnNewDevice});
@@ -307,8 +313,7 @@ void MapBuildLightmap(const char* lightmapFolder, const char* meshFolder)
         return;
     }
     const std::string lmapPath = std::string(lightmapFolder ? lightmapFolder : "") + "\\lmap.dds";
-    const std::string meshPath = std::string(meshFolder ? meshFolder : "") + "\\mesh.lff";
-    if (dblm.Bool() || !LoadCache(surface, lmapPath, meshPath, n))
+    if (dblm.Bool() || !LoadCache(surface, lmapPath, n))
         Build(g_lightmap, surface, lmapPath, n);
     surface->Release();
 }

@@ -263,7 +263,7 @@ bool OccludersReadBytes(const void* data, size_t size)
     return true;
 }
 
-void OccludersLoadOrBuild(const char* missionFolder, const char* landFolder)
+void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
 {
     OccludersFree();
     const u32_t resolution = ResolutionSetting();
@@ -287,12 +287,10 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* landFolder)
 
     const std::string mission = missionFolder ? missionFolder : "";
     const std::string fileName = mission + "\\map.ocl";
-    const std::string source = std::string(landFolder ? landFolder : "") + "\\mesh.lff";
-    bool load = !MapCacheIsStale(fileName.c_str(), source.c_str());
-    if (!load && VFSOpenFile(fileName.c_str())) {
-        VFSCloseFile();
-        load = true;
-    }
+    // A file on disk older than the land's data file (on disk or in its archive) lists the leaves
+    // of an older land: it is built anew. One only in the archives is taken as it is.
+    const bool load = MapDiskCacheMayLoad(fileName.c_str()) && VFSOpenFile(fileName.c_str());
+    VFSCloseFile();
     if (load) {
         PlatformCreateDirectories(mission.c_str());
         u32_t size = 0;

@@ -37,7 +37,8 @@ void MapBuildHeightmap(const char* landName)
     MapFreeHeightmap();
     const std::string name = std::string("component\\land\\") + (landName ? landName : "") + "_hmap";
     const s32_t side = mihmapsize.Int();
-    if (!dbhm.Bool()) {
+    // A file on disk older than the land's data file was traced from an older land.
+    if (!dbhm.Bool() && MapDiskCacheMayLoad((name + ".tga").c_str())) {
         g_heightmap = MapGridLoad(name.c_str());
         if (g_heightmap && side > 0 && g_heightmap->size == static_cast<u32_t>(side))
             return;

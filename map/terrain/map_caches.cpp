@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files/vfs.h"
 #include "map/terrain/map_grid.h"
 #include "map/terrain/map_state.h"
 #include "platform/file_system.h"
@@ -92,12 +93,25 @@ bool MapCacheIsStale(const char* cachePath, const char* sourcePath)
     return sourceTime > cacheTime;
 }
 
+bool MapCacheOlderThanSource(const char* cachePath, const char* sourcePath)
+{
+    std::int64_t sourceTime = 0, cacheTime = 0;
+    // A source found nowhere gives nothing to compare with.
+    if (!VFSFileModifiedSeconds(sourcePath, &sourceTime))
+        return false;
+    if (!FileSeconds(cachePath, cacheTime))
+        return true;
+    return sourceTime > cacheTime;
+}
+
 bool MapDiskCacheIsStale(const char* cachePath, const char* sourcePath)
 {
-    std::int64_t sourceTime = 0;
-    if (!g_forcedRebuild && !FileSeconds(sourcePath, sourceTime))
-        return false;
-    return MapCacheIsStale(cachePath, sourcePath);
+    return g_forcedRebuild || MapCacheOlderThanSource(cachePath, sourcePath);
+}
+
+bool MapDiskCacheMayLoad(const char* cachePath)
+{
+    return !PlatformFileExists(cachePath) || !MapDiskCacheIsStale(cachePath, MapGetDataPath());
 }
 
 void MapLoadVegetationLayers(const char* folder, const EngineString* alphaNames)

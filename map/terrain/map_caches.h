@@ -31,12 +31,23 @@ void MapSetDataPath(const char* path);
 // True when the forced rebuild is on, when the cache or the source file is missing on disk, or
 // when the source was modified in a later second than the cache (the same second is up to date).
 bool MapCacheIsStale(const char* cachePath, const char* sourcePath);
-// For a cache on disk beside map data that may lie in the archives: stale as MapCacheIsStale when
-// the source is a disk file; a source only in the archives has no time to compare, so the cache
-// counts as current (unless the rebuild is forced).
+// True when the cache on disk was modified in an earlier second than its source: the source's own
+// file on disk, else the archive that holds it, so that a cache written from an older archive
+// follows the archive that replaced it. A missing cache is older; a source found nowhere has
+// nothing to compare with (false). The forced rebuild plays no part.
+bool MapCacheOlderThanSource(const char* cachePath, const char* sourcePath);
+// For a cache on disk beside map data that may lie in the archives: stale while the rebuild is
+// forced, else as MapCacheOlderThanSource.
 bool MapDiskCacheIsStale(const char* cachePath, const char* sourcePath);
+// For a map cache that may be read from disk or, when no disk file has it, from the archives: false
+// when a disk file has it that is stale (MapDiskCacheIsStale) beside the map's data file
+// (MapGetDataPath), which the land and everything derived from it are read with. A cache that lies
+// only in the archives is shipped with its data and taken as it is.
+bool MapDiskCacheMayLoad(const char* cachePath);
 // Loads the land lightmap from lightmapFolder + "\lmap.dds", or builds it and writes that file
-// (map/land_maps/lightmap.h). The staleness source is meshFolder + "\mesh.lff".
+// (map/land_maps/lightmap.h). A file on disk is built anew when it is older than the map's data file
+// (MapCacheOlderThanSource); the forced rebuild does not touch one that can be read. The mesh folder
+// names no file of its own: the land's mesh is the map's data file.
 void MapBuildLightmap(const char* lightmapFolder, const char* meshFolder);
 // The lightmap texture; null without one.
 IDirect3DTexture8* MapGetLightmapTexture();

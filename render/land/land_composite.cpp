@@ -298,7 +298,10 @@ int LandLayersTextureSave(const char* landPath, const char* missionPath, const c
         return 0;
     const std::string litFile = std::string(missionPath) + "\\" + name + "_layers.dds";
     const std::string plainFile = std::string(landPath) + "\\layers.dds";
-    if (!MapCacheRebuildForced() && LandLayersTextureLoad(litFile.c_str(), plainFile.c_str()))
+    // Files on disk older than the land's data file (on disk or in its archive) were painted from an
+    // older land; files only in the archives are taken as they are.
+    if (!MapCacheRebuildForced() && MapDiskCacheMayLoad(litFile.c_str()) && MapDiskCacheMayLoad(plainFile.c_str()) &&
+        LandLayersTextureLoad(litFile.c_str(), plainFile.c_str()))
         return 1;
     if (!LandLayersComposite(LAND_COMPOSITE_SIZE)) {
         g_mapRender.landCompositeReady = 0;

@@ -2,6 +2,8 @@
 // spellings, piecewise reads, lines, and the one current file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,6 +72,55 @@ TEST_F(VfsReadTest, DiskWinsThenTheNewestArchive)
     EXPECT_EQ(VfsReadAll("data\\b.txt"), "three-b");
     EXPECT_EQ(VfsReadAll("data\\c.txt"), "three-c");
     EXPECT_EQ(VfsReadAll("data\\d.txt"), std::nullopt);
+}
+
+// A file is dated by its own time on disk, else by the time the newest archive holding it had when
+// the file system opened it: an archive's entries keep no times.
+TEST_F(VfsReadTest, AFileIsDatedOnDiskElseByItsNewestArchive)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(WriteTestArchive("main.bfs", {{"data\\a.txt", "main-a"}, {"data\\b.txt", "main-b"}}));
+    ASSERT_TRUE(WriteTestArchive("main01.bfs", {{"data\\b.txt", "one-b"}, {"data\\c.txt", "one-c"}}));
+    ASSERT_TRUE(WriteTestArchive("main03.bfs", {{"data\\c.txt", "three-c"}}));
+    ASSERT_TRUE(WriteFileBytes("data/a.txt", "disk-a"));
+    const auto base = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    const auto seconds = [&](int before) { return base - std::chrono::seconds(before); };
+    fs::last_write_time("main.bfs", seconds(400));
+    fs::last_write_time("main01.bfs", seconds(300));
+    // The older number is the newer archive here: precedence goes by number, not by time.
+    fs::last_write_time("main03.bfs", seconds(350));
+    fs::last_write_time("data/a.txt", seconds(100));
+    ASSERT_TRUE(VFSInit());
+    // Whole seconds of the file clock as the platform reports them.
+    std::int64_t baseSeconds = 0;
+    ASSERT_TRUE(PlatformFileModifiedSeconds("data/a.txt", &baseSeconds));
+    baseSeconds += 100;
+
+    struct Case {
+        const char* name;
+        int before;  // seconds before the base; -1: no time
+    };
+    const Case cases[] = {
+        {"data\\a.txt", 100},  // on disk, over main.bfs
+        {"data\\b.txt", 300},  // main01.bfs over main.bfs
+        {"data\\c.txt", 350},  // main03.bfs over main01.bfs
+        {"data\\d.txt", -1},   // nowhere
+        {"", -1},
+    };
+    for (const Case& c : cases) {
+        std::int64_t found = 0;
+        const bool dated = VFSFileModifiedSeconds(c.name, &found);
+        EXPECT_EQ(dated, c.before >= 0) << "'" << c.name << "'";
+        if (dated && c.before >= 0) {
+            EXPECT_EQ(baseSeconds - found, c.before) << "'" << c.name << "': seconds before the base";
+        }
+    }
+    // The time the archive had when it was opened: caches this program writes come from that archive,
+    // not from one put in its place later.
+    fs::last_write_time("main01.bfs", seconds(10));
+    std::int64_t found = 0;
+    ASSERT_TRUE(VFSFileModifiedSeconds("data\\b.txt", &found));
+    EXPECT_EQ(baseSeconds - found, 300);
 }
 
 TEST_F(VfsReadTest, PathSpellingsNameTheSameEntry)

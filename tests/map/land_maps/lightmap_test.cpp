@@ -2,6 +2,7 @@
 // filtered across the grid's edges, written as "lmap.dds" and loaded from it again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -73,6 +74,7 @@ protected:
         MapReleaseLightmap();
         MapForceCacheRebuild(false);
         MapSetFolders(nullptr, nullptr);
+        MapSetDataPath("");
         g_frameView.screenOpen = false;
         g_render.device = nullptr;
         cache_test::ForgetLand();
@@ -183,40 +185,62 @@ TEST_F(Lightmap, OcclusionOnASmallGridStaysBetweenSunAndFullLight)
     }
 }
 
-// "lmap.dds" is written by the build and loaded afterwards, up to date or stale, from disk or from
-// an archive; "dblm" or a missing file builds.
-TEST_F(Lightmap, TheCacheIsWrittenThenLoadedEvenWhenStale)
+// "lmap.dds" is written by the build and loaded afterwards, from disk or from an archive, also while
+// a rebuild is forced; a file on disk older than the land it was lit from (the map's data file, on
+// disk or in its archive), "dblm" or a missing file builds.
+TEST_F(Lightmap, TheCacheIsWrittenThenLoadedUnlessOlderThanTheLand)
 {
+    MapSetDataPath("component\\land\\hills.lff");
     EXPECT_TRUE(Make());
     ASSERT_TRUE(fs::is_regular_file("mission/m1/lmap.dds"));
     const std::vector<u32_t> sunlit = Texels();
-    SunDirection(0, -1, 0);  // a build would give the ambient share only now
+    const std::string bytes = ReadFileBytes("mission/m1/lmap.dds");
+    SunDirection(0, -1, 0);  // a build gives the ambient share only now
 
-    const auto cacheTime = fs::last_write_time("mission/m1/lmap.dds");
+    const auto cacheTime = std::chrono::floor<std::chrono::seconds>(fs::last_write_time("mission/m1/lmap.dds"));
+    constexpr int kNone = 0;
     struct Case {
         const char* what;
-        int meshAge;  // seconds before the cache; negative: newer; 0: no mesh file
+        int landAge;     // seconds before the cache; negative: newer; kNone: no land file on disk
+        int archiveAge;  // the same for an archive holding the land; kNone: no archive
         bool forced;
+        bool built;
     };
     const Case cases[] = {
-        {"no mesh file", 0, false},
-        {"older mesh", 10, false},
-        {"newer mesh", -10, false},
-        {"forced rebuild", 10, true},
+        {"no land file", kNone, kNone, false, false},
+        {"older land", 10, kNone, false, false},
+        {"older land, forced rebuild", 10, kNone, true, false},
+        {"land in an older archive", kNone, 10, false, false},
+        {"newer land", -10, kNone, false, true},
+        {"land in a newer archive", kNone, -10, false, true},
+        {"older land on disk over a newer archive", 10, -10, false, false},
     };
     for (const Case& c : cases) {
-        fs::remove("component/land/mesh.lff");
-        if (c.meshAge) {
-            WriteFileBytes("component/land/mesh.lff", "mesh");
-            fs::last_write_time("component/land/mesh.lff", cacheTime - std::chrono::seconds(c.meshAge));
+        VFSShutdown();
+        fs::remove("main.bfs");
+        fs::remove("component/land/hills.lff");
+        WriteFileBytes("mission/m1/lmap.dds", bytes);
+        fs::last_write_time("mission/m1/lmap.dds", cacheTime);
+        if (c.landAge != kNone) {
+            WriteFileBytes("component/land/hills.lff", "land");
+            fs::last_write_time("component/land/hills.lff", cacheTime - std::chrono::seconds(c.landAge));
+        }
+        if (c.archiveAge != kNone) {
+            ASSERT_TRUE(WriteTestArchive("main.bfs", {{"component\\land\\hills.lff", "land"}}));
+            fs::last_write_time("main.bfs", cacheTime - std::chrono::seconds(c.archiveAge));
+            ASSERT_TRUE(VFSInit());
         }
         MapForceCacheRebuild(c.forced);
-        EXPECT_FALSE(Make()) << c.what;
-        EXPECT_EQ(Texels(), sunlit) << c.what;
+        EXPECT_EQ(Make(), c.built) << c.what;
+        MapForceCacheRebuild(false);
+        if (c.built)
+            EXPECT_EQ(Channels(Texels()[0]), Lit(0.0f)) << c.what << ": the land lit anew";
+        else
+            EXPECT_EQ(Texels(), sunlit) << c.what << ": the file's light";
     }
-    MapForceCacheRebuild(false);
+    VFSShutdown();
+    fs::remove("component/land/hills.lff");
 
-    const std::string bytes = ReadFileBytes("mission/m1/lmap.dds");
     fs::remove("mission/m1/lmap.dds");
     ASSERT_TRUE(WriteTestArchive("main.bfs", {{"mission\\m1\\lmap.dds", bytes}}));
     ASSERT_TRUE(VFSInit());

@@ -87,6 +87,63 @@ TEST_F(MapCacheStaleness, WholeSecondsDecideAndAMissingFileOrAForcedRebuildIsSta
     EXPECT_TRUE(MapDiskCacheIsStale("mission\\lmap.dds", "land\\mesh.lff"));
 }
 
+class MapCacheFollowsItsLand : public VfsTest {
+protected:
+    void TearDown() override
+    {
+        MapForceCacheRebuild(false);
+        MapSetDataPath("");
+        VfsTest::TearDown();
+    }
+};
+
+// A cache on disk is dated against the land it was made from: the land's file on disk when there is
+// one, else the archive that holds it. A cache only in the archives is taken as it is.
+TEST_F(MapCacheFollowsItsLand, ACacheOnDiskIsStaleWhenTheLandOrItsArchiveIsNewer)
+{
+    const auto second = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    const auto before = [&](int seconds) { return second - std::chrono::seconds(seconds); };
+    constexpr int kNone = -1;
+    struct Case {
+        const char* what;
+        int archiveAge, diskLandAge, cacheAge;  // seconds before now; kNone: no such file
+        bool mayLoad;
+    };
+    const Case cases[] = {
+        {"archive older than the cache", 200, kNone, 100, true},
+        {"archive in the cache's second", 100, kNone, 100, true},
+        {"archive newer than the cache", 100, kNone, 200, false},
+        {"land on disk newer, archive older", 300, 100, 200, false},
+        {"land on disk older, archive newer", 100, 300, 200, true},
+        {"cache only in the archive", 100, kNone, kNone, true},
+    };
+    MapSetDataPath("component\\land\\hills.lff");
+    for (const Case& c : cases) {
+        VFSShutdown();
+        fs::remove_all("component");
+        ASSERT_TRUE(WriteTestArchive(
+            "main.bfs", {{"component\\land\\hills.lff", "land"}, {"component\\land\\hills.oct", "packed cache"}}));
+        fs::last_write_time("main.bfs", before(c.archiveAge));
+        if (c.diskLandAge != kNone) {
+            WriteFileBytes("component/land/hills.lff", "newer land");
+            fs::last_write_time("component/land/hills.lff", before(c.diskLandAge));
+        }
+        if (c.cacheAge != kNone) {
+            WriteFileBytes("component/land/hills.oct", "cache");
+            fs::last_write_time("component/land/hills.oct", before(c.cacheAge));
+        }
+        ASSERT_TRUE(VFSInit());
+        EXPECT_EQ(MapDiskCacheMayLoad("component\\land\\hills.oct"), c.mayLoad) << c.what;
+        EXPECT_EQ(MapDiskCacheIsStale("component\\land\\hills.oct", MapGetDataPath()),
+                  c.cacheAge == kNone || !c.mayLoad)
+            << c.what;
+        // A forced rebuild makes every cache on disk stale; one only in the archives stays loadable.
+        MapForceCacheRebuild(true);
+        EXPECT_EQ(MapDiskCacheMayLoad("component\\land\\hills.oct"), c.cacheAge == kNone) << c.what << ", forced";
+        MapForceCacheRebuild(false);
+    }
+}
+
 // Only a square uncompressed 32-bit true-colour image without colour map gives a grid; its file
 // rows are bottom-up.
 TEST(MapGridTga, OnlySquareUncompressed32BitImagesAndFileRowsBottomUp)

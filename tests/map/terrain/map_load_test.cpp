@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -174,6 +175,103 @@ TEST_F(MapLoadTest, TheFirstLoadBuildsTheCachesAndTheSecondReadsThem)
     EXPECT_GT(overlayFaces, 0u);
     for (size_t i = 0; i < std::size(kCaches); ++i)
         EXPECT_EQ(fs::last_write_time(kCaches[i]), written[i]) << kCaches[i];
+}
+
+// Every cache the map load writes into the working folder.
+constexpr const char* kAllCaches[] = {
+    "component/land/hills.oct",  "component/land/hills.lvi",    "component/land/hills_hmap.tga",
+    "component/land/layers.dds", "mission/m1/hills_layers.dds", "mission/m1/lmap.dds",
+    "mission/m1/map.ocl"};
+
+// The map as a player gets it: packed into an archive at archivePath (written under folder first).
+void PackMap(const MapAuthorPlan& plan, const std::string& folder, const std::string& archivePath)
+{
+    std::string error;
+    ASSERT_TRUE(MapAuthorWrite(plan, folder, error)) << error;
+    std::vector<TestFile> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string name = fs::relative(entry.path(), folder).generic_string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        files.push_back({name, ReadFileBytes(entry.path().string())});
+    }
+    ASSERT_TRUE(WriteTestArchive(archivePath, files));
+    fs::remove_all(folder);
+}
+
+std::vector<std::string> CacheBytes()
+{
+    std::vector<std::string> bytes;
+    for (const char* cache : kAllCaches)
+        bytes.push_back(fs::exists(cache) ? ReadFileBytes(cache) : std::string("(missing)"));
+    return bytes;
+}
+
+// A folder that played one packed map and is then given another archive (an update) ends with the
+// caches a fresh folder makes from that archive; started again on the same archive, it rewrites
+// none. The archives' times are set, so that the order of the files' times does not depend on
+// the machine's speed.
+TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
+{
+    MapAuthorPlan before = SmallLand();
+    MapAuthorPlan after = SmallLand();
+    MapAuthorSeededHeights(after, 11, 20.0f);
+    after.layers[1].height = 12.0f;  // the rock where the new land is high
+    PackMap(before, "packing", "before.bfs");
+    PackMap(after, "packing", "after.bfs");
+    const auto now = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    const auto secondsAgo = [&](int seconds) { return now - std::chrono::seconds(seconds); };
+    const auto start = [&](const char* archive, int age) {
+        VFSShutdown();
+        fs::copy_file(archive, "main.bfs", fs::copy_options::overwrite_existing);
+        fs::last_write_time("main.bfs", secondsAgo(age));
+        ASSERT_TRUE(VFSInit());
+        // A start reads the land script anew.
+        DestroyScriptCache();
+        CreateScriptCache();
+        ConClear(0);
+        ASSERT_EQ(Load(), 0);
+        MapUnload();
+    };
+    // Whole seconds before now, for readable messages.
+    const auto age = [&](const char* path) {
+        return std::chrono::duration_cast<std::chrono::seconds>(now - fs::last_write_time(path)).count();
+    };
+    const auto dateCaches = [&](int seconds) {
+        for (const char* cache : kAllCaches) {
+            if (fs::exists(cache))
+                fs::last_write_time(cache, secondsAgo(seconds));
+        }
+    };
+
+    // What a fresh folder makes of the later archive.
+    start("after.bfs", 100);
+    const std::vector<std::string> freshCaches = CacheBytes();
+    for (size_t i = 0; i < std::size(kAllCaches); ++i)
+        ASSERT_NE(freshCaches[i], "(missing)") << kAllCaches[i] << " was not written";
+    fs::remove_all("component");
+    fs::remove_all("mission");
+
+    // The folder played the earlier archive, then gets the later one: every cache is made again (some
+    // come out as they were: the small land has one octree leaf), as a fresh folder makes it.
+    start("before.bfs", 300);
+    dateCaches(200);
+    start("after.bfs", 100);
+    const std::vector<std::string> updated = CacheBytes();
+    for (size_t i = 0; i < std::size(kAllCaches); ++i) {
+        EXPECT_NE(age(kAllCaches[i]), 200) << kAllCaches[i] << " was kept from the earlier archive";
+        EXPECT_TRUE(updated[i] == freshCaches[i]) << kAllCaches[i] << " differs from a fresh folder's after the update";
+    }
+
+    // Started again on the same archive: nothing built, nothing written.
+    dateCaches(50);
+    start("after.bfs", 100);
+    const std::string console = Joined(engine_log::ConsoleLines(0));
+    EXPECT_EQ(console.find("Building"), std::string::npos) << console;
+    for (const char* cache : kAllCaches)
+        EXPECT_EQ(age(cache), 50) << cache << " was written again: its time in seconds ago";
+    EXPECT_TRUE(CacheBytes() == freshCaches);
 }
 
 // A map mesh's texture is named relative to the land's own folder; a texture of that name in the

@@ -18,14 +18,18 @@ MapGrid* g_heightmap = nullptr;
 
 // The land's height under (x, z): the first surface a trace straight down through the whole map box
 // meets, tried once more a little aside when the first trace slips through a seam; the box's floor
-// where there is nothing.
+// where there is nothing. The first column of samples lies on the box's +x face, where traces find no
+// leaf: the try aside steps into the box there, not out of it (beyond lies the next copy of the world,
+// which no trace of the base tile sees).
 float HeightBelow(float x, float z, const Vector3& boxMin, const Vector3& boxMax)
 {
     constexpr float kAside = 0.031245f;
+    const float asideX = x + kAside > boxMax.x ? x - kAside : x + kAside;
+    const float asideZ = z + kAside > boxMax.z ? z - kAside : z + kAside;
     LandTraceHit hit;
     if (LandTrace({x, boxMax.y + 10.0f, z}, {x, boxMin.y - 10.0f, z}, false, &hit))
         return hit.point.y;
-    if (LandTrace({x + kAside, boxMax.y + 10.0f, z + kAside}, {x + kAside, boxMin.y - 10.0f, z + kAside}, false, &hit))
+    if (LandTrace({asideX, boxMax.y + 10.0f, asideZ}, {asideX, boxMin.y - 10.0f, asideZ}, false, &hit))
         return hit.point.y;
     return boxMin.y;
 }

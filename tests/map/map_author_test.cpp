@@ -71,15 +71,21 @@ TEST_F(MapAuthor, AMapLoadsBackWithItsGridAndBoxes)
     EXPECT_EQ(mesh_test::ReadBytes("out/mission/first/mission.def"), "land hills\n");
     EXPECT_TRUE(fs::exists("out/mission/first/mission.cfg"));
     // The clip mask: 256 cells a side (one per vegetation cell of 78.125 units), plants standing on
-    // the hill and kept out of the water round it. The fill's cell (-2, -2), its corner at (-156, -156),
-    // holds the land's corner under the water and the hill's foot above it; cell (0, 0) the hill's top.
+    // the hill and kept out of the water round it and off the boxes. The fill's cell (-2, -2), its
+    // corner at (-156, -156), holds the land's corner under the water and the hill's foot above it;
+    // cell (0, 0) the hill's top with a quarter of the crate and the heightmap's step round it.
     const std::string clip = mesh_test::ReadBytes("out/mission/first/vegclip.dat");
     EXPECT_EQ(clip.substr(0, 8), std::string("\x00\x01\x00\x00\x00\x00\x00\x00", 8));
     VegetationMask vegetation;
     ASSERT_TRUE(vegetation.Load("out\\mission\\first\\vegclip.dat"));
     s32_t kind = -1;
-    vegetation.GetBlock(128, 128, &kind);
-    EXPECT_EQ(kind, VEG_KIND_FULL) << "the hill's top";
+    const VegetationMaskBlock* top = vegetation.GetBlock(128, 128, &kind);
+    ASSERT_EQ(kind, VEG_KIND_MIXED) << "the hill's top, the crate on it";
+    auto onTop = [](float along) { return static_cast<u32_t>(along / 78.125f * 32767.0f); };
+    EXPECT_EQ(top->Test(onTop(5.0f), onTop(5.0f)), 0) << "a plant on the crate";
+    EXPECT_EQ(top->Test(onTop(10.5f), onTop(5.0f)), 0) << "a plant by the crate's face";
+    EXPECT_NE(top->Test(onTop(14.0f), onTop(5.0f)), 0) << "a plant a few units off the crate";
+    EXPECT_NE(top->Test(onTop(40.0f), onTop(40.0f)), 0) << "a plant on the hill's top";
     const VegetationMaskBlock* corner = vegetation.GetBlock(126, 126, &kind);
     ASSERT_EQ(kind, VEG_KIND_MIXED) << "the land's corner";
     auto fraction = [](float along) { return static_cast<u32_t>((along + 156.0f) / 78.125f * 32767.0f); };

@@ -885,9 +885,11 @@ constexpr float kClipRoadMargin = 1.0f;
 constexpr float kClipShoreMargin = 0.25f;
 // The clip raster's step over the land.
 constexpr float kClipStep = 0.5f;
+// The game's heightmap side when the mission's "mission.cfg" sets none ("mihmapsize").
+constexpr int kDefaultHeightmapSide = 512;
 
 // Where plants may not stand, on a raster over the land every kClipStep: on a road's strip and its
-// margin, and where the water covers the land. Row k at z = -size / 2 + k x step.
+// margin, under a mesh and round it, and where the water covers the land. Row k at z = -size / 2 + k x step.
 struct ClipRaster {
     int side = 0;
     std::vector<char> clipped;
@@ -923,6 +925,21 @@ bool InTriangle(float x, float z, const float* a, const float* b, const float* c
     return (s1 >= 0.0f && s2 >= 0.0f && s3 >= 0.0f) || (s1 <= 0.0f && s2 <= 0.0f && s3 <= 0.0f);
 }
 
+// The side of the heightmap the game builds for the mission: the last "mihmapsize" line of its
+// "mission.cfg", else the game's own.
+int HeightmapSide(const MapAuthorPlan& plan)
+{
+    int side = kDefaultHeightmapSide;
+    for (const std::string& line : plan.configLines) {
+        std::istringstream words(line);
+        std::string name, equals;
+        int value = 0;
+        if (words >> name && name == "mihmapsize" && words >> equals && equals == "=" && words >> value && value > 0)
+            side = value;
+    }
+    return side;
+}
+
 bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& error)
 {
     raster.side = static_cast<int>(std::ceil(plan.size / kClipStep)) + 1;
@@ -951,6 +968,29 @@ bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& 
                         std::min({SegmentDistance(x, z, a, b), SegmentDistance(x, z, b, c), SegmentDistance(x, z, c, d),
                                   SegmentDistance(x, z, d, a)}) <= kClipRoadMargin)
                         cell = 1;
+                }
+            }
+        }
+    }
+    // The meshes: the plants' ground is the heightmap, which holds a mesh's top where it stands over
+    // the land and blends the samples round a plant along x and z, so within a sample step of a mesh
+    // seen from above, on either axis, a plant would stand on the mesh or hang in the air beside it.
+    // Each face's footprint square to the axes is grown by that step and a raster step (plant points
+    // take the clip of a raster point up to that far off).
+    const float meshMargin = plan.size / static_cast<float>(HeightmapSide(plan)) + kClipStep;
+    for (const MapAuthorMesh& mesh : plan.meshes) {
+        for (const std::array<std::uint16_t, 3>& face : mesh.faces) {
+            const float* a = mesh.vertices[face[0]].position;
+            const float* b = mesh.vertices[face[1]].position;
+            const float* c = mesh.vertices[face[2]].position;
+            const float low[2] = {std::min({a[0], b[0], c[0]}) - meshMargin, std::min({a[2], b[2], c[2]}) - meshMargin};
+            const float high[2] = {std::max({a[0], b[0], c[0]}) + meshMargin,
+                                   std::max({a[2], b[2], c[2]}) + meshMargin};
+            for (int j = index(low[1]); j <= index(high[1]) + 1 && j < raster.side; ++j) {
+                for (int i = index(low[0]); i <= index(high[0]) + 1 && i < raster.side; ++i) {
+                    const float x = coordinate(i), z = coordinate(j);
+                    if (x >= low[0] && x <= high[0] && z >= low[1] && z <= high[1])
+                        raster.clipped[static_cast<size_t>(j) * raster.side + i] = 1;
                 }
             }
         }
@@ -991,7 +1031,8 @@ void PutWord(std::string& bytes, std::uint32_t word, int size)
         bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
 }
 
-// The mission's vegetation clip mask, keeping the plants off the roads and out of the water: a grid of
+// The mission's vegetation clip mask, keeping the plants off the roads, off and away from the meshes
+// and out of the water: a grid of
 // 256 x 256 cells, each full, clear or mixed with a block of 64 x 64 bits. Only the cells over the
 // land and its eight copies round it (all that the fill reaches from the land) are looked at; the
 // others are full. Little-endian words: the side, a word kept as it is, one kind byte per cell, then

@@ -3,8 +3,8 @@
 // map: plants stand at the layer's density where the land lies within the layer's heights, and none
 // stand where it lies outside them. Each texture layer's alpha map read as the land draws it, face by
 // face: the layer covers the land at or above its height and nothing below it. And the plants the
-// fill places, cell by cell at full density through the mission's clip mask: none on the road's strip
-// and none under the pond's water.
+// fill places, cell by cell at full density through the mission's clip mask: none on the road's strip,
+// none on a box and none under the pond's water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +286,34 @@ TEST_F(SamplePlantPlaces, NoPlantStandsOnTheRoad)
     EXPECT_GT(plants, 1000) << "too few plants on the land";
     EXPECT_EQ(onRoad, 0) << onRoad << " of " << plants << " plants stand on the road's strip, first " << first
                          << " (wanted none)";
+}
+
+// The boxes stand over the land, and the plants' ground (the heightmap) holds their tops: a plant
+// within a box's footprint would stand on it.
+TEST_F(SamplePlantPlaces, NoPlantStandsOnABox)
+{
+    ASSERT_FALSE(m_plan.meshes.empty()) << "the sample map has no box";
+    int plants = 0, onBox = 0;
+    std::string first;
+    EachStandingPlant([&](const MapAuthorVegetation& veg, float x, float z) {
+        ++plants;
+        for (const MapAuthorMesh& mesh : m_plan.meshes) {
+            float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+            for (const MapAuthorVertex& v : mesh.vertices) {
+                low[0] = std::min(low[0], v.position[0]);
+                low[1] = std::min(low[1], v.position[2]);
+                high[0] = std::max(high[0], v.position[0]);
+                high[1] = std::max(high[1], v.position[2]);
+            }
+            if (x < low[0] || x > high[0] || z < low[1] || z > high[1])
+                continue;
+            if (onBox++ == 0)
+                first = veg.map + " at (" + std::to_string(x) + ", " + std::to_string(z) + ") on " + mesh.name;
+        }
+    });
+    EXPECT_GT(plants, 1000) << "too few plants on the land";
+    EXPECT_EQ(onBox, 0) << onBox << " of " << plants << " plants stand on a box's footprint, first " << first
+                        << " (wanted none)";
 }
 
 TEST_F(SamplePlantPlaces, NoPlantStandsUnderTheWater)

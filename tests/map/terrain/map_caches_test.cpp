@@ -239,9 +239,9 @@ protected:
 };
 
 // Grid row j holds z = -50 + 25 j, column c holds x = -50 + 25 (c + 1); the written file reads
-// back as the same grid. The sample on the land's corner (x = 50, z = -50) lies on two faces of the
-// octree's box at once: the walk enters no leaf there, the second try aside lies outside the land,
-// and the sample takes the map's min y.
+// back as the same grid. The last column lies on the box's +x face: the sample on the land's corner
+// (x = 50, z = -50) lies on two faces of the octree's box at once, where the walk enters no leaf, and
+// takes the land a little inside the box all the same.
 TEST_F(Heightmap, BuiltFromTheLandWrittenAndReadBackRowFlipped)
 {
     MapBuildHeightmap("hills");
@@ -251,11 +251,10 @@ TEST_F(Heightmap, BuiltFromTheLandWrittenAndReadBackRowFlipped)
     ASSERT_EQ(grid->size, 4u);
     for (int j = 0; j < 4; ++j) {
         for (int c = 0; c < 4; ++c) {
-            const bool corner = j == 0 && c == 3;
             const float expected =
-                corner ? 0.0f
-                       : (Slope(-50.0f + 25.0f * float(c + 1), -50.0f + 25.0f * float(j)) - 5.0f) * 255.0f / 30.0f;
-            EXPECT_NEAR(grid->data[j * 4 + c], std::floor(std::fmin(expected, 255.0f)), 1.0) << j << ", " << c;
+                (Slope(-50.0f + 25.0f * float(c + 1), -50.0f + 25.0f * float(j)) - 5.0f) * 255.0f / 30.0f;
+            EXPECT_NEAR(grid->data[j * 4 + c], std::floor(std::fmin(expected, 255.0f)), 1.0)
+                << "row " << j << ", column " << c << ": wanted the land's byte";
         }
     }
     const std::string bytes = ReadFileBytes("component/land/hills_hmap.tga");

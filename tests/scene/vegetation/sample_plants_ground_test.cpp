@@ -1,10 +1,14 @@
 // The ground the sample's plants and its ground-kept particles stand on: the land "hills" loaded as a
 // mission loads it, and at points all over it where a plant layer's density is not 0, the height the
-// plants and the particles take against the map traced straight down.
+// plants and the particles take against the map traced straight down; and the plants the fill places
+// through the mission's clip mask beside the map's boxes and along the map box's edges, against the
+// land the map's description makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +22,9 @@
 #include "scene/plugin_bridges/particle_host.h"
 #include "scene/plugin_bridges/particles_draw.h"
 #include "scene/vegetation/vegetation.h"
+#include "support/files.h"
 #include "support/sample_land.h"
+#include "tools/map_author/map_author.h"
 
 namespace {
 
@@ -107,5 +113,106 @@ TEST_F(SamplePlantsGround, PlantsAndGroundParticlesStandOnTheLand)
             << " off the land (wanted at most " << kMostAway * 100 << "%); median off " << median << ", 99% within "
             << nearly << ", the worst " << worst << " at " << worstAt;
         EXPECT_LT(median, 0.25f) << "median off the land " << median << " (wanted within 0.25)";
+    }
+}
+
+TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
+{
+    MapAuthorPlan plan;
+    std::string error;
+    ASSERT_TRUE(MapAuthorParse(ReadFileBytes(SampleFolder().parent_path() / "sample_map" / "map_01.txt"), ".", plan, error)) << error;
+    ASSERT_FALSE(plan.meshes.empty()) << "the sample map has no box";
+    const float size = MapGetWorldSize();
+    ASSERT_EQ(size, plan.size);
+    // How far round a box, or in from an edge, a plant is looked at.
+    constexpr float kBeside = 8.0f;
+    // The boxes' footprints seen from above: low x, low z, high x, high z.
+    std::vector<std::array<float, 4>> boxes;
+    for (const MapAuthorMesh& mesh : plan.meshes) {
+        std::array<float, 4> box{1e30f, 1e30f, -1e30f, -1e30f};
+        for (const MapAuthorVertex& v : mesh.vertices) {
+            box[0] = std::min(box[0], v.position[0]);
+            box[1] = std::min(box[1], v.position[2]);
+            box[2] = std::max(box[2], v.position[0]);
+            box[3] = std::max(box[3], v.position[2]);
+        }
+        boxes.push_back(box);
+    }
+    const float half = size / 2;
+    struct Place {
+        const char* what;
+        std::function<bool(float x, float z)> holds;
+        float near;  // how far off the land a plant may stand there
+    };
+    const Place places[] = {
+        {"on or beside a box",
+         [&](float x, float z) {
+             for (const std::array<float, 4>& b : boxes)
+                 if (x > b[0] - kBeside && x < b[2] + kBeside && z > b[1] - kBeside && z < b[3] + kBeside)
+                     return true;
+             return false;
+         },
+         kNear},
+        // The heightmap's first column lies on the box's +x face. Its corners lie in the strips beyond
+        // the outermost samples on the other edges, which read those samples' own heights.
+        // Along it the land folds between the samples, up to a unit across the 3.9 units of a step.
+        {"along the +x edge", [&](float x, float z) { return x > half - kBeside && std::fabs(z) < half - kBeside; },
+         1.0f},
+    };
+    struct Tally {
+        const Place* place = nullptr;
+        int plants = 0, away = 0;
+        float worst = 0.0f;
+        std::string worstAt;
+    };
+    std::vector<Tally> tallies;
+    for (const Place& place : places) {
+        Tally tally;
+        tally.place = &place;
+        tallies.push_back(tally);
+    }
+    struct Context {
+        const MapAuthorPlan* plan;
+        std::vector<Tally>* tallies;
+    } context{&plan, &tallies};
+    const VegetationLayer* layers = MapGetVegetationLayers();
+    const float side = rf_vegsquaresize.Float();
+    const int first = static_cast<int>(std::floor(-half / side)), last = static_cast<int>(std::floor(half / side));
+    for (int slot = 0; slot < MAP_VEGETATION_LAYER_COUNT; ++slot) {
+        if (!layers[slot].density)
+            continue;
+        for (int cz = first; cz <= last; ++cz)
+            for (int cx = first; cx <= last; ++cx)
+                VegetationCellPlants(
+                    layers[slot], slot, cx, cz, side, size, 0.0f,
+                    [](const VegetationPlant& plant, void* data) {
+                        auto* c = static_cast<Context*>(data);
+                        const float x = plant.x, z = plant.z, h = c->plan->size / 2;
+                        if (!plant.stands || std::fabs(x) >= h || std::fabs(z) >= h)
+                            return;
+                        for (Tally& t : *c->tallies) {
+                            if (!t.place->holds(x, z))
+                                continue;
+                            const float land = MapAuthorLandHeight(*c->plan, x, z);
+                            const float off = VegetationGroundHeight(x, z) - land;
+                            ++t.plants;
+                            if (std::fabs(off) <= t.place->near)
+                                continue;
+                            ++t.away;
+                            if (std::fabs(off) > std::fabs(t.worst)) {
+                                t.worst = off;
+                                std::ostringstream at;
+                                at << "(" << x << ", " << z << ") over the land at " << land;
+                                t.worstAt = at.str();
+                            }
+                        }
+                    },
+                    &context);
+    }
+    for (const Tally& t : tallies) {
+        EXPECT_GT(t.plants, 20) << "too few plants " << t.place->what;
+        EXPECT_EQ(t.away, 0) << t.away << " of " << t.plants << " plants " << t.place->what << " stand more than "
+                             << t.place->near << " off the land (wanted none), the worst " << t.worst << " at "
+                             << t.worstAt;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/frame_view.h"
 #include "game/game_cvars.h"
+#include "game/player/player_control.h"
 #include "game/view/game_view.h"
 #include "game/view/player_view.h"
 #include "map/trace/map_trace.h"
@@ -79,11 +80,19 @@ void OrbitFollowPlayer()
     if (!gbthirdperson.Bool() || !g_frameView.player)
         return;
     const Vector3 at = g_frameView.player->GetPosition();
-    RenderSetOrbitReach(OrbitReachOverLand({at.x, at.y + kCameraOrbitLift, at.z}, g_camera.thirdPersonYaw,
-                                           g_camera.thirdPersonPitch));
+    RenderSetOrbitReach(
+        OrbitReachOverLand({at.x, at.y + kCameraOrbitLift, at.z}, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch));
 }
 
 void OrbitSetupPlayerCamera(const float* eye)
 {
+    // Without the player's object the passes orbit nothing (they look from the viewer's eye): the
+    // saved view then turns round the point over the player's place.
+    if (!g_frameView.player) {
+        const float* at = GameGetPlayerPos();
+        RenderSetupCameraFov90(at[0], at[1] + kCameraOrbitLift, at[2], 0.0f, 0.0f, 0.0f, RenderOrbitReach(),
+                               g_camera.thirdPersonYaw, g_camera.thirdPersonPitch);
+        return;
+    }
     RenderSetupCamera(eye[0], eye[1], eye[2], GameGetYaw(), GameGetPitch(), g_frameView.roll, GameGetFieldOfView(), 1);
 }

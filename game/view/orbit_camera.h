@@ -21,5 +21,6 @@ void OrbitFollowPlayer();
 
 // The player's camera from outside: the orbit round the point over the player, with the view's field
 // of view, exactly as the frame's passes set it up and draw it (the frame saves it for the HUD's
-// marks). eye is the viewer's position.
+// marks). eye is the viewer's position. Without the player's object, the orbit round the point over
+// the player's place.
 void OrbitSetupPlayerCamera(const float* eye);

@@ -104,8 +104,8 @@ TEST_F(OrbitOverASlope, TheEyeStaysOverTheLandAtEveryPitchAndDirectionOnFootAndS
 
                 // The whole orbit where it stays clear of the land (the land is a plane: its line is
                 // clearest at one of its ends); drawn in, the eye stands not far over the land in the way.
-                const float wantedOver = target.y + kCameraOrbitDistance * line.y -
-                                         LandAt(target.x + kCameraOrbitDistance * line.x);
+                const float wantedOver =
+                    target.y + kCameraOrbitDistance * line.y - LandAt(target.x + kCameraOrbitDistance * line.x);
                 if (wantedOver > 3.0f)
                     EXPECT_NEAR(reach, kCameraOrbitDistance, 1e-3f) << "drawn in with the land clear";
                 else

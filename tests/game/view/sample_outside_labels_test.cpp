@@ -86,8 +86,9 @@ void Finish(const char* note = nullptr)
 std::string Notes()
 {
     return "frames: " + std::to_string(g_play.frames) + "\nshots: " + std::to_string(g_play.shots) +
-           "\nsoldier label: " + g_play.notedLabel + "\n" + g_play.places + "quit: " +
-           (g_play.quitTyped ? "typed" : "never") + "\nscreen: " + g_play.screen + "\nnote: " + g_play.note + "\n";
+           "\nsoldier label: " + g_play.notedLabel + "\n" + g_play.places +
+           "quit: " + (g_play.quitTyped ? "typed" : "never") + "\nscreen: " + g_play.screen + "\nnote: " + g_play.note +
+           "\n";
 }
 
 void SeeLabel(const char* name, const char* distance, float x, float y)
@@ -164,7 +165,8 @@ void OnFrame(bool present)
             if (Shoot(in)) {
                 g_play.notedLabel = g_play.soldierLabel;
                 const Vector3 feet = player->GetPosition(), soldierFeet = soldier->GetPosition();
-                const float at[3] = {feet.x, feet.y, feet.z}, soldierAt[3] = {soldierFeet.x, soldierFeet.y, soldierFeet.z};
+                const float at[3] = {feet.x, feet.y, feet.z},
+                            soldierAt[3] = {soldierFeet.x, soldierFeet.y, soldierFeet.z};
                 const float orbit[3] = {g_camera.thirdPersonYaw, g_camera.thirdPersonPitch, RenderOrbitReach()};
                 g_play.places = Place("player at", at) + Place("viewer at", g_frameView.viewPos) +
                                 Place("soldier at", soldierAt) + Place("orbit", orbit);
@@ -275,7 +277,8 @@ TEST_F(SampleOutsideLabels, ASoldiersLabelStandsAtHisFeetWithHisDistanceFromTheP
     const float dx = soldier[0] - viewer[0], dy = soldier[1] - viewer[1], dz = soldier[2] - viewer[2];
     const std::string metres = std::to_string(int(std::sqrt(dx * dx + dy * dy + dz * dz) * 0.1f)) + "m";
     const std::string label = sample_walk::Line(notes, "soldier label");
-    EXPECT_EQ(label.substr(0, label.find('|', std::string(kSoldier).size() + 1)), std::string(kSoldier) + "|" + metres) << notes;
+    EXPECT_EQ(label.substr(0, label.find('|', std::string(kSoldier).size() + 1)), std::string(kSoldier) + "|" + metres)
+        << notes;
 }
 
 }  // namespace

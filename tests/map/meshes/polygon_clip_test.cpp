@@ -1,9 +1,13 @@
 // The one prism clipper: polygons, quads and triangles with texture coordinates, and the overlay
-// builder's map-vertex variant, each for both windings of the clip triangle and at small sizes.
+// builder's map-vertex variant, each for both windings of the clip triangle and at small sizes; and
+// the overlay layer's upright column over two land faces that meet at a fold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "map/meshes/map_face.h"
 #include "map/meshes/polygon_clip.h"
@@ -32,6 +36,26 @@ float FanArea(const P* positions, int triangles)
         area += 0.5f * D3DXVec3Length(&cross);
     }
     return area;
+}
+
+// Twice the area of the polygon seen from above (x, z), signed by its winding.
+float AreaFromAbove(const MapVertex* corners, int count)
+{
+    float twice = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector3& a = corners[i].position;
+        const Vector3& b = corners[(i + 1) % count].position;
+        twice += a.x * b.z - b.x * a.z;
+    }
+    return twice;
+}
+
+std::string Text(const MapVertex& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g) uv (%.9g, %.9g)", double(v.position.x), double(v.position.y),
+                  double(v.position.z), double(v.u), double(v.v));
+    return text;
 }
 
 }  // namespace
@@ -122,6 +146,81 @@ TEST(PrismClipping, MapVertexTrianglesKeepTheirCoordinates)
                 EXPECT_NEAR(out[k].v, out[k].position.z / scale, 1e-3f);
                 EXPECT_LE(out[k].position.x + out[k].position.z, 4 * scale * 1.0001f);
             }
+        }
+    }
+}
+
+// Two land faces that share the edge from (0, 0, 0) to (4, 1, 4) and fold along it: one falls to
+// (4, 0, 0), the other rises to (0, 3, 4). An overlay triangle laid across the fold, at the land or
+// above it, is cut to the upright column over each face: seen from above the two pieces cover the
+// whole overlay, neither overlapping the other nor leaving a gap, and the corners of each on the
+// wall over the shared edge are the very same points (and texture coordinates) as the other's.
+TEST(ColumnClipping, PiecesOverAFoldMeetExactlyOnTheSharedWall)
+{
+    struct Case {
+        const char* what;
+        bool reversed;  // the faces' corners listed the other way round
+        int rotation;   // the overlay's corners started from this one
+        float lift;     // the overlay's height over the land's
+    };
+    const Case cases[] = {
+        {"at the land", false, 0, 0.0f},
+        {"half a unit above", false, 1, 0.5f},
+        {"ten units above", false, 2, 10.0f},
+        {"the faces wound the other way", true, 0, 0.5f},
+        {"the faces wound the other way, ten above", true, 2, 10.0f},
+    };
+    const Vector3 shared[2] = {{0, 0, 0}, {4, 1, 4}};
+    const Vector3 falling = {4, 0, 0}, rising = {0, 3, 4};
+    // The overlay: two corners over the rising face (x < z), one over the falling face (x > z).
+    const float xs[3] = {0.5f, 3.5f, 3.0f}, zs[3] = {2.5f, 1.0f, 3.5f}, ys[3] = {1.6f, 0.4f, 2.7f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapVertex faces[2][3] = {};
+        const Vector3 thirds[2] = {falling, rising};
+        for (int f = 0; f < 2; ++f) {
+            const Vector3 corners[3] = {shared[0], shared[1], thirds[f]};
+            for (int k = 0; k < 3; ++k)
+                faces[f][k].position = corners[c.reversed ? 2 - k : k];
+        }
+        MapVertex overlay[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int from = (k + c.rotation) % 3;
+            overlay[k].position = {xs[from], ys[from] + c.lift, zs[from]};
+            overlay[k].u = xs[from] / 4;
+            overlay[k].v = zs[from] / 4;
+        }
+        MapVertex pieces[2][CLIP_TRIANGLE_MAX_VERTICES];
+        int counts[2];
+        float covered = 0.0f;
+        std::vector<MapVertex> onWall[2];
+        for (int f = 0; f < 2; ++f) {
+            counts[f] = ClipPositionsToTriangleColumn(pieces[f], faces[f], overlay);
+            ASSERT_GE(counts[f], 3) << "face " << f << ": nothing of the overlay kept over it";
+            covered += std::fabs(AreaFromAbove(pieces[f], counts[f]));
+            for (int k = 0; k < counts[f]; ++k) {
+                const Vector3& p = pieces[f][k].position;
+                // Each piece stays over its own face: the falling face lies where x >= z.
+                const float side = f == 0 ? p.x - p.z : p.z - p.x;
+                EXPECT_GE(side, -1e-5f) << "face " << f << ": corner " << Text(pieces[f][k])
+                                        << " stands over the other face";
+                if (std::fabs(p.x - p.z) <= 1e-5f)
+                    onWall[f].push_back(pieces[f][k]);
+            }
+        }
+        const float whole = std::fabs(AreaFromAbove(overlay, 3));
+        EXPECT_NEAR(covered, whole, 1e-4f * whole)
+            << "the two pieces cover " << covered / 2 << " seen from above, the overlay " << whole / 2
+            << " (more: they overlap; less: a gap between them)";
+        ASSERT_EQ(onWall[0].size(), 2u) << "the piece over the falling face has not two corners on the wall";
+        ASSERT_EQ(onWall[1].size(), 2u) << "the piece over the rising face has not two corners on the wall";
+        for (const MapVertex& corner : onWall[0]) {
+            const bool same = std::any_of(onWall[1].begin(), onWall[1].end(), [&](const MapVertex& other) {
+                return corner.position.x == other.position.x && corner.position.y == other.position.y &&
+                       corner.position.z == other.position.z && corner.u == other.u && corner.v == other.v;
+            });
+            EXPECT_TRUE(same) << "the corner " << Text(corner) << " on the wall over the falling face is not one of "
+                              << "the rising face's: " << Text(onWall[1][0]) << ", " << Text(onWall[1][1]);
         }
     }
 }

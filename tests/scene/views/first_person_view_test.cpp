@@ -5,9 +5,11 @@
 // call, so a phase ends on the call that finds the time at frame 8 (N - 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "actors/actor.h"
@@ -354,7 +356,8 @@ TEST_F(FirstPersonView, ThePlayersUpdateFinishesTheReloadTheViewEndedWithoutDraw
 // at all (a phase without animation ends in the call that chose it). One press is one reload: the
 // empty magazine is swapped for a full one and one spare magazine is used, at any frame length; a
 // second reload phase would cycle the magazines again and chamber a round from the next one (31
-// rounds). The next press, once the body's reload is over, reloads again.
+// rounds). The view shows that one phase and then holds the weapon ready while the body reloads on,
+// not the reload again. The next press, once the body's reload is over, reloads again.
 TEST_F(FirstPersonView, OneReloadPhaseForOneBodyReloadWhateverItsAnimation)
 {
     const struct {
@@ -397,9 +400,24 @@ TEST_F(FirstPersonView, OneReloadPhaseForOneBodyReloadWhateverItsAnimation)
             m_a->SetMagazineRounds(0, 0);
             g_firstPersonControl.reloadFromEmpty = true;
             m_player.reloading = true;
-            for (float t = 0.0f; t < kBodyReloadSeconds; t += row.frameTime)
-                Step();
+            std::vector<u32_t> shown;  // the slots shown during the body's reload, each run once
+            for (float t = 0.0f; t < kBodyReloadSeconds; t += row.frameTime) {
+                const u32_t slot = Step();
+                if (shown.empty() || shown.back() != slot)
+                    shown.push_back(slot);
+            }
             m_player.reloading = false;
+            const auto isReload = [](u32_t slot) {
+                return slot == FP_SLOT_RELOAD || slot == FP_SLOT_RELOAD_EMPTY || slot == FP_SLOT_RELOAD_HOLSTER;
+            };
+            std::string slots;
+            for (u32_t slot : shown)
+                slots += " " + std::to_string(slot);
+            EXPECT_EQ(std::count_if(shown.begin(), shown.end(), isReload), 1)
+                << "press " << press << ": wanted one reload phase shown, then the weapon ready; slots shown:" << slots;
+            EXPECT_FALSE(isReload(shown.back()))
+                << "press " << press << ": the reload was still shown at the end of the body's reload (wanted "
+                << FP_SLOT_AIM << ", the weapon ready); slots shown:" << slots;
             RunUntilSettled(12);
             EXPECT_FALSE(g_firstPersonView.reloading) << "press " << press << ": the reload never ended";
             EXPECT_EQ(m_a->roundsInGun, 30)

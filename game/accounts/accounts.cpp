@@ -143,21 +143,40 @@ std::string& RefusedStartName()
     return name;
 }
 
-// The stored settings as the program started (its config read, no account logged in yet): a new
-// account starts from them, not from the settings of the account in force before it.
-std::vector<std::string>& StartSettings()
+// Nobody's settings: those in force while no account's are. They stand in the variables from the
+// start until the first account's settings are put in force (options set meanwhile among them), and
+// are kept then. A new account starts from them: from the variables themselves while nobody's are in
+// force, else from those kept, never from the settings another account left in force.
+struct NobodysSettings {
+    bool inForce = true;
+    std::vector<std::string> values;
+};
+
+NobodysSettings& Nobodys()
 {
-    static std::vector<std::string> values;
+    static NobodysSettings settings;
+    return settings;
+}
+
+// The variables as they stand, by stored setting.
+std::vector<std::string> SettingsOfTheMoment()
+{
+    std::vector<std::string> values;
+    for (const char* name : kAccountOptionNames) {
+        const ConsoleVar* cvar = FindCVar(name);
+        values.emplace_back(cvar ? cvar->ValueToText() : "");
+    }
     return values;
 }
 
-void KeepStartSettings()
+// An account's settings are about to be put in force: nobody's, when they stood in the variables
+// until now, are kept.
+void KeepNobodysSettings()
 {
-    StartSettings().clear();
-    for (const char* name : kAccountOptionNames) {
-        const ConsoleVar* cvar = FindCVar(name);
-        StartSettings().emplace_back(cvar ? cvar->ValueToText() : "");
-    }
+    if (!Nobodys().inForce)
+        return;
+    Nobodys().values = SettingsOfTheMoment();
+    Nobodys().inForce = false;
 }
 
 // The account whose settings the variables hold is written with them before another account's are
@@ -190,7 +209,7 @@ PlayerAccount* AccountWithLiveSettings()
 void AccountsInit()
 {
     Log("Initializing accounts...");
-    KeepStartSettings();
+    Nobodys() = NobodysSettings();
     ScannedNames().clear();
     VFSFindFile("accounts", "*", CollectAccountFile, true);
     for (const std::string& name : ScannedNames()) {
@@ -242,7 +261,7 @@ void AccountsShutdown()
     List().clear();
     LiveSettings() = nullptr;
     RefusedStartName().clear();
-    StartSettings().clear();
+    Nobodys() = NobodysSettings();
     Log("done\n");
 }
 
@@ -317,6 +336,9 @@ s32_t AccountAdd(const char*)
     if (AccountFindByName(name) || !KeepFileAside(AccountFilePath(name)))
         return Refuse("_fnmsg_account_exists", 1);
     WriteLiveSettings();
+    // Nobody's settings are the new account's: those of the moment while they are in force.
+    const std::vector<std::string> settings = Nobodys().inForce ? SettingsOfTheMoment() : Nobodys().values;
+    KeepNobodysSettings();
     as_accname.SetString(name);
     as_playername.SetString(name);
     auto* account = new PlayerAccount();
@@ -329,12 +351,12 @@ s32_t AccountAdd(const char*)
     SwitchLanguage();
     as_accname.SetString(account->name.Text());
     List().push_back(account);
-    // The new account starts from the settings the program started with (a departure: it would
-    // take the settings of the moment, those of the account in force before it, its play mode
-    // among them). Its own are in force from now on.
-    if (StartSettings().size() == ACCOUNT_OPTION_COUNT) {
+    // The new account starts from nobody's settings (a departure: it would take the settings of the
+    // moment, which while another account's are in force are that account's, its play mode among
+    // them). Its own are in force from now on.
+    if (settings.size() == ACCOUNT_OPTION_COUNT) {
         for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i)
-            account->optionValues[i].Assign(StartSettings()[static_cast<size_t>(i)].c_str());
+            account->optionValues[i].Assign(settings[static_cast<size_t>(i)].c_str());
         AccountApplySettings(*account);
         AccountPutModeInForce();
     }
@@ -355,8 +377,10 @@ s32_t AccountLogIn(const char*)
         return Refuse("_fnmsg_no_current_account", 1);
     if (!account->CheckPassword(as_curpassword.String()))
         return Refuse("_fnmsg_invalid_password", 1);
-    if (LiveSettings() != account)
-        WriteLiveSettings();
+    // Also when the account logging in is the one in force: what was set since is its own, and its
+    // stored settings, put back below, must be those.
+    WriteLiveSettings();
+    KeepNobodysSettings();
     as_accname.SetString(account->name.Text());
     as_playername.SetString(account->playerName.Text());
     language.SetString(account->language.Text());

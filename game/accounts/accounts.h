@@ -6,8 +6,9 @@
 
 struct PlayerAccount;
 
-// Reads the accounts' folder; the 29 stored settings as they stand then are those a new account
-// starts with.
+// Reads the accounts' folder. Until an account's settings are put in force the stored settings in
+// the variables are nobody's (the program's, and the options set with nobody logged in); kept then,
+// they are those a new account starts with.
 void AccountsInit();
 // Writes the logged-in account as it is now (settings, play mode, bindings, progress): every road
 // out of the program calls it once before the accounts are freed. False when there was one and its

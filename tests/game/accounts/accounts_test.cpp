@@ -55,6 +55,8 @@ TEST_F(AccountTest, CreationRefusalsLeaveListAndDiskUnchanged)
 TEST_F(AccountTest, LogInAppliesTheAccountAndLogOffWritesIt)
 {
     ASSERT_EQ(Create("bob", "Pass"), 0);
+    // Logged off, bob's settings are no longer those in force: a log-in puts his stored ones back.
+    ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
     PlayerAccount* bob = AccountFindByName("BOB");
     ASSERT_NE(bob, nullptr);
     // Stored settings: an empty boolean toggles, a number is set.

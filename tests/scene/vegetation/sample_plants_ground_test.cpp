@@ -28,9 +28,9 @@
 
 namespace {
 
-// Nearly every plant stands within this of the land; a few within a heightmap cell of a crate's or
-// the wall's edge may take some of its height, and those in the strip by the box's +x edge blend
-// towards the edge's own samples, which the builder's traces along the box's face miss.
+// Nearly every plant stands within this of the land; a few stand where the land folds between the
+// heightmap's samples, or in the strips by the map box's -x and +z edges beyond its outermost samples,
+// which read those samples' own heights.
 constexpr float kNear = 0.5f;
 constexpr float kMostAway = 0.02f;  // the share that may stand farther off
 
@@ -153,9 +153,9 @@ TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
              return false;
          },
          kNear},
-        // The heightmap's first column lies on the box's +x face. Its corners lie in the strips beyond
-        // the outermost samples on the other edges, which read those samples' own heights.
-        // Along it the land folds between the samples, up to a unit across the 3.9 units of a step.
+        // The heightmap's last column lies on the map box's +x face. Along it the land folds between
+        // the samples, up to a unit across a step of 3.9 units; its corners lie in the strips beyond
+        // the outermost samples of the -z and +z edges, which read those samples' own heights.
         {"along the +x edge", [&](float x, float z) { return x > half - kBeside && std::fabs(z) < half - kBeside; },
          1.0f},
     };

@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Remake{"tools/sky_objects/make", true, false}, Remake{"tools/gui_pictures/make", false, false},
                       Remake{"tools/gui_pictures/make_controls", false, false},
                       Remake{"tools/blood_texture/make", false, false}, Remake{"tools/gui_media/make", false, true}),
-    [](const ::testing::TestParamInfo<Remake>& info) {
+    [](const ::testing::TestParamInfo<Remake>& remake) {
         std::string name;
-        for (const char* c = info.param.script; *c; ++c)
+        for (const char* c = remake.param.script; *c; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

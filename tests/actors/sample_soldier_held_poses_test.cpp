@@ -7,7 +7,7 @@
 //   in the same step (the crawl, a change of stance, a reload).
 // - In the middle of a change between crouched and prone, the torso bends as far as the legs.
 // - Every change of stance takes his torso one way from the old pose into the new one, by even
-//   steps, to where the new pose holds it when the change ends, his legs folding above the ground;
+//   steps, to where the new pose holds it when the change ends, his legs kept on the ground;
 //   walking backward plays the walk's frames backwards.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
@@ -454,12 +454,12 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewP
     }
 }
 
-TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceFoldsHisLegsAboveTheGroundAndEndsInTheNewPoseByEvenSteps)
+TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEndsInTheNewPoseByEvenSteps)
 {
     // Each change of stance on its own, from the old pose settled until the new one has settled
     // (through the cross-fade after the change), as a frame draws him:
-    // - his legs fold and unfold above the ground: their lowest point never sinks under his feet
-    //   (legs moved down whole, not bent, go into the land);
+    // - his legs stay on the ground: their lowest point never sinks under his feet (legs moved
+    //   down whole with the hip go into the land);
     // - his torso goes from where the old pose holds it by even steps: no step of the change is
     //   much larger than the others (a change that starts from a frame away from the old pose
     //   jumps at its first step);
@@ -471,8 +471,8 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceFoldsHisLegsAboveTheGroundAndE
         {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
         {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
     };
-    // The corners of his boxes may brush the ground on the way.
-    constexpr float kUnderTheGround = 0.1f;
+    // The rounding of the turned boxes' corners.
+    constexpr float kUnderTheGround = 0.01f;
     // A step of the change at most this many times the middle one.
     constexpr float kEvenSteps = 1.5f;
     constexpr float kWhereTheNewPoseHoldsHim = 0.1f;

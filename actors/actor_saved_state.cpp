@@ -27,9 +27,37 @@ namespace {
 
 // A seated soldier stands this far under his seat's node. The sample vehicles hang that node at the
 // seated eyes, where a seated player looks out from; 17 under it, as far as a standing soldier's eyes
-// stand over his feet, his standing aim points (14 and 16 over him) fall in his seated torso and head
-// and his sight (17 over him) starts at his eyes. Lowered by 12, they stood over his head.
+// stand over his feet, his sight (17 over him) starts at his eyes. Lowered by 12, it stood over his
+// head. His aim points follow his drawn torso and head (SeatedAimPoint).
 constexpr float kSeatDrop = 17.0f;
+
+// The middle of the node's mesh as drawn in its current frame; false without a mesh.
+bool DrawnMiddle(GraphNode* node, Vector3* out)
+{
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    if (!node)
+        return false;
+    node->GetFrameBounds(box);
+    if (box[0] > box[3])
+        return false;
+    D3DXMATRIX world;
+    node->UpdateTransform(&world);
+    const D3DXVECTOR3 middle((box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f);
+    D3DXVECTOR3 placed;
+    D3DXVec3TransformCoord(&placed, &middle, &world);
+    *out = {placed.x, placed.y, placed.z};
+    return true;
+}
+
+// A seated actor's aim point of the kind: the middle of his drawn torso (the body) or head (the eye).
+bool SeatedAimPoint(const Actor* actor, s32_t kind, Vector3* out)
+{
+    if (kind == ACTOR_AIM_BODY)
+        return DrawnMiddle(ActorTorsoNode(actor), out);
+    if (kind == ACTOR_AIM_EYE)
+        return DrawnMiddle(ActorHeadNode(actor), out);
+    return false;
+}
 
 bool Excludes(const DeathAnim& entry, const char* weaponName)
 {
@@ -127,6 +155,11 @@ float Actor::GetPoseHeight(s32_t kind) const
 
 Vector3* Actor::GetAimPointForPose(Vector3* out, s32_t poseCode, s32_t kind) const
 {
+    // Seated, the seat's animation poses the body: once it has sat down (its last frame) the torso
+    // and head hang lower than the standing heights over his feet say, and a round sent at those
+    // heights passed over his head. He is aimed at where his torso and head are drawn.
+    if (inVehicle && seat && SeatedAimPoint(this, kind, out))
+        return out;
     *out = GetPosition();
     out->y += ActorPoseHeight(poseCode, kind);
     return out;

@@ -57,17 +57,26 @@ bool ValidEvent(s32_t id)
     return id >= 0 && static_cast<u32_t>(id) < MAX_AII_EVENTS;
 }
 
-// True when the body's heading lies within the tolerance of the heading to the target's spot (a
-// body's heading faces away from where it looks); a target on the body's own spot counts as faced.
-bool FacesTarget(const Actor* body, const Actor* target)
+// True when the body's heading lies within the tolerance of the heading to the point (a body's
+// heading faces away from where it looks); a point on the body's own spot counts as faced.
+bool FacesPoint(const Actor* body, const Vector3& q)
 {
     const Vector3 p = body->GetPosition();
-    const Vector3 q = target->GetPosition();
     if (q.x == p.x && q.z == p.z)
         return true;
     float off = body->GetHeading() - (std::atan2(q.x - p.x, q.z - p.z) + kActorPi);
     off = std::remainder(off, 2.0f * kActorPi);
     return std::fabs(off) <= kFacingTolerance;
+}
+
+// The body turned to one of the points the fight turns it to: the target's body or eye aim point.
+// On foot both stand over his spot; seated they are his drawn torso and head, off his spot.
+bool FacesTarget(const Actor* body, const Actor* target)
+{
+    Vector3 torso, head;
+    target->GetAimPoint(&torso, ACTOR_AIM_BODY);
+    target->GetAimPoint(&head, ACTOR_AIM_EYE);
+    return FacesPoint(body, torso) || FacesPoint(body, head);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ std::string Notes()
     std::snprintf(text, sizeof text,
                   "clock start: %lu\ndegrees from the front: %g\nframes: %d\nlock: %d\nlocked and seen: %d\n"
                   "shots: %d\nstruck: %d\nhealth before: %g\nhealth: %g\nquit: %s\nscreen: %s\nnote: %s\n",
-                  static_cast<unsigned long>(kClockStart), static_cast<double>(g_play.degreesFromFront),
-                  g_play.frames, g_play.lockFrame, g_play.lockedAndSeen, g_play.shots, g_play.struckFrame,
+                  static_cast<unsigned long>(kClockStart), static_cast<double>(g_play.degreesFromFront), g_play.frames,
+                  g_play.lockFrame, g_play.lockedAndSeen, g_play.shots, g_play.struckFrame,
                   static_cast<double>(g_play.healthBefore), static_cast<double>(g_play.health),
                   g_play.quitTyped ? "typed" : "never", g_play.screen.c_str(), g_play.note.c_str());
     return text;

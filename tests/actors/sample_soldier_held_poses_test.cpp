@@ -216,6 +216,52 @@ protected:
         Pose from;
         bool down;
     };
+    // Each change of stance on its own.
+    static inline const StanceChange kEveryChange[] = {
+        {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
+        {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
+        {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
+        {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
+    };
+    // A change of stance as frames draw him, from the old pose settled until the new one has settled
+    // (through the cross-fade after the change).
+    struct PlayedChange {
+        std::vector<Vector3> torso;  // his torso's drawn middle before the change, at each step, then the fade's
+        std::vector<float> above;    // the same, its height above his feet
+        size_t changeEnd = 0;        // the step the change ended at
+        float legsLowest = 1e30f;    // the lowest point of his drawn legs above his feet, over every step
+        int legsLowestStep = -1;
+    };
+    void PlayChange(const StanceChange& change, u32_t ms, PlayedChange* played)
+    {
+        Renew();
+        m_soldier->SetHeading(2.7f);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
+        GraphNode* legs = ActorBodyNode(m_soldier);
+        GraphNode* torso = ActorTorsoNode(m_soldier);
+        const auto read = [&](int step) {
+            const float low = DrawnLowestWithFade(m_soldier, legs);
+            if (low < played->legsLowest) {
+                played->legsLowest = low;
+                played->legsLowestStep = step;
+            }
+            played->torso.push_back(DrawnMiddleWithFade(m_soldier, torso));
+            played->above.push_back(played->torso.back().y - m_soldier->GetPosition().y);
+        };
+        read(-1);
+        ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
+        int step = 0;
+        for (; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
+            Step(ms);
+            read(step);
+        }
+        ASSERT_FALSE(m_soldier->poseChanging) << "the change did not end within 2 s";
+        played->changeEnd = played->torso.size() - 1;
+        for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS + 2 * ms; faded += ms) {
+            Step(ms);
+            read(step++);
+        }
+    }
 };
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
@@ -401,37 +447,17 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewP
     // farther from where the new pose holds it than at the step before. A change played the wrong
     // way round jumps most of the way and sinks back; a change whose end shows its first frame goes
     // down (or up) a second time in the fade from there.
-    const StanceChange changes[] = {
-        {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
-        {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
-        {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
-        {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
-    };
     // Height steps smaller than this are the rounding of the frames' blend, not a move.
     constexpr float kStill = 0.02f;
     const u32_t frameTimes[] = {20, 50, 100};
-    for (const auto& change : changes) {
+    for (const auto& change : kEveryChange) {
         for (u32_t ms : frameTimes) {
             const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
             SCOPED_TRACE(what);
-            Renew();
-            m_soldier->SetHeading(2.7f);
-            ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
-            GraphNode* torso = ActorTorsoNode(m_soldier);
-            const auto height = [&] { return DrawnMiddleWithFade(m_soldier, torso).y - m_soldier->GetPosition().y; };
-            std::vector<float> heights{height()};
-            ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
-            int step = 0;
-            for (; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
-                Step(ms);
-                heights.push_back(height());
-            }
-            ASSERT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
-            const size_t changeEnd = heights.size() - 1;
-            for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS + 2 * ms; faded += ms) {
-                Step(ms);
-                heights.push_back(height());
-            }
+            PlayedChange played;
+            ASSERT_NO_FATAL_FAILURE(PlayChange(change, ms, &played));
+            const std::vector<float>& heights = played.above;
+            const size_t changeEnd = played.changeEnd;
             const float target = heights.back();
             std::string seen;
             for (size_t i = 0; i < heights.size(); ++i)
@@ -465,57 +491,26 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEnds
     //   jumps at its first step);
     // - where the change ends his torso stands where the new pose holds it (a change whose motion
     //   ends at another frame leaves the rest to slide in over the cross-fade).
-    const StanceChange changes[] = {
-        {"standing to crouched", {"standing", ACTOR_POSE_STAND}, true},
-        {"crouched to prone", {"crouched", ACTOR_POSE_CROUCH}, true},
-        {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
-        {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
-    };
     // The rounding of the turned boxes' corners.
     constexpr float kUnderTheGround = 0.01f;
     // A step of the change at most this many times the middle one.
     constexpr float kEvenSteps = 1.5f;
     constexpr float kWhereTheNewPoseHoldsHim = 0.1f;
     const u32_t frameTimes[] = {20, 50, 100};
-    for (const auto& change : changes) {
+    for (const auto& change : kEveryChange) {
         for (u32_t ms : frameTimes) {
             const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
             SCOPED_TRACE(what);
-            Renew();
-            m_soldier->SetHeading(2.7f);
-            ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
-            GraphNode* legs = ActorBodyNode(m_soldier);
-            GraphNode* torso = ActorTorsoNode(m_soldier);
-            float lowest = DrawnLowestWithFade(m_soldier, legs);
-            int lowestStep = -1;
-            const auto read = [&](int step) {
-                const float low = DrawnLowestWithFade(m_soldier, legs);
-                if (low < lowest) {
-                    lowest = low;
-                    lowestStep = step;
-                }
-                return DrawnMiddleWithFade(m_soldier, torso);
-            };
-            const auto above = [&](const Vector3& p) { return p.y - m_soldier->GetPosition().y; };
-            std::vector<Vector3> middles{read(-1)};
-            ASSERT_TRUE(change.down ? m_soldier->PoseDown() : m_soldier->PoseUp());
-            for (int step = 0; step < 2000 / static_cast<int>(ms) && m_soldier->poseChanging; ++step) {
-                Step(ms);
-                middles.push_back(read(step));
-            }
-            ASSERT_FALSE(m_soldier->poseChanging) << what << ": the change did not end within 2 s";
-            const Vector3 ended = middles.back();
+            PlayedChange played;
+            ASSERT_NO_FATAL_FAILURE(PlayChange(change, ms, &played));
+            const float lowest = played.legsLowest;
+            const int lowestStep = played.legsLowestStep;
+            const Vector3 ended = played.torso[played.changeEnd], settled = played.torso.back();
             std::vector<float> steps;
-            std::string seen = std::to_string(above(middles.front())).substr(0, 5);
-            for (size_t i = 1; i < middles.size(); ++i) {
-                steps.push_back(std::fabs(above(middles[i]) - above(middles[i - 1])));
-                seen += " " + std::to_string(above(middles[i])).substr(0, 5);
-            }
-            int step = static_cast<int>(middles.size()) - 1;
-            Vector3 settled = ended;
-            for (u32_t faded = 0; faded <= GRAPH_NODE_BLEND_MS + 2 * ms; faded += ms) {
-                Step(ms);
-                settled = read(step++);
+            std::string seen = std::to_string(played.above.front()).substr(0, 5);
+            for (size_t i = 1; i <= played.changeEnd; ++i) {
+                steps.push_back(std::fabs(played.above[i] - played.above[i - 1]));
+                seen += " " + std::to_string(played.above[i]).substr(0, 5);
             }
             EXPECT_GT(lowest, -kUnderTheGround)
                 << what << ": at step " << lowestStep << " the lowest point of his legs is " << -lowest
@@ -531,8 +526,9 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEnds
                 << " times it); his torso above his feet step by step: " << seen;
             const float off = std::hypot(ended.x - settled.x, ended.y - settled.y, ended.z - settled.z);
             EXPECT_LT(off, kWhereTheNewPoseHoldsHim)
-                << what << ": where the change ends his torso's middle stands " << above(ended) << " above his feet, "
-                << off << " from where the new pose holds it (" << above(settled) << " above his feet)";
+                << what << ": where the change ends his torso's middle stands " << played.above[played.changeEnd]
+                << " above his feet, " << off << " from where the new pose holds it (" << played.above.back()
+                << " above his feet)";
         }
     }
 }

@@ -120,7 +120,9 @@ TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
 {
     MapAuthorPlan plan;
     std::string error;
-    ASSERT_TRUE(MapAuthorParse(ReadFileBytes(test_support::SampleFolder().parent_path() / "sample_map" / "map_01.txt"), ".", plan, error)) << error;
+    ASSERT_TRUE(MapAuthorParse(ReadFileBytes(test_support::SampleFolder().parent_path() / "sample_map" / "map_01.txt"),
+                               ".", plan, error))
+        << error;
     ASSERT_FALSE(plan.meshes.empty()) << "the sample map has no box";
     const float size = MapGetWorldSize();
     ASSERT_EQ(size, plan.size);

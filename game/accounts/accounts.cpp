@@ -337,8 +337,8 @@ s32_t AccountAdd(const char*)
         return Refuse("_fnmsg_account_exists", 1);
     WriteLiveSettings();
     // Nobody's settings are the new account's: those of the moment while they are in force.
-    const std::vector<std::string> settings = Nobodys().inForce ? SettingsOfTheMoment() : Nobodys().values;
     KeepNobodysSettings();
+    const std::vector<std::string> settings = Nobodys().values;
     as_accname.SetString(name);
     as_playername.SetString(name);
     auto* account = new PlayerAccount();

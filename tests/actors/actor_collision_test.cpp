@@ -72,16 +72,17 @@ float Apart(const Vector3& a, const Vector3& b)
 TEST_F(ActorCollision, TheBodyPushesASphereOutOfItsMeshes)
 {
     Actor* soldier = Soldier({0, 0, 0});
-    // A sphere beside the torso is pushed out of its side, one below it out of its underside, one
-    // above the legs in the torso is lifted off the top of the legs; one far off is left alone and
-    // copied to the output.
+    // A sphere beside the torso is pushed out of its side, one beside the upper legs out of theirs
+    // (kept out of reach of their other faces' edges: each face pushes in turn), one above the legs
+    // in the torso is lifted off the top of the legs; one far off is left alone and copied to the
+    // output.
     struct Case {
         const char* name;
         Vector3 centre, pushed;
     };
     const Case cases[] = {
         {"beside the torso", {5, 13, 0}, {7, 13, 0}},
-        {"in the legs, under the torso", {1, 8, 0}, {1, 4.5f, 0}},
+        {"beside the upper legs", {6.4f, 6.75f, 0}, {6.5f, 6.75f, 0}},
         {"in the torso", {0, 13, 0}, {0, 13.5f, 0}},
     };
     Vector3 out = {};

@@ -33,8 +33,8 @@ using render_test::Pixels;
 // A colour none of the soldier's lit meshes takes.
 constexpr DWORD kClear = 0xFF2050A0;
 
-// One recorded draw's box (the first mesh of the node's frame) in world space, and the pixel
-// rectangle its eight corners span on the screen.
+// One recorded draw's box in world space (each box mesh of the node's frame: a leg is an upper and
+// a lower box), and the pixel rectangle their corners span on the screen.
 struct DrawnBox {
     AnimMesh* mesh = nullptr;
     float top = -1e30f;
@@ -113,25 +113,28 @@ protected:
             drawn.mesh = call.node ? call.node->GetAnimMesh() : nullptr;
             if (!drawn.mesh)
                 continue;
-            const AnimVertexData* vertices = drawn.mesh->GetMeshVertices(static_cast<u32_t>(call.node->GetFrame()), 0);
-            if (!vertices)
-                continue;
+            const u32_t frame = static_cast<u32_t>(call.node->GetFrame());
             const D3DXMATRIX world(call.world);
-            for (int corner = 0; corner < 8; ++corner) {
-                const D3DXVECTOR3 local(corner & 1 ? vertices->boxMax.x : vertices->boxMin.x,
-                                        corner & 2 ? vertices->boxMax.y : vertices->boxMin.y,
-                                        corner & 4 ? vertices->boxMax.z : vertices->boxMin.z);
-                D3DXVECTOR3 placed, screen;
-                D3DXVec3TransformCoord(&placed, &local, &world);
-                D3DXVec3TransformCoord(&screen, &placed, &viewProjection);
-                drawn.top = std::max(drawn.top, placed.y);
-                if (screen.x < -1 || screen.x > 1 || screen.y < -1 || screen.y > 1 || screen.z < 0 || screen.z > 1)
-                    drawn.onScreen = false;
-                const float px = (screen.x + 1.0f) * 0.5f * kWidth, py = (1.0f - screen.y) * 0.5f * kHeight;
-                drawn.left = std::min(drawn.left, px);
-                drawn.right = std::max(drawn.right, px);
-                drawn.upper = std::min(drawn.upper, py);
-                drawn.lower = std::max(drawn.lower, py);
+            for (u32_t m = 0; m < drawn.mesh->frames[frame].meshes_c; ++m) {
+                const AnimVertexData* vertices = drawn.mesh->GetMeshVertices(frame, m);
+                if (drawn.mesh->frames[frame].meshes[m].dummyFrame || !vertices)
+                    continue;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const D3DXVECTOR3 local(corner & 1 ? vertices->boxMax.x : vertices->boxMin.x,
+                                            corner & 2 ? vertices->boxMax.y : vertices->boxMin.y,
+                                            corner & 4 ? vertices->boxMax.z : vertices->boxMin.z);
+                    D3DXVECTOR3 placed, screen;
+                    D3DXVec3TransformCoord(&placed, &local, &world);
+                    D3DXVec3TransformCoord(&screen, &placed, &viewProjection);
+                    drawn.top = std::max(drawn.top, placed.y);
+                    if (screen.x < -1 || screen.x > 1 || screen.y < -1 || screen.y > 1 || screen.z < 0 || screen.z > 1)
+                        drawn.onScreen = false;
+                    const float px = (screen.x + 1.0f) * 0.5f * kWidth, py = (1.0f - screen.y) * 0.5f * kHeight;
+                    drawn.left = std::min(drawn.left, px);
+                    drawn.right = std::max(drawn.right, px);
+                    drawn.upper = std::min(drawn.upper, py);
+                    drawn.lower = std::max(drawn.lower, py);
+                }
             }
             boxes.push_back(drawn);
         }

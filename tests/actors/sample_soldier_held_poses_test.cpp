@@ -9,6 +9,7 @@
 // - Every change of stance takes his torso one way from the old pose into the new one, by even
 //   steps, to where the new pose holds it when the change ends, his legs kept on the ground;
 //   walking backward plays the walk's frames backwards.
+// - Kneeling or lying, his legs fold at the knees, each piece as long as standing, feet on the ground.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
@@ -158,13 +159,13 @@ Part PartOf(const Actor* actor, GraphNode* node)
     return part;
 }
 
-// The node's own meshes as a frame draws them, a cross-fade included (the engine's walk of the
-// drawn geometry): their vertices in the world.
-std::vector<Vector3> DrawnPointsWithFade(Actor* actor, GraphNode* node)
+// The node's box meshes one by one as a frame draws them, a cross-fade included (the engine's walk of
+// the drawn geometry): each one's vertices in the world.
+std::vector<std::vector<Vector3>> DrawnBoxesWithFade(Actor* actor, GraphNode* node)
 {
     struct Gather {
         GraphNode* node;
-        std::vector<Vector3> points;
+        std::vector<std::vector<Vector3>> boxes;
     } gather{node, {}};
     std::vector<u8_t> work(1u << 20);
     GeometryEnumData data;
@@ -177,11 +178,31 @@ std::vector<Vector3> DrawnPointsWithFade(Actor* actor, GraphNode* node)
             auto* into = static_cast<Gather*>(d->caller);
             if (d->node != into->node || d->vertexCount < 4)
                 return;  // another node's, or a dummy
+            into->boxes.emplace_back();
             for (u32_t v = 0; v < d->vertexCount; ++v)
-                into->points.push_back({d->vertices[v * 3], d->vertices[v * 3 + 1], d->vertices[v * 3 + 2]});
+                into->boxes.back().push_back({d->vertices[v * 3], d->vertices[v * 3 + 1], d->vertices[v * 3 + 2]});
         },
         &data);
-    return gather.points;
+    return gather.boxes;
+}
+
+// The node's own meshes as a frame draws them, a cross-fade included: their vertices in the world.
+std::vector<Vector3> DrawnPointsWithFade(Actor* actor, GraphNode* node)
+{
+    std::vector<Vector3> points;
+    for (const std::vector<Vector3>& box : DrawnBoxesWithFade(actor, node))
+        points.insert(points.end(), box.begin(), box.end());
+    return points;
+}
+
+// A box's longest span: the distance between its farthest corners.
+float Span(const std::vector<Vector3>& box)
+{
+    float widest = 0.0f;
+    for (const Vector3& a : box)
+        for (const Vector3& b : box)
+            widest = std::fmax(widest, std::hypot(a.x - b.x, a.y - b.y, a.z - b.z));
+    return widest;
 }
 
 // The middle of the node's own meshes as a frame draws them, a cross-fade included, in the world.
@@ -530,6 +551,40 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEnds
                 << " above his feet, " << off << " from where the new pose holds it (" << played.above.back()
                 << " above his feet)";
         }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, KneelingOrLyingHisLegsFoldAtTheKneesWithTheirFeetOnTheGround)
+{
+    // Held in each stance, settled: his legs are the same pieces, each as long as standing (a leg
+    // folds at the knee; it does not shrink to a shorter box), and their lowest point lies on the
+    // ground (neither in the land nor over it).
+    constexpr float kSameLength = 0.05f;
+    constexpr float kOnTheGround = 0.05f;
+    const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
+    std::vector<float> standing;
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.name);
+        Renew();
+        m_soldier->SetHeading(2.7f);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
+        Step(GRAPH_NODE_BLEND_MS + 100);
+        GraphNode* legs = ActorBodyNode(m_soldier);
+        std::vector<float> spans;
+        for (const std::vector<Vector3>& box : DrawnBoxesWithFade(m_soldier, legs))
+            spans.push_back(Span(box));
+        if (standing.empty())
+            standing = spans;
+        ASSERT_EQ(spans.size(), standing.size()) << "his legs are " << spans.size() << " pieces " << pose.name
+                                                 << ", " << standing.size() << " standing";
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_NEAR(spans[i], standing[i], kSameLength)
+                << "piece " << i << " of his legs spans " << spans[i] << " " << pose.name << " where standing it spans "
+                << standing[i];
+        }
+        const float lowest = DrawnLowestWithFade(m_soldier, legs);
+        EXPECT_NEAR(lowest, 0.0f, kOnTheGround) << "the lowest point of his legs stands " << lowest
+                                                << " above his feet " << pose.name;
     }
 }
 

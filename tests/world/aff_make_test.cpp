@@ -192,6 +192,21 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_NEAR((half->boxMin.y + half->boxMax.y) * 0.5f, c, 1e-4f) << "its middle half way round";
              EXPECT_NEAR((half->boxMin.z + half->boxMax.z) * 0.5f, -c, 1e-4f) << "its middle half way round";
          }},
+        {"a box hung from a moving point by a hinge over three frames",
+         "frames 3\nbox shin 2 2 8 none 0 0 0 0 6 0 turn +x 0 -90 hinge 0 -1 4\n", 3, 1,
+         [](const AnimMesh& m) {
+             // Its front bottom edge slides along y on the ground while the box tips forwards over it:
+             // stood along -z first, lying along -y from the edge last, never under the ground.
+             EXPECT_TRUE(IsBox(m, 0, 0, {0, 1, -4}, {2, 2, 8}));
+             EXPECT_TRUE(IsBox(m, 2, 0, {0, 2, -1}, {2, 8, 2}));
+             for (u32_t frame = 0; frame < 3; ++frame) {
+                 const AnimVertexData* box = m.GetMeshVertices(frame, 0);
+                 EXPECT_NEAR(box->boxMax.z, 0.0f, 1e-4f) << "its lowest point on the ground, frame " << frame;
+                 EXPECT_NEAR(box->boxMin.y, frame == 0 ? 0.0f : frame == 1 ? 3.0f - 8.0f * std::sqrt(0.5f) : -2.0f,
+                             1e-4f)
+                     << "its front, frame " << frame;
+             }
+         }},
         {"a still dummy shares its vertices", "frames 2\ndummy xb1 1 2 3\n", 2, 1,
          [](const AnimMesh& m) {
              EXPECT_EQ(m.GetMeshVertices(1, 0), m.GetMeshVertices(0, 0));
@@ -283,6 +298,9 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
         {"frames 2\ndummy a 0 0 0 turn +x 0 ninety\n", "line 2: 'ninety' is not a number"},
         {"frames 2\ndummy a 0 0 0 about 1 1 1\n", "line 2: 'about' of dummy 'a' must follow a turn"},
         {"frames 2\nbox b 1 1 1 none 0 0 0 about 1 1 1\n", "line 2: 'about' of box 'b' must follow a turn"},
+        {"frames 2\nbox b 1 1 1 none 0 0 0 hinge 1 1 1\n", "line 2: 'hinge' of box 'b' must follow a turn"},
+        {"frames 2\nbox b 1 1 1 none 0 0 0 turn +x 0 9 about 0 0 0 hinge 1 1 1\n",
+         "line 2: 'hinge' of box 'b' must follow a turn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

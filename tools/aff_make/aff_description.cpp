@@ -33,6 +33,10 @@ struct Placed {
     float turnLast = 0.0f;
     bool pivots = false;
     Vector3 pivot{};
+    // Or a point of its own (from its middle, as laid before the turn) that the placement gives and
+    // it turns about: a limb hung from a moving joint, or tipping over an edge that slides.
+    bool hinged = false;
+    Vector3 hinge{};
 };
 
 // v turned about the unit axis k by the angle (radians), by the right hand.
@@ -192,6 +196,14 @@ private:
             next = 6;
         }
         size_t end = m_words.size();
+        if (end >= 4 && m_words[end - 4] == "hinge") {
+            if (end < 8 || m_words[end - 8] != "turn")
+                return Error("'hinge' of " + KindName(kind) + " '" + placed.name + "' must follow a turn");
+            if (!Point(end - 3, &placed.hinge))
+                return false;
+            placed.hinged = true;
+            end -= 4;
+        }
         if (end >= 4 && m_words[end - 4] == "about") {
             if (end < 8 || m_words[end - 8] != "turn")
                 return Error("'about' of " + KindName(kind) + " '" + placed.name + "' must follow a turn");
@@ -297,6 +309,10 @@ private:
         const Vector3 at{placed.first.x + (placed.last.x - placed.first.x) * t,
                          placed.first.y + (placed.last.y - placed.first.y) * t,
                          placed.first.z + (placed.last.z - placed.first.z) * t};
+        if (placed.hinged) {
+            const Vector3 arm = Turned(placed.hinge, placed.turnAxis, TurnAt(placed, frame));
+            return {at.x - arm.x, at.y - arm.y, at.z - arm.z};
+        }
         if (!placed.pivots)
             return at;
         const Vector3 arm = Turned({at.x - placed.pivot.x, at.y - placed.pivot.y, at.z - placed.pivot.z},

@@ -6,18 +6,22 @@
 //       The frame count (1 to 1000) and the frame rate in frames per second (default 25). Once, before
 //       the first box or dummy.
 //   box <name> <size x> <size y> <size z> <texture | none> <x> <y> <z> [<x> <y> <z>]
-//       [turn <axis> <first> <last> [about <x> <y> <z>]]
+//       [turn <axis> <first> <last> [about <x> <y> <z> | hinge <x> <y> <z>]]
 //       A box mesh of that size centred on the first placement in the first frame and on the last
 //       placement (default: the first) in the last frame; frames between lie on the straight line.
 //       Each face carries the whole texture. With "turn" the box turns about its middle as a dummy's
-//       axes do (below), and with "about" its middle turns with it about that point.
-//   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>] [turn <axis> <first> <last> [about <x> <y> <z>]]
+//       axes do (below), and with "about" its middle turns with it about that point. With "hinge" the
+//       placements are where a point of the box lies (given from its middle, as laid before the turn):
+//       the box turns about that point, which moves on the straight line (a limb hung from a joint).
+//   dummy <name> <x> <y> <z> [<x> <y> <z>] [axes <X> <Z>]
+//       [turn <axis> <first> <last> [about <x> <y> <z> | hinge <x> <y> <z>]]
 //       A dummy: a three-vertex mesh at the placement, with its axes X = +z, Y = +y, Z = +x, as
 //       graphic nodes hang on them and turn about them, or X and Z as given ("+x", "-y", ...; at right
 //       angles), and Y = X x Z. Placed over the frames like a box. With "turn" its axes turn about the
 //       axis named ("+x", "-y", ...; by the right hand: a positive angle about +x takes +y towards +z)
 //       from the first angle in the first frame to the last in the last frame, in degrees, in equal
-//       steps; with "about" its placement turns with them about that point.
+//       steps; with "about" its placement turns with them about that point, and with "hinge" it lies
+//       that far from the placement, turned with the axes.
 //   zone <name> [parent <zone>] [inside] <x> <y> <z> ...
 //       A zone record: its points (at least one), hung under an earlier zone or at the top. An inside
 //       zone (one that routes may enter) is a zone whose name contains "cross": "inside" adds

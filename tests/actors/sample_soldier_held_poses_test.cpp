@@ -575,16 +575,15 @@ TEST_F(SampleSoldierHeldPoses, KneelingOrLyingHisLegsFoldAtTheKneesWithTheirFeet
             spans.push_back(Span(box));
         if (standing.empty())
             standing = spans;
-        ASSERT_EQ(spans.size(), standing.size()) << "his legs are " << spans.size() << " pieces " << pose.name
-                                                 << ", " << standing.size() << " standing";
+        ASSERT_EQ(spans.size(), standing.size())
+            << "his legs are " << spans.size() << " pieces " << pose.name << ", " << standing.size() << " standing";
         for (size_t i = 0; i < spans.size(); ++i) {
-            EXPECT_NEAR(spans[i], standing[i], kSameLength)
-                << "piece " << i << " of his legs spans " << spans[i] << " " << pose.name << " where standing it spans "
-                << standing[i];
+            EXPECT_NEAR(spans[i], standing[i], kSameLength) << "piece " << i << " of his legs spans " << spans[i] << " "
+                                                            << pose.name << " where standing it spans " << standing[i];
         }
         const float lowest = DrawnLowestWithFade(m_soldier, legs);
-        EXPECT_NEAR(lowest, 0.0f, kOnTheGround) << "the lowest point of his legs stands " << lowest
-                                                << " above his feet " << pose.name;
+        EXPECT_NEAR(lowest, 0.0f, kOnTheGround)
+            << "the lowest point of his legs stands " << lowest << " above his feet " << pose.name;
     }
 }
 

@@ -202,7 +202,10 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              for (u32_t frame = 0; frame < 3; ++frame) {
                  const AnimVertexData* box = m.GetMeshVertices(frame, 0);
                  EXPECT_NEAR(box->boxMax.z, 0.0f, 1e-4f) << "its lowest point on the ground, frame " << frame;
-                 EXPECT_NEAR(box->boxMin.y, frame == 0 ? 0.0f : frame == 1 ? 3.0f - 8.0f * std::sqrt(0.5f) : -2.0f,
+                 EXPECT_NEAR(box->boxMin.y,
+                             frame == 0   ? 0.0f
+                             : frame == 1 ? 3.0f - 8.0f * std::sqrt(0.5f)
+                                          : -2.0f,
                              1e-4f)
                      << "its front, frame " << frame;
              }

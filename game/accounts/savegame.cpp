@@ -300,6 +300,7 @@ bool SavegameApply(const Savegame& savegame)
         g_playerFoot.eyeHeight = stance == ACTOR_POSE_CROUCH  ? kPlayerEyeCrouch
                                  : stance == ACTOR_POSE_PRONE ? kPlayerEyeProne
                                                               : kPlayerEyeStand;
+        g_playerFoot.eyeHeightPlaced = g_playerFoot.eyeHeight;
         g_playerFoot.poseChangeRunning = 0;
         g_playerFoot.rising = 0;
     }

@@ -199,6 +199,15 @@ void FallAndCollide(Actor* soldier, float* player, s32_t pose, bool underWater, 
     const float t = g_frameView.frameTime;
     const float eye = foot.eyeHeight;
     bool falling = false;
+    // An eye height lowered since the last step (a change of stance, the crouch key) takes the eye
+    // down with it: the feet stay where they stood. Left to the fall below, the eye hung there while
+    // gravity caught up, and the soldier placed an eye height under it rose off the ground for a
+    // fifth of a second at every "get down". A raised eye height needs nothing: the landing lifts the
+    // eye to the standing height.
+    const float lowered = foot.eyeHeightPlaced - eye;
+    foot.eyeHeightPlaced = eye;
+    if (lowered > 0.0f && !gbghost.Bool())
+        player[1] -= lowered;
     if (gbghost.Bool()) {
         std::memcpy(foot.previousPosition, player, sizeof foot.previousPosition);
         GameSetPlayerClimbState(GameIsPlayerOnLadder() != 0, false);

@@ -45,6 +45,7 @@ struct PlayerFootState {
     float lean = 0.0f;      // -1 .. 1
     float leanRoll = 0.0f;  // radians, within +-15 degrees
     float eyeHeight = kPlayerEyeStand;
+    float eyeHeightPlaced = kPlayerEyeStand;  // the eye height the last fall and collision step placed the eye at
     float previousPosition[3] = {};
     float lastLocated[3] = {};
     IndoorPosition indoor = {};

@@ -534,6 +534,69 @@ TEST_F(PlayerFootInWorld, UnderACeilingCloserThan7TheEyeStaysCrouched)
     EXPECT_EQ(g_playerFoot.eyeHeight, kPlayerEyeStand);
 }
 
+TEST_F(PlayerFootInWorld, EveryRoadThatLowersOrRaisesTheEyeKeepsTheFeetOnTheFloor)
+{
+    // The land is at height 0: at every frame of each road the soldier under the eye stands on it,
+    // and the eye stands its height over him (in first person and from outside alike).
+    struct Road {
+        const char* what;
+        int downsFirst;  // "get down" pressed this many times first, each change let end
+        u8_t held;       // the road's key, held one frame
+        u8_t keptHeld;   // held every frame after (or none)
+    };
+    constexpr u8_t kNone = ACTION_COUNT;
+    const Road roads[] = {
+        {"standing to crouched", 0, ACTION_MODE_DOWN, kNone},
+        {"crouched to prone", 1, ACTION_MODE_DOWN, kNone},
+        {"prone to crouched", 2, ACTION_MODE_UP, kNone},
+        {"crouched to standing", 1, ACTION_MODE_UP, kNone},
+        {"holding the crouch key", 0, ACTION_CROUCH, ACTION_CROUCH},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        // Standing on the floor first (the road before may have left him down), then the road's start.
+        const auto settle = [&] {
+            for (int i = 0; i < 100 && (g_playerFoot.poseChangeRunning || m_soldier->poseChanging); ++i)
+                Step({});
+        };
+        for (int i = 0; i < 3 && m_soldier->GetActorPose() != ACTOR_POSE_STAND; ++i) {
+            Step({ACTION_MODE_UP});
+            settle();
+        }
+        for (int i = 0; i < 40; ++i)
+            Step({});
+        ASSERT_EQ(m_soldier->GetActorPose(), ACTOR_POSE_STAND);
+        ASSERT_EQ(g_playerFoot.eyeHeight, kPlayerEyeStand);
+        Place(0.0f, kPlayerEyeStand, 0.0f);
+        for (int i = 0; i < road.downsFirst; ++i) {
+            Step({ACTION_MODE_DOWN});
+            settle();
+        }
+        const float eyeBefore = g_playerFoot.eyeHeight;
+        Step({road.held});
+        float worst = 0.0f;
+        int worstFrame = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            const float feet = m_soldier->GetPosition().y;
+            if (std::fabs(feet) > std::fabs(worst)) {
+                worst = feet;
+                worstFrame = frame;
+            }
+            EXPECT_NEAR(GameGetPlayerPos()[1] - feet, g_playerFoot.eyeHeight, 1e-3f) << "frame " << frame;
+            if (road.keptHeld != kNone)
+                Step({road.keptHeld});
+            else
+                Step({});
+        }
+        EXPECT_NE(g_playerFoot.eyeHeight, eyeBefore) << "the eye did not move";
+        if (road.keptHeld != kNone)
+            Step({}, {road.keptHeld});
+        EXPECT_LT(std::fabs(worst), 0.01f) << "at frame " << worstFrame << " the soldier's feet stand " << worst
+                                           << " over the floor (the eye height going from " << eyeBefore << " to "
+                                           << g_playerFoot.eyeHeight << ")";
+    }
+}
+
 // Whatever the sweeps do, the eye ends no lower than the standing height over the floor: standing
 // still beside the soldier, walking past him and landing beside him (and swimming, below).
 TEST_F(PlayerFootInWorld, ASoldiersBodyPushingTheLowerSweepDownLeavesTheEyeAtStandingHeight)

@@ -591,9 +591,9 @@ TEST_F(PlayerFootInWorld, EveryRoadThatLowersOrRaisesTheEyeKeepsTheFeetOnTheFloo
         EXPECT_NE(g_playerFoot.eyeHeight, eyeBefore) << "the eye did not move";
         if (road.keptHeld != kNone)
             Step({}, {road.keptHeld});
-        EXPECT_LT(std::fabs(worst), 0.01f) << "at frame " << worstFrame << " the soldier's feet stand " << worst
-                                           << " over the floor (the eye height going from " << eyeBefore << " to "
-                                           << g_playerFoot.eyeHeight << ")";
+        EXPECT_LT(std::fabs(worst), 0.01f)
+            << "at frame " << worstFrame << " the soldier's feet stand " << worst
+            << " over the floor (the eye height going from " << eyeBefore << " to " << g_playerFoot.eyeHeight << ")";
     }
 }
 

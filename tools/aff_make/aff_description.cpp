@@ -196,22 +196,9 @@ private:
             next = 6;
         }
         size_t end = m_words.size();
-        if (end >= 4 && m_words[end - 4] == "hinge") {
-            if (end < 8 || m_words[end - 8] != "turn")
-                return Error("'hinge' of " + KindName(kind) + " '" + placed.name + "' must follow a turn");
-            if (!Point(end - 3, &placed.hinge))
-                return false;
-            placed.hinged = true;
-            end -= 4;
-        }
-        if (end >= 4 && m_words[end - 4] == "about") {
-            if (end < 8 || m_words[end - 8] != "turn")
-                return Error("'about' of " + KindName(kind) + " '" + placed.name + "' must follow a turn");
-            if (!Point(end - 3, &placed.pivot))
-                return false;
-            placed.pivots = true;
-            end -= 4;
-        }
+        if (!PointAfterTurn("hinge", placed, &end, &placed.hinged, &placed.hinge) ||
+            !PointAfterTurn("about", placed, &end, &placed.pivots, &placed.pivot))
+            return false;
         if (end >= 4 && m_words[end - 4] == "turn") {
             if (!Axis(end - 3, &placed.turnAxis) || !Number(end - 2, &placed.turnFirst) ||
                 !Number(end - 1, &placed.turnLast))
@@ -240,6 +227,22 @@ private:
     }
 
     static std::string KindName(Placed::Kind kind) { return kind == Placed::Box ? "box" : "dummy"; }
+
+    // A point the line ends with after its turn, named by the word ("about", "hinge"): read when the
+    // line's last words up to *end give it, which then ends before them.
+    bool PointAfterTurn(const char* word, const Placed& placed, size_t* end, bool* given, Vector3* point)
+    {
+        if (*end < 4 || m_words[*end - 4] != word)
+            return true;
+        if (*end < 8 || m_words[*end - 8] != "turn")
+            return Error(std::string("'") + word + "' of " + KindName(placed.kind) + " '" + placed.name +
+                         "' must follow a turn");
+        if (!Point(*end - 3, point))
+            return false;
+        *given = true;
+        *end -= 4;
+        return true;
+    }
 
     bool Zone()
     {

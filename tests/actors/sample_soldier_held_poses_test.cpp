@@ -283,6 +283,24 @@ protected:
             read(step++);
         }
     }
+    // Plays each change of stance on its own at 20, 50 and 100 ms frames, each under a trace that
+    // names it, and hands it to the check: check(change, what, played). A fatal failure ends the test.
+    template <typename Check>
+    void ForEachPlayedChange(Check check)
+    {
+        const u32_t frameTimes[] = {20, 50, 100};
+        for (const auto& change : kEveryChange) {
+            for (u32_t ms : frameTimes) {
+                const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
+                SCOPED_TRACE(what);
+                PlayedChange played;
+                ASSERT_NO_FATAL_FAILURE(PlayChange(change, ms, &played));
+                check(change, what, played);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
 };
 
 TEST_F(SampleSoldierHeldPoses, AimingPointsTheDrawnBarrelAlongThePitchOfHisLook)
@@ -470,35 +488,26 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceTakesHisTorsoOneWayIntoTheNewP
     // down (or up) a second time in the fade from there.
     // Height steps smaller than this are the rounding of the frames' blend, not a move.
     constexpr float kStill = 0.02f;
-    const u32_t frameTimes[] = {20, 50, 100};
-    for (const auto& change : kEveryChange) {
-        for (u32_t ms : frameTimes) {
-            const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
-            SCOPED_TRACE(what);
-            PlayedChange played;
-            ASSERT_NO_FATAL_FAILURE(PlayChange(change, ms, &played));
-            const std::vector<float>& heights = played.above;
-            const size_t changeEnd = played.changeEnd;
-            const float target = heights.back();
-            std::string seen;
-            for (size_t i = 0; i < heights.size(); ++i)
-                seen += (i ? (i == changeEnd + 1 ? " | " : " ") : "") + std::to_string(heights[i]).substr(0, 5);
-            ASSERT_GT(change.down ? heights.front() - target : target - heights.front(), 1.0f)
-                << what << ": his torso went from " << heights.front() << " to " << target
-                << " above his feet: " << seen;
-            for (size_t i = 1; i < heights.size(); ++i) {
-                const float before = std::fabs(heights[i - 1] - target), after = std::fabs(heights[i] - target);
-                if (after <= before + kStill)
-                    continue;
-                ADD_FAILURE() << what << ": at step " << i - 1 << (i > changeEnd ? " (after the change's end)" : "")
-                              << " his torso's middle went from " << heights[i - 1] << " to " << heights[i]
-                              << " above his feet, away from the new pose's " << target
-                              << " (wanted every step towards it); heights step by step, the change | the fade: "
-                              << seen;
-                break;  // the first step away tells
-            }
+    ForEachPlayedChange([&](const StanceChange& change, const std::string& what, const PlayedChange& played) {
+        const std::vector<float>& heights = played.above;
+        const size_t changeEnd = played.changeEnd;
+        const float target = heights.back();
+        std::string seen;
+        for (size_t i = 0; i < heights.size(); ++i)
+            seen += (i ? (i == changeEnd + 1 ? " | " : " ") : "") + std::to_string(heights[i]).substr(0, 5);
+        ASSERT_GT(change.down ? heights.front() - target : target - heights.front(), 1.0f)
+            << what << ": his torso went from " << heights.front() << " to " << target << " above his feet: " << seen;
+        for (size_t i = 1; i < heights.size(); ++i) {
+            const float before = std::fabs(heights[i - 1] - target), after = std::fabs(heights[i] - target);
+            if (after <= before + kStill)
+                continue;
+            ADD_FAILURE() << what << ": at step " << i - 1 << (i > changeEnd ? " (after the change's end)" : "")
+                          << " his torso's middle went from " << heights[i - 1] << " to " << heights[i]
+                          << " above his feet, away from the new pose's " << target
+                          << " (wanted every step towards it); heights step by step, the change | the fade: " << seen;
+            break;  // the first step away tells
         }
-    }
+    });
 }
 
 TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEndsInTheNewPoseByEvenSteps)
@@ -517,41 +526,34 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEnds
     // A step of the change at most this many times the middle one.
     constexpr float kEvenSteps = 1.5f;
     constexpr float kWhereTheNewPoseHoldsHim = 0.1f;
-    const u32_t frameTimes[] = {20, 50, 100};
-    for (const auto& change : kEveryChange) {
-        for (u32_t ms : frameTimes) {
-            const std::string what = std::string(change.what) + " at " + std::to_string(ms) + " ms frames";
-            SCOPED_TRACE(what);
-            PlayedChange played;
-            ASSERT_NO_FATAL_FAILURE(PlayChange(change, ms, &played));
-            const float lowest = played.legsLowest;
-            const int lowestStep = played.legsLowestStep;
-            const Vector3 ended = played.torso[played.changeEnd], settled = played.torso.back();
-            std::vector<float> steps;
-            std::string seen = std::to_string(played.above.front()).substr(0, 5);
-            for (size_t i = 1; i <= played.changeEnd; ++i) {
-                steps.push_back(std::fabs(played.above[i] - played.above[i - 1]));
-                seen += " " + std::to_string(played.above[i]).substr(0, 5);
-            }
-            EXPECT_GT(lowest, -kUnderTheGround)
-                << what << ": at step " << lowestStep << " the lowest point of his legs is " << -lowest
-                << " under his feet (wanted on or above the ground, within " << kUnderTheGround << ")";
-            ASSERT_GE(steps.size(), 2u) << what << ": the change took one step";
-            std::vector<float> sorted = steps;
-            std::sort(sorted.begin(), sorted.end());
-            const float middle = sorted[sorted.size() / 2];
-            const size_t largest = static_cast<size_t>(std::max_element(steps.begin(), steps.end()) - steps.begin());
-            EXPECT_LE(steps[largest], kEvenSteps * middle)
-                << what << ": at step " << largest << " his torso moves " << steps[largest]
-                << " where the middle step of the change is " << middle << " (wanted at most " << kEvenSteps
-                << " times it); his torso above his feet step by step: " << seen;
-            const float off = std::hypot(ended.x - settled.x, ended.y - settled.y, ended.z - settled.z);
-            EXPECT_LT(off, kWhereTheNewPoseHoldsHim)
-                << what << ": where the change ends his torso's middle stands " << played.above[played.changeEnd]
-                << " above his feet, " << off << " from where the new pose holds it (" << played.above.back()
-                << " above his feet)";
+    ForEachPlayedChange([&](const StanceChange&, const std::string& what, const PlayedChange& played) {
+        const float lowest = played.legsLowest;
+        const int lowestStep = played.legsLowestStep;
+        const Vector3 ended = played.torso[played.changeEnd], settled = played.torso.back();
+        std::vector<float> steps;
+        std::string seen = std::to_string(played.above.front()).substr(0, 5);
+        for (size_t i = 1; i <= played.changeEnd; ++i) {
+            steps.push_back(std::fabs(played.above[i] - played.above[i - 1]));
+            seen += " " + std::to_string(played.above[i]).substr(0, 5);
         }
-    }
+        EXPECT_GT(lowest, -kUnderTheGround)
+            << what << ": at step " << lowestStep << " the lowest point of his legs is " << -lowest
+            << " under his feet (wanted on or above the ground, within " << kUnderTheGround << ")";
+        ASSERT_GE(steps.size(), 2u) << what << ": the change took one step";
+        std::vector<float> sorted = steps;
+        std::sort(sorted.begin(), sorted.end());
+        const float middle = sorted[sorted.size() / 2];
+        const size_t largest = static_cast<size_t>(std::max_element(steps.begin(), steps.end()) - steps.begin());
+        EXPECT_LE(steps[largest], kEvenSteps * middle)
+            << what << ": at step " << largest << " his torso moves " << steps[largest]
+            << " where the middle step of the change is " << middle << " (wanted at most " << kEvenSteps
+            << " times it); his torso above his feet step by step: " << seen;
+        const float off = std::hypot(ended.x - settled.x, ended.y - settled.y, ended.z - settled.z);
+        EXPECT_LT(off, kWhereTheNewPoseHoldsHim)
+            << what << ": where the change ends his torso's middle stands " << played.above[played.changeEnd]
+            << " above his feet, " << off << " from where the new pose holds it (" << played.above.back()
+            << " above his feet)";
+    });
 }
 
 TEST_F(SampleSoldierHeldPoses, KneelingOrLyingHisLegsFoldAtTheKneesWithTheirFeetOnTheGround)

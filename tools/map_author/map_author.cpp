@@ -948,6 +948,13 @@ bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& 
         return std::clamp(static_cast<int>((v + plan.size / 2) / kClipStep), 0, raster.side - 1);
     };
     auto coordinate = [&](int k) { return -plan.size / 2 + kClipStep * static_cast<float>(k); };
+    // Each raster point over the rectangle from low to high (x, z) and a step round it: its cell and place.
+    auto eachPointOver = [&](const float* low, const float* high, auto visit) {
+        for (int j = index(low[1]); j <= index(high[1]) + 1 && j < raster.side; ++j) {
+            for (int i = index(low[0]); i <= index(high[0]) + 1 && i < raster.side; ++i)
+                visit(raster.clipped[static_cast<size_t>(j) * raster.side + i], coordinate(i), coordinate(j));
+        }
+    };
     // The road's strip: between each two cross-sections written, the quadrilateral of their ends.
     for (const MapAuthorRoad& road : plan.roads) {
         const std::vector<RoadSection> sections = RoadSections(plan, road);
@@ -960,16 +967,12 @@ bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& 
                                   std::min({a[2], b[2], c[2], d[2]}) - kClipRoadMargin};
             const float high[2] = {std::max({a[0], b[0], c[0], d[0]}) + kClipRoadMargin,
                                    std::max({a[2], b[2], c[2], d[2]}) + kClipRoadMargin};
-            for (int j = index(low[1]); j <= index(high[1]) + 1 && j < raster.side; ++j) {
-                for (int i = index(low[0]); i <= index(high[0]) + 1 && i < raster.side; ++i) {
-                    char& cell = raster.clipped[static_cast<size_t>(j) * raster.side + i];
-                    const float x = coordinate(i), z = coordinate(j);
-                    if (cell || InTriangle(x, z, a, b, c) || InTriangle(x, z, a, c, d) ||
-                        std::min({SegmentDistance(x, z, a, b), SegmentDistance(x, z, b, c), SegmentDistance(x, z, c, d),
-                                  SegmentDistance(x, z, d, a)}) <= kClipRoadMargin)
-                        cell = 1;
-                }
-            }
+            eachPointOver(low, high, [&](char& cell, float x, float z) {
+                if (cell || InTriangle(x, z, a, b, c) || InTriangle(x, z, a, c, d) ||
+                    std::min({SegmentDistance(x, z, a, b), SegmentDistance(x, z, b, c), SegmentDistance(x, z, c, d),
+                              SegmentDistance(x, z, d, a)}) <= kClipRoadMargin)
+                    cell = 1;
+            });
         }
     }
     // The meshes: the plants' ground is the heightmap, which holds a mesh's top where it stands over
@@ -986,13 +989,10 @@ bool MakeClipRaster(const MapAuthorPlan& plan, ClipRaster& raster, std::string& 
             const float low[2] = {std::min({a[0], b[0], c[0]}) - meshMargin, std::min({a[2], b[2], c[2]}) - meshMargin};
             const float high[2] = {std::max({a[0], b[0], c[0]}) + meshMargin,
                                    std::max({a[2], b[2], c[2]}) + meshMargin};
-            for (int j = index(low[1]); j <= index(high[1]) + 1 && j < raster.side; ++j) {
-                for (int i = index(low[0]); i <= index(high[0]) + 1 && i < raster.side; ++i) {
-                    const float x = coordinate(i), z = coordinate(j);
-                    if (x >= low[0] && x <= high[0] && z >= low[1] && z <= high[1])
-                        raster.clipped[static_cast<size_t>(j) * raster.side + i] = 1;
-                }
-            }
+            eachPointOver(low, high, [&](char& cell, float x, float z) {
+                if (x >= low[0] && x <= high[0] && z >= low[1] && z <= high[1])
+                    cell = 1;
+            });
         }
     }
     // The water: the land below its surface (and just above it) within the water's cells.

@@ -885,8 +885,9 @@ constexpr float kClipRoadMargin = 1.0f;
 constexpr float kClipShoreMargin = 0.25f;
 // The clip raster's step over the land.
 constexpr float kClipStep = 0.5f;
-// The game's heightmap side when the mission's "mission.cfg" sets none ("mihmapsize").
-constexpr int kDefaultHeightmapSide = 512;
+// The game's heightmap side when the mission's "mission.cfg" sets none ("mihmapsize"): a map's load
+// puts it back to this before reading the file.
+constexpr int kDefaultHeightmapSide = 1024;
 
 // Where plants may not stand, on a raster over the land every kClipStep: on a road's strip and its
 // margin, under a mesh and round it, and where the water covers the land. Row k at z = -size / 2 + k x step.

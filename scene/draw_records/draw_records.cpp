@@ -6,6 +6,7 @@
 #include <new>
 
 #include "scene/draw_records/quad_records.h"
+#include "scene/meshes/object_draw.h"
 
 DrawRecordList g_drawRecords = {};
 
@@ -85,6 +86,9 @@ void DrawRecordListFree()
     g_drawRecords.index = nullptr;
     g_drawRecords.capacity = g_drawRecords.used = 0;
     g_drawRecords.indexCapacity = g_drawRecords.count = 0;
+    // The mesh draws recorded beside the records go with them: what a mission drew is no draw of
+    // whatever is drawn after it is left, and the count must not run on from one mission to the next.
+    SceneDrawLogClear();
 }
 
 DrawRecord* DrawRecordAlloc(u32_t kind, u32_t payloadBytes)

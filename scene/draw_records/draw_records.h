@@ -28,7 +28,8 @@ extern DrawRecordList g_drawRecords;
 // Makes the buffer (1024 bytes) and the index table (64 entries), both empty. A list made
 // earlier is freed first.
 void DrawRecordListInit();
-// Frees both blocks; addresses, capacities and counts become 0.
+// Frees both blocks; addresses, capacities and counts become 0. The draw log
+// (scene/meshes/object_draw.h) is emptied with them.
 void DrawRecordListFree();
 
 // Record kinds and the renderer each is replayed with.

@@ -94,6 +94,9 @@ TEST_P(DataScriptRemakes, TheCommittedFilesByteForByte)
     const Remake& c = GetParam();
     if (c.needsFfmpeg && !FfmpegInstalled())
         GTEST_SKIP() << c.script << " not run: ffmpeg is not installed (scripts/setup --data installs it)";
+    // The script and our tools run as programs of their own on a copy of the tree, whatever ran before
+    // in this process: a whole run in another order would only make the same minutes of files again.
+    NoteTestWithAChild();
     const fs::path copy = CopyTree();
     const ProgramResult result =
         Run(copy, c.script, c.takesBuild ? std::vector<std::string>{kBuild.string()} : std::vector<std::string>{},

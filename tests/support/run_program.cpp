@@ -151,7 +151,8 @@ void PrintStartTicks(const std::string& folder)
     std::fflush(stdout);
 }
 
-// The running test's name added to the file the variable names, if it names one.
+}  // namespace
+
 void NoteTestWithAChild()
 {
     const char* file = std::getenv(kChildJobTestsVariable);
@@ -160,8 +161,6 @@ void NoteTestWithAChild()
         return;
     std::ofstream(file, std::ios::app) << test->test_suite_name() << "." << test->name() << "\n";
 }
-
-}  // namespace
 
 ProgramResult RunChildJob(const char* job, const std::string& folder, const ProgramEnvironment& environment,
                           std::chrono::milliseconds timeLimit)

@@ -32,6 +32,10 @@ inline constexpr const char* kChildJobVariable = "ZINTAR_TEST_CHILD_JOB";
 // what such a child does, so the test runner leaves them out of its shuffled runs.
 inline constexpr const char* kChildJobTestsVariable = "ZINTAR_CHILD_JOB_TESTS";
 
+// Adds the running test's "Suite.Name" as a line to the file the variable above names, if it names
+// one: RunChildJob does so, and a test whose work runs in other programs of its own does so itself.
+void NoteTestWithAChild();
+
 // Registers a job; use it at namespace scope: `const bool g_x = RegisterChildJob("name", Function);`.
 bool RegisterChildJob(const char* job, int (*run)());
 // The job this process was started for; null in a test run.
@@ -39,7 +43,7 @@ const char* AskedChildJob();
 // Runs the job this process was started for; 125 when no job has that name.
 int RunAskedChildJob();
 // Runs this program again in the folder for the job; the child's lines naming where its test clock
-// started (support/start_tick.h) are printed in this process's output. When the variable below names
-// a file, the running test's "Suite.Name" is added to it as a line.
+// started (support/start_tick.h) are printed in this process's output. The running test is noted
+// (NoteTestWithAChild).
 ProgramResult RunChildJob(const char* job, const std::string& folder, const ProgramEnvironment& environment = {},
                           std::chrono::milliseconds timeLimit = std::chrono::seconds(120));

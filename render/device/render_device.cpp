@@ -79,6 +79,10 @@ int RenderShutdown(bool freeVegetation)
     g_shaderSet = ShaderSet{};
     // The flare's last visibility test belongs to the device's frames: a new device tests again.
     g_sunFlare = SunFlareState{};
+    // The eye of the last view drawn (a mission's player) is no eye of what a new device draws: the
+    // objects' view distances are measured from it before any view is set up.
+    g_camera.position = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    g_camera.yaw = g_camera.pitch = g_camera.roll = 0.0f;
     if (g_render.device)
         g_render.device->Release();
     g_render.device = nullptr;

@@ -170,7 +170,8 @@ public:
     void FollowSeatPoint();
     // ActorPoseHeight of the actor's pose.
     float GetPoseHeight(s32_t kind) const;
-    // The position raised by the pose's height of the kind.
+    // The position raised by the pose's height of the kind; seated, and lying when asked for the pose
+    // he lies in, the middle of his drawn torso (body) or head (eye).
     Vector3* GetAimPointForPose(Vector3* out, s32_t poseCode, s32_t kind) const;
     Vector3* GetAimPoint(Vector3* out, s32_t kind) const;
 

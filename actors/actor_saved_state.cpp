@@ -28,7 +28,7 @@ namespace {
 // A seated soldier stands this far under his seat's node. The sample vehicles hang that node at the
 // seated eyes, where a seated player looks out from; 17 under it, as far as a standing soldier's eyes
 // stand over his feet, his sight (17 over him) starts at his eyes. Lowered by 12, it stood over his
-// head. His aim points follow his drawn torso and head (SeatedAimPoint).
+// head. His aim points follow his drawn torso and head (DrawnAimPoint).
 constexpr float kSeatDrop = 17.0f;
 
 // The middle of the node's mesh as drawn in its current frame; false without a mesh.
@@ -49,8 +49,9 @@ bool DrawnMiddle(GraphNode* node, Vector3* out)
     return true;
 }
 
-// A seated actor's aim point of the kind: the middle of his drawn torso (the body) or head (the eye).
-bool SeatedAimPoint(const Actor* actor, s32_t kind, Vector3* out)
+// An aim point of the kind where the actor's body is drawn: the middle of his drawn torso (the body)
+// or head (the eye).
+bool DrawnAimPoint(const Actor* actor, s32_t kind, Vector3* out)
 {
     if (kind == ACTOR_AIM_BODY)
         return DrawnMiddle(ActorTorsoNode(actor), out);
@@ -157,8 +158,12 @@ Vector3* Actor::GetAimPointForPose(Vector3* out, s32_t poseCode, s32_t kind) con
 {
     // Seated, the seat's animation poses the body: once it has sat down (its last frame) the torso
     // and head hang lower than the standing heights over his feet say, and a round sent at those
-    // heights passed over his head. He is aimed at where his torso and head are drawn.
-    if (inVehicle && seat && SeatedAimPoint(this, kind, out))
+    // heights passed over his head. Lying, he lies at full length along the ground, the torso and
+    // head ahead of his feet, where a point over his feet finds only the hip. In both he is aimed at
+    // (and looks from) where his torso and head are drawn; asked for a pose he is not in, the
+    // heights of that pose over his feet stand.
+    const bool lying = poseCode == ACTOR_POSE_PRONE && GetActorPose() == ACTOR_POSE_PRONE && !isDead;
+    if (((inVehicle && seat) || lying) && DrawnAimPoint(this, kind, out))
         return out;
     *out = GetPosition();
     out->y += ActorPoseHeight(poseCode, kind);

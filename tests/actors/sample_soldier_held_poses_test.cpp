@@ -8,8 +8,13 @@
 // - In the middle of a change between crouched and prone, the torso bends as far as the legs.
 // - Every change of stance takes his torso one way from the old pose into the new one, by even
 //   steps, to where the new pose holds it when the change ends, his legs kept on the ground;
-//   walking backward plays the walk's frames backwards.
-// - Kneeling or lying, his legs fold at the knees, each piece as long as standing, feet on the ground.
+//   walking backward plays the walk's frames backwards; no frame of a change or of the fade after it
+//   draws a box out of its shape.
+// - Held in each pose (kneeling also stepping sideways), his legs fold at the knees, each piece as
+//   long as standing, feet on the ground; his torso and head lie where the pose has them (lying, at
+//   full length ahead of the hip); the points he is aimed at and looks from lie in his drawn torso
+//   and head, and his trace box holds his drawn body. Every legs animation of his class keeps each
+//   piece of his legs at its size.
 // - Killed at 20, 100 or 250 ms a frame, in each of his deaths, he lies as the last frame of his
 //   death has him: flat on the ground, the way the hit threw him.
 // - At the height of a jump his legs show the jump's last frame at any frame time, and then the
@@ -17,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "actors/actor.h"
+#include "actors/actor_class.h"
 #include "actors/actor_motion.h"
+#include "actors/anim_entry.h"
+#include "actors/anim_name_tables.h"
 #include "actors/weapons/weapon.h"
 #include "platform/d3dx8_math.h"
 #include "platform/test_clock.h"
@@ -205,6 +214,61 @@ float Span(const std::vector<Vector3>& box)
     return widest;
 }
 
+// A box's three sizes as drawn, smallest first: the spread of its corners along its principal axes
+// (each corner lies half a size out along each axis, so the variance along one is a quarter of its
+// size squared). A box blended corner by corner with another whose corners lie elsewhere shrinks
+// along an axis, down to a flat sheet.
+std::array<float, 3> SizesOf(const std::vector<Vector3>& box)
+{
+    double mean[3] = {};
+    for (const Vector3& p : box) {
+        mean[0] += p.x;
+        mean[1] += p.y;
+        mean[2] += p.z;
+    }
+    const double n = static_cast<double>(box.size());
+    for (double& m : mean)
+        m /= n;
+    double c[3][3] = {};
+    for (const Vector3& p : box) {
+        const double d[3] = {p.x - mean[0], p.y - mean[1], p.z - mean[2]};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                c[i][j] += d[i] * d[j] / n;
+    }
+    // The eigenvalues of the symmetric covariance in closed form.
+    const double q = (c[0][0] + c[1][1] + c[2][2]) / 3.0;
+    const double off = c[0][1] * c[0][1] + c[0][2] * c[0][2] + c[1][2] * c[1][2];
+    const double p2 =
+        (c[0][0] - q) * (c[0][0] - q) + (c[1][1] - q) * (c[1][1] - q) + (c[2][2] - q) * (c[2][2] - q) + 2.0 * off;
+    std::array<double, 3> values = {q, q, q};
+    if (p2 > 1e-12) {
+        const double p = std::sqrt(p2 / 6.0);
+        double b[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                b[i][j] = (c[i][j] - (i == j ? q : 0.0)) / p;
+        const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                           b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                           b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+        const double phi = std::acos(std::clamp(det * 0.5, -1.0, 1.0)) / 3.0;
+        values[0] = q + 2.0 * p * std::cos(phi);
+        values[2] = q + 2.0 * p * std::cos(phi + 2.0943951023931953);
+        values[1] = 3.0 * q - values[0] - values[2];
+    }
+    std::array<float, 3> sizes;
+    for (int i = 0; i < 3; ++i)
+        sizes[i] = static_cast<float>(2.0 * std::sqrt(std::fmax(values[i], 0.0)));
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+std::string SizesText(const std::array<float, 3>& sizes)
+{
+    return std::to_string(sizes[0]).substr(0, 5) + " x " + std::to_string(sizes[1]).substr(0, 5) + " x " +
+           std::to_string(sizes[2]).substr(0, 5);
+}
+
 // The middle of the node's own meshes as a frame draws them, a cross-fade included, in the world.
 Vector3 DrawnMiddleWithFade(Actor* actor, GraphNode* node)
 {
@@ -244,6 +308,55 @@ protected:
         {"prone to crouched", {"prone", ACTOR_POSE_PRONE}, false},
         {"crouched to standing", {"crouched", ACTOR_POSE_CROUCH}, false},
     };
+    // A stretch of heights or places along his facing.
+    struct Reach {
+        float lo, hi;
+        bool Holds(const Reach& seen) const { return seen.lo >= lo && seen.hi <= hi; }
+    };
+    // A pose he is held in, and where his drawn legs, torso and head may reach in it: above his feet,
+    // and ahead of them along his facing (behind is less than 0).
+    struct HeldPose {
+        const char* what;
+        Pose pose;
+        int sideStep;  // 0 none; -1 stepping left, +1 right, at every step
+        Reach legsHeight, torsoHeight, headHeight;
+        Reach legsAhead, torsoAhead, headAhead;
+    };
+    // Standing, his torso stands 9 to 15 over his feet and his head 15 to 17.5; kneeling, 4 lower.
+    // A side step takes the hip up to 1 along his facing (his legs turn sideways). Lying, he is at
+    // most the torso's thickness (2.5) high, his legs behind his feet (the hip), the torso ahead
+    // of them (6 long), the head ahead of the torso (2.5 long).
+    // clang-format off
+    static inline const HeldPose kHeldPoses[] = {
+        // The heights of the legs, torso and head, then how far ahead each reaches.
+        {"standing", {"standing", ACTOR_POSE_STAND}, 0,
+         {-0.05f, 9.5f}, {8.5f, 15.5f}, {14.5f, 18.0f}, {-2.0f, 2.0f}, {-2.0f, 2.0f}, {-1.5f, 1.5f}},
+        {"crouched", {"crouched", ACTOR_POSE_CROUCH}, 0,
+         {-0.05f, 6.0f}, {4.5f, 11.5f}, {10.5f, 14.0f}, {-3.5f, 3.5f}, {-2.0f, 2.0f}, {-1.5f, 1.5f}},
+        {"crouched, stepping left", {"crouched", ACTOR_POSE_CROUCH}, -1,
+         {-0.05f, 6.0f}, {4.5f, 11.5f}, {10.5f, 14.0f}, {-3.5f, 3.5f}, {-2.5f, 2.5f}, {-2.0f, 2.0f}},
+        {"crouched, stepping right", {"crouched", ACTOR_POSE_CROUCH}, 1,
+         {-0.05f, 6.0f}, {4.5f, 11.5f}, {10.5f, 14.0f}, {-3.5f, 3.5f}, {-2.5f, 2.5f}, {-2.0f, 2.0f}},
+        {"prone", {"prone", ACTOR_POSE_PRONE}, 0,
+         {-0.05f, 2.5f}, {-0.05f, 3.0f}, {-0.05f, 3.0f}, {-9.5f, 0.5f}, {-0.5f, 6.5f}, {5.5f, 9.0f}},
+    };
+    // clang-format on
+    // A new soldier held in the pose, settled: down to it, then on past the cross-fade into its own
+    // animations (stepping sideways at every step all the while, when the row steps).
+    void HoldPose(const HeldPose& row)
+    {
+        Renew();
+        m_soldier->SetHeading(2.7f);
+        ASSERT_NO_FATAL_FAILURE(GoDownTo(row.pose));
+        if (row.sideStep == 0) {
+            Step(GRAPH_NODE_BLEND_MS + 100);
+            return;
+        }
+        for (u32_t held = 0; held <= GRAPH_NODE_BLEND_MS + 100; held += 50) {
+            row.sideStep < 0 ? m_soldier->StrafeLeft() : m_soldier->StrafeRight();
+            Step(50);
+        }
+    }
     // A change of stance as frames draw him, from the old pose settled until the new one has settled
     // (through the cross-fade after the change).
     struct PlayedChange {
@@ -252,6 +365,11 @@ protected:
         size_t changeEnd = 0;        // the step the change ended at
         float legsLowest = 1e30f;    // the lowest point of his drawn legs above his feet, over every step
         int legsLowestStep = -1;
+        // The boxes of his legs, torso and head as the old pose holds them, and the one drawn farthest
+        // from its held sizes over every step: its largest size change over the held size.
+        std::vector<std::array<float, 3>> heldSizes;
+        float worstShape = 0.0f;
+        std::string worstShapeSeen;
     };
     void PlayChange(const StanceChange& change, u32_t ms, PlayedChange* played)
     {
@@ -260,11 +378,40 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GoDownTo(change.from));
         GraphNode* legs = ActorBodyNode(m_soldier);
         GraphNode* torso = ActorTorsoNode(m_soldier);
+        const struct {
+            const char* name;
+            GraphNode* node;
+        } parts[] = {{"legs", legs}, {"torso", torso}, {"head", ActorHeadNode(m_soldier)}};
         const auto read = [&](int step) {
             const float low = DrawnLowestWithFade(m_soldier, legs);
             if (low < played->legsLowest) {
                 played->legsLowest = low;
                 played->legsLowestStep = step;
+            }
+            size_t box = 0;
+            for (const auto& part : parts) {
+                const std::vector<std::vector<Vector3>> boxes = DrawnBoxesWithFade(m_soldier, part.node);
+                for (size_t i = 0; i < boxes.size(); ++i, ++box) {
+                    const std::array<float, 3> sizes = SizesOf(boxes[i]);
+                    if (step < 0)
+                        played->heldSizes.push_back(sizes);
+                    if (box >= played->heldSizes.size()) {
+                        played->worstShape = 1e30f;
+                        played->worstShapeSeen = "at step " + std::to_string(step) + " his " + part.name +
+                                                 " are drawn with more boxes than the old pose holds";
+                        continue;
+                    }
+                    const std::array<float, 3>& held = played->heldSizes[box];
+                    for (int k = 0; k < 3; ++k) {
+                        const float grown = std::fabs(sizes[k] - held[k]) / held[k];
+                        if (grown <= played->worstShape)
+                            continue;
+                        played->worstShape = grown;
+                        played->worstShapeSeen = "at step " + std::to_string(step) + " box " + std::to_string(i) +
+                                                 " of his " + part.name + " is drawn " + SizesText(sizes) +
+                                                 " where the old pose holds it " + SizesText(held);
+                    }
+                }
             }
             played->torso.push_back(DrawnMiddleWithFade(m_soldier, torso));
             played->above.push_back(played->torso.back().y - m_soldier->GetPosition().y);
@@ -556,21 +703,34 @@ TEST_F(SampleSoldierHeldPoses, EveryChangeOfStanceKeepsHisLegsOnTheGroundAndEnds
     });
 }
 
-TEST_F(SampleSoldierHeldPoses, KneelingOrLyingHisLegsFoldAtTheKneesWithTheirFeetOnTheGround)
+TEST_F(SampleSoldierHeldPoses, NoFrameOfAChangeOfStanceOrItsFadeDrawsABoxOutOfItsShape)
 {
-    // Held in each stance, settled: his legs are the same pieces, each as long as standing (a leg
+    // Each change of stance on its own, through the cross-fade after it, as a frame draws him: every
+    // box of his legs, torso and head keeps the sizes the old pose holds it at. Frames between two
+    // stored ones blend the corners of a turning box and shrink it a little (a few hundredths for
+    // the largest turn of a step); a box blended into one laid with other sides is drawn flat.
+    constexpr float kSameShape = 0.05f;
+    ForEachPlayedChange([&](const StanceChange&, const std::string& what, const PlayedChange& played) {
+        EXPECT_LT(played.worstShape, kSameShape)
+            << what << ": " << played.worstShapeSeen << " (wanted each size within " << kSameShape * 100.0f
+            << "% of the held one; the change ended at step " << played.changeEnd - 1 << ")";
+    });
+}
+
+TEST_F(SampleSoldierHeldPoses, HeldInEachPoseHisLegsFoldAtTheKneesAndHisTorsoAndHeadLieWhereThePoseHasThem)
+{
+    // Held in each pose, settled: his legs are the same pieces, each as long as standing (a leg
     // folds at the knee; it does not shrink to a shorter box), and their lowest point lies on the
-    // ground (neither in the land nor over it).
+    // ground (neither in the land nor over it); his legs, torso and head lie where the pose has them.
+    // Kneeling, the torso stands on the hip 5 over the ground, also stepping sideways; lying, he lies
+    // at full length: the torso ahead of the hip (not over his legs), the head ahead of it, the legs
+    // behind.
     constexpr float kSameLength = 0.05f;
     constexpr float kOnTheGround = 0.05f;
-    const Pose poses[] = {{"standing", ACTOR_POSE_STAND}, {"crouched", ACTOR_POSE_CROUCH}, {"prone", ACTOR_POSE_PRONE}};
     std::vector<float> standing;
-    for (const Pose& pose : poses) {
-        SCOPED_TRACE(pose.name);
-        Renew();
-        m_soldier->SetHeading(2.7f);
-        ASSERT_NO_FATAL_FAILURE(GoDownTo(pose));
-        Step(GRAPH_NODE_BLEND_MS + 100);
+    for (const HeldPose& row : kHeldPoses) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(HoldPose(row));
         GraphNode* legs = ActorBodyNode(m_soldier);
         std::vector<float> spans;
         for (const std::vector<Vector3>& box : DrawnBoxesWithFade(m_soldier, legs))
@@ -578,14 +738,154 @@ TEST_F(SampleSoldierHeldPoses, KneelingOrLyingHisLegsFoldAtTheKneesWithTheirFeet
         if (standing.empty())
             standing = spans;
         ASSERT_EQ(spans.size(), standing.size())
-            << "his legs are " << spans.size() << " pieces " << pose.name << ", " << standing.size() << " standing";
+            << "his legs are " << spans.size() << " pieces " << row.what << ", " << standing.size() << " standing";
         for (size_t i = 0; i < spans.size(); ++i) {
             EXPECT_NEAR(spans[i], standing[i], kSameLength) << "piece " << i << " of his legs spans " << spans[i] << " "
-                                                            << pose.name << " where standing it spans " << standing[i];
+                                                            << row.what << " where standing it spans " << standing[i];
         }
         const float lowest = DrawnLowestWithFade(m_soldier, legs);
         EXPECT_NEAR(lowest, 0.0f, kOnTheGround)
-            << "the lowest point of his legs stands " << lowest << " above his feet " << pose.name;
+            << "the lowest point of his legs stands " << lowest << " above his feet " << row.what;
+        const Vector3 feet = m_soldier->GetPosition();
+        const float heading = m_soldier->GetHeading();
+        const struct {
+            const char* name;
+            GraphNode* node;
+            Reach height, ahead;
+        } parts[] = {{"legs", legs, row.legsHeight, row.legsAhead},
+                     {"torso", ActorTorsoNode(m_soldier), row.torsoHeight, row.torsoAhead},
+                     {"head", ActorHeadNode(m_soldier), row.headHeight, row.headAhead}};
+        for (const auto& part : parts) {
+            Reach height{1e30f, -1e30f}, ahead{1e30f, -1e30f};
+            for (const Vector3& p : DrawnPointsWithFade(m_soldier, part.node)) {
+                const float up = p.y - feet.y;
+                const float along = (p.x - feet.x) * -std::sin(heading) + (p.z - feet.z) * -std::cos(heading);
+                height = {std::fmin(height.lo, up), std::fmax(height.hi, up)};
+                ahead = {std::fmin(ahead.lo, along), std::fmax(ahead.hi, along)};
+            }
+            EXPECT_TRUE(part.height.Holds(height) && part.ahead.Holds(ahead))
+                << row.what << ": his " << part.name << " reach from " << height.lo << " to " << height.hi
+                << " above his feet and from " << ahead.lo << " to " << ahead.hi << " ahead of them along his facing"
+                << " (wanted within " << part.height.lo << " to " << part.height.hi << " above and " << part.ahead.lo
+                << " to " << part.ahead.hi << " ahead)";
+        }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, EveryLegsAnimationOfHisClassKeepsEachPieceOfHisLegsAtItsSize)
+{
+    // Every legs animation of his class (each pose's moves, the changes of stance, the deaths and the
+    // seat), in every stored frame: his legs are the pieces of the standing idle, each of the sizes
+    // it has there. A leg bends at the knee; no animation draws it shorter.
+    constexpr float kSameSize = 0.05f;
+    const ActorClassInfo* info = m_soldier->classInfo;
+    ASSERT_FALSE(info->legsGroups.empty());
+    const u8_t idle = info->legsNames[LEGS_IDLE * ACTOR_POSES + ACTOR_POSE_STAND];
+    ASSERT_LT(idle, info->legsGroups[0].entries.size()) << "no standing idle";
+    const AnimMesh* standing = info->legsGroups[0].entries[idle].animations[0];
+    ASSERT_NE(standing, nullptr);
+    // The box meshes of a stored frame, their sizes in order (the dummies left out).
+    const auto piecesOf = [](const AnimMesh* mesh, u32_t frame) {
+        std::vector<std::array<float, 3>> pieces;
+        for (u32_t i = 0; i < mesh->frames[frame].meshes_c; ++i) {
+            const AnimVertexData* vertices = mesh->GetMeshVertices(frame, i);
+            if (vertices->count < 4)
+                continue;  // a dummy
+            std::vector<Vector3> corners;
+            for (u32_t v = 0; v < vertices->count; ++v)
+                corners.push_back(vertices->Position(v));
+            pieces.push_back(SizesOf(corners));
+        }
+        return pieces;
+    };
+    const std::vector<std::array<float, 3>> held = piecesOf(standing, 0);
+    ASSERT_EQ(held.size(), 2u) << "his standing legs are not an upper and a lower leg";
+    std::vector<const AnimMesh*> meshes;
+    const auto add = [&](const AnimMesh* mesh) {
+        if (mesh && std::find(meshes.begin(), meshes.end(), mesh) == meshes.end())
+            meshes.push_back(mesh);
+    };
+    for (const AnimGroup& group : info->legsGroups)
+        for (const AnimEntry& entry : group.entries)
+            for (u16_t slot = 0; slot < entry.animationCount && slot < MAX_ANIM_ALIASES; ++slot)
+                add(entry.animations[slot]);
+    for (const DeathGroup& group : info->deathGroups)
+        for (const DeathAnim& death : group.anims)
+            add(death.legs);
+    for (const DriveGroup& group : info->driveGroups)
+        for (const DriveAnim& seated : group.anims)
+            add(seated.legs);
+    EXPECT_GT(meshes.size(), 15u) << "fewer legs animations than his class plays";
+    for (const AnimMesh* mesh : meshes) {
+        // The first piece of the animation out of its size tells.
+        bool sized = true;
+        for (u32_t frame = 0; frame < mesh->frames_c && sized; ++frame) {
+            const std::vector<std::array<float, 3>> pieces = piecesOf(mesh, frame);
+            ASSERT_EQ(pieces.size(), held.size())
+                << mesh->name.Text() << ", frame " << frame << ": his legs are " << pieces.size() << " pieces";
+            for (size_t i = 0; i < pieces.size() && sized; ++i) {
+                float off = 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    off = std::fmax(off, std::fabs(pieces[i][k] - held[i][k]));
+                sized = off < kSameSize;
+                EXPECT_TRUE(sized) << mesh->name.Text() << ", frame " << frame << ": piece " << i << " of his legs is "
+                                   << SizesText(pieces[i]) << " where standing it is " << SizesText(held[i]);
+            }
+        }
+    }
+}
+
+TEST_F(SampleSoldierHeldPoses, HeldInEachPoseHisAimPointsAndTraceBoxAreWhereHisBodyIsDrawn)
+{
+    // Held in each pose, settled: the point he is aimed at lies in his drawn torso and the point he
+    // looks from in his drawn head (a round sent at one that misses the body flies past him), and the
+    // box that traces meet him by holds his whole drawn body.
+    constexpr float kInside = 0.25f;
+    constexpr float kInTheBox = 0.05f;
+    for (const HeldPose& row : kHeldPoses) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(HoldPose(row));
+        float bounds[6];
+        m_soldier->GetGeometryBounds(bounds);
+        const struct {
+            const char* name;
+            GraphNode* node;
+            s32_t aim;  // the aim point that lies in it, 0 for none
+        } parts[] = {{"legs", ActorBodyNode(m_soldier), 0},
+                     {"torso", ActorTorsoNode(m_soldier), ACTOR_AIM_BODY},
+                     {"head", ActorHeadNode(m_soldier), ACTOR_AIM_EYE}};
+        for (const auto& part : parts) {
+            const std::vector<Vector3> points = DrawnPointsWithFade(m_soldier, part.node);
+            ASSERT_FALSE(points.empty()) << part.name;
+            float drawn[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+            float outside = 0.0f;
+            for (const Vector3& p : points) {
+                const float c[3] = {p.x, p.y, p.z};
+                for (int k = 0; k < 3; ++k) {
+                    drawn[k] = std::fmin(drawn[k], c[k]);
+                    drawn[k + 3] = std::fmax(drawn[k + 3], c[k]);
+                    outside = std::fmax(outside, std::fmax(bounds[k] - c[k], c[k] - bounds[k + 3]));
+                }
+            }
+            const Vector3 feet = m_soldier->GetPosition();
+            EXPECT_LT(outside, kInTheBox)
+                << row.what << ": his drawn " << part.name << " reach " << outside << " out of his trace box ("
+                << bounds[0] - feet.x << ".." << bounds[3] - feet.x << ", " << bounds[1] - feet.y << ".."
+                << bounds[4] - feet.y << ", " << bounds[2] - feet.z << ".." << bounds[5] - feet.z << " about his feet)";
+            if (!part.aim)
+                continue;
+            Vector3 aim;
+            m_soldier->GetAimPoint(&aim, part.aim);
+            const float c[3] = {aim.x, aim.y, aim.z};
+            bool inside = true;
+            for (int k = 0; k < 3; ++k)
+                inside = inside && c[k] >= drawn[k] - kInside && c[k] <= drawn[k + 3] + kInside;
+            EXPECT_TRUE(inside) << row.what << ": his " << (part.aim == ACTOR_AIM_BODY ? "body" : "eye")
+                                << " aim point stands at (" << aim.x - feet.x << ", " << aim.y - feet.y << ", "
+                                << aim.z - feet.z << ") from his feet, out of his drawn " << part.name << " ("
+                                << drawn[0] - feet.x << ".." << drawn[3] - feet.x << ", " << drawn[1] - feet.y << ".."
+                                << drawn[4] - feet.y << ", " << drawn[2] - feet.z << ".." << drawn[5] - feet.z << ")";
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "map/terrain/heightmap.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,23 +102,29 @@ float MapHeightmapValue(const MapGrid* grid, float sizeX, float sizeZ, float x, 
     const double acrossX = double(x) / sizeX + 0.5, acrossZ = double(z) / sizeZ + 0.5;
     if (!(std::fabs(acrossX) < 1e9) || !(std::fabs(acrossZ) < 1e9))
         return -1.0f;
-    // The world repeats with the box: the point is brought into the box first. The land need not
-    // run on from one edge of the box to the other, so the samples are blended only within it, the
-    // edge's own sample standing for the strip between it and the box's edge.
+    // The world repeats with the box and the land runs on across its edges, so the grid repeats too:
+    // the point is brought into the box, and the samples beyond an edge are those of the opposite one.
     const double n = double(grid->size);
     auto place = [n](double across, double back) {
         const double inside = across - std::floor(across);
-        return std::fmin(std::fmax(inside * n - back, 0.0), n - 1.0);
+        return inside * n - back;
     };
     // Column c holds the land at x = -sizeX / 2 + (c + 1) x sizeX / n, row j the land at
-    // z = -sizeZ / 2 + j x sizeZ / n: the places in grid units, a column back on x.
+    // z = -sizeZ / 2 + j x sizeZ / n: the places in grid units, a column back on x. Between the -x
+    // edge and column 0 lies the last column (the +x face, one world on); between the last row and the
+    // +z edge lies row 0 of the next world.
     const double columnAt = place(acrossX, 1.0), rowAt = place(acrossZ, 0.0);
-    const size_t last = grid->size - 1;
-    const size_t c0 = size_t(columnAt), r0 = size_t(rowAt);
-    const size_t c1 = std::min(c0 + 1, last), r1 = std::min(r0 + 1, last) * grid->size;
-    const float u = float(columnAt - double(c0)), v = float(rowAt - double(r0));
-    const u8_t* row0 = grid->data + r0 * grid->size;
-    const u8_t* row1 = grid->data + r1;
+    const double columnFloor = std::floor(columnAt), rowFloor = std::floor(rowAt);
+    const size_t size = grid->size;
+    auto wrap = [size](double index) {
+        const long long whole = static_cast<long long>(index) % static_cast<long long>(size);
+        return static_cast<size_t>(whole < 0 ? whole + static_cast<long long>(size) : whole);
+    };
+    const size_t c0 = wrap(columnFloor), c1 = wrap(columnFloor + 1.0);
+    const size_t r0 = wrap(rowFloor), r1 = wrap(rowFloor + 1.0);
+    const float u = float(columnAt - columnFloor), v = float(rowAt - rowFloor);
+    const u8_t* row0 = grid->data + r0 * size;
+    const u8_t* row1 = grid->data + r1 * size;
     const float low = float(row0[c0]) + (float(row0[c1]) - float(row0[c0])) * u;
     const float high = float(row1[c0]) + (float(row1[c1]) - float(row1[c0])) * u;
     // The builder truncates each height to its byte: the middle of the byte's range is nearest.

@@ -14,9 +14,9 @@ void MapBuildHeightmap(const char* landName);
 MapGrid* MapGetHeightmap();
 // The heightmap's value (0.5 to 255.5, the middle of the truncated bytes) under (x, z) of a map box sizeX by sizeZ
 // centred on the origin, the point taken into the box as the world repeats: read where the builder
-// lays its samples (above) and blended between the four round the point, the outermost samples
-// standing for the strip between them and the box's edge. -1 without a grid or a box size, or for
-// a point too far out to place (or not a number).
+// lays its samples (above) and blended between the four round the point, the grid repeating as the
+// world does: across the box's -x and +z edges the blend takes the opposite edge's samples. -1
+// without a grid or a box size, or for a point too far out to place (or not a number).
 float MapHeightmapValue(const MapGrid* grid, float sizeX, float sizeZ, float x, float z);
 // Frees the heightmap (map unload).
 void MapFreeHeightmap();

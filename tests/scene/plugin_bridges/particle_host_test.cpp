@@ -306,8 +306,8 @@ TEST_F(ParticleHost, GroundParticlesStandOnTheHeightmapAtTheFourCorners)
     ParticleSetMapValues({-10.0f, 100.0f, grid, 0.0f, 0.0f});
     EXPECT_EQ(ParticleGroundHeight(500.0f, 7.0f, 500.0f), 7.0f);
     // A box 1000 wide: row j holds the land at z = -500 + j x step, column c the land at
-    // x = -500 + (c + 1) x step; the world repeats with the box, the outermost samples standing for the
-    // strips between them and its edges.
+    // x = -500 + (c + 1) x step; the world repeats with the box and the grid with it: between the -x
+    // edge and column 0 lies the last column, between the last row and the +z edge the next box's row 0.
     ParticleSetMapValues({-10.0f, 100.0f, grid, 1000.0f, 1000.0f});
     const float step = 1000.0f / 1024.0f;
     // A byte stands for the middle of its step (the builder truncates): half of 100 / 255 over it.
@@ -316,10 +316,11 @@ TEST_F(ParticleHost, GroundParticlesStandOnTheHeightmapAtTheFourCorners)
         float x, z, height;
     } cases[] = {
         {-500.0f + step, -500.0f, -10.0f},
-        {-500.0f, -500.0f, -10.0f},          // before the first column
-        {500.0f - step / 4, -500.0f, 5.0f},  // three quarters of the way to the last column
+        {-500.0f, -500.0f, 10.0f},            // on the -x edge: the last column, one box back
+        {-500.0f + step / 2, -500.0f, 0.0f},  // halfway from it to the first column
+        {500.0f - step / 4, -500.0f, 5.0f},   // three quarters of the way to the last column
         {-500.0f + step, 500.0f - step, 30.0f},
-        {-500.0f + step, 500.0f - step / 2, 30.0f},             // past the last row
+        {-500.0f + step, 500.0f - step / 4, 0.0f},              // three quarters on to the next box's row 0
         {1500.0f - step / 4, -500.0f + 3000.0f - step, 65.0f},  // a box further on x and three on z
     };
     for (const Case& c : cases) {

@@ -29,10 +29,12 @@
 namespace {
 
 // Nearly every plant stands within this of the land; a few stand where the land folds between the
-// heightmap's samples, or in the strips by the map box's -x and +z edges beyond its outermost samples,
-// which read those samples' own heights.
+// heightmap's samples.
 constexpr float kNear = 0.5f;
 constexpr float kMostAway = 0.02f;  // the share that may stand farther off
+// Where the land folds between the samples it stands up to a unit off a plant, across a step of 3.9
+// units: inside the map box as along its edges, where the grid runs on into the next world's.
+constexpr float kFold = 1.0f;
 
 // The plants take the loaded map's values afresh, as the mission's device buffers are prepared.
 class SamplePlantsGround : public SampleLandTest {
@@ -155,11 +157,13 @@ TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
              return false;
          },
          kNear},
-        // The heightmap's last column lies on the map box's +x face. Along it the land folds between
-        // the samples, up to a unit across a step of 3.9 units; its corners lie in the strips beyond
-        // the outermost samples of the -z and +z edges, which read those samples' own heights.
+        // The heightmap's last column lies on the map box's +x face. Between the -x edge and the first
+        // column, and between the last row and the +z edge, the grid is read across the edge (the
+        // corners included), blended with the opposite edge's samples.
         {"along the +x edge", [&](float x, float z) { return x > half - kBeside && std::fabs(z) < half - kBeside; },
-         1.0f},
+         kFold},
+        {"along the -x edge", [&](float x, float) { return x < -half + kBeside; }, kFold},
+        {"along the +z edge", [&](float, float z) { return z > half - kBeside; }, kFold},
     };
     struct Tally {
         const Place* place = nullptr;
@@ -196,7 +200,10 @@ TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
                             if (!t.place->holds(x, z))
                                 continue;
                             const float land = MapAuthorLandHeight(*c->plan, x, z);
-                            const float off = VegetationGroundHeight(x, z) - land;
+                            // The ground-kept particles read the land as the plants do.
+                            const float standsOff = VegetationGroundHeight(x, z) - land;
+                            const float particle = ParticleGroundHeight(x, 1e6f, z) - land;
+                            const float off = std::fabs(particle) > std::fabs(standsOff) ? particle : standsOff;
                             ++t.plants;
                             if (std::fabs(off) <= t.place->near)
                                 continue;
@@ -213,8 +220,8 @@ TEST_F(SamplePlantsGround, PlantsBesideTheBoxesAndAlongTheEdgesStandOnTheLand)
     }
     for (const Tally& t : tallies) {
         EXPECT_GT(t.plants, 20) << "too few plants " << t.place->what;
-        EXPECT_EQ(t.away, 0) << t.away << " of " << t.plants << " plants " << t.place->what << " stand more than "
-                             << t.place->near << " off the land (wanted none), the worst " << t.worst << " at "
-                             << t.worstAt;
+        EXPECT_EQ(t.away, 0) << t.away << " of " << t.plants << " plants " << t.place->what
+                             << " (or particles there) stand more than " << t.place->near
+                             << " off the land (wanted none), the worst " << t.worst << " at " << t.worstAt;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/accounts/player_account.h"
 #include "gui/controls/gui_switch_group.h"
+#include "support/keep_var.h"
 #include "tests/gui/control_screen_support.h"
 
 using namespace gui_test;
@@ -36,8 +37,7 @@ protected:
         auto* account = new PlayerAccount();
         account->name.Assign("mapper");
         account->AddCompletedMission("ALPHA");
-        AccountsAdd(account);
-        as_accname.SetString("mapper");
+        LogInAccount(account);
         g_game.accounts.missionFiles = {EngineString("alpha"), EngineString("bravo"), EngineString("charlie")};
         g_chosen.SetString("");
         g_hovered.SetString("");
@@ -73,6 +73,7 @@ protected:
 private:
     std::string m_savedAccount;
     std::vector<EngineString> m_savedNext;
+    KeepAllVars m_keptVariables;  // the log-in puts the account's settings in force
 };
 
 TEST_F(SwitchGroups, EntrySelectsTheFirstOpenItemAndClicksSkipCompletedAndHidden)

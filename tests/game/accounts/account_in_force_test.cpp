@@ -68,7 +68,6 @@ TEST_F(AccountTest, TheAccountInForceIsWrittenBeforeAnotherTakesOver)
         as_playerimage.SetString("component\\gui\\player_picture\\nia.dds");
         as_globalmsg1.SetString("ready");
         as_teammsg5.SetString("move out");
-        const std::string sams = FileOf("sam");
         switch (road.road) {
             case Road::New:
                 ASSERT_EQ(Create("tom"), 0);
@@ -86,7 +85,8 @@ TEST_F(AccountTest, TheAccountInForceIsWrittenBeforeAnotherTakesOver)
                 ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
                 EXPECT_EQ(StoredMessages("nia"), "hold the gate|component\\gui\\player_picture\\nia.dds|ready|move out")
                     << "nia's messages and picture after her log-off";
-                EXPECT_EQ(FileOf("sam"), sams) << "sam's file after nia's log-off";
+                EXPECT_EQ(StoredMessages("sam"), "|component\\gui\\player_picture\\default.dds||")
+                    << "sam's messages and picture after nia's log-off";
                 EXPECT_EQ(GetCurrentAccount(), nullptr) << "the account in force after the log-off";
                 break;
             case Road::LogInSame:

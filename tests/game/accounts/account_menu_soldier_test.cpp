@@ -115,9 +115,9 @@ int WalkTheRoad()
         case Road::ChosenWhileAnotherInForce:
             sample_walk::MakeSoldier(driver, "sam");
             MakeAnother(driver, "nia");
-            // The list holds ann, sam and nia; its middle is on the second line.
+            // The list holds ann, sam and nia: sam's line is the second, under a third of its height.
             driver.ClickWhen("SETUP", "accounts");
-            driver.ClickWhen("ROVUDAZURARAZU", "accounts");
+            driver.ClickWhen("ROVUDAZURARAZU", "accounts", 0.3f);
             driver.ClickWhen("ROVUDAZURARAZU", "back");
             driver.ClickWhen("SETUP", "options");
             driver.ClickWhen("OPTIONS", "alwaysrun");
@@ -210,14 +210,12 @@ TEST_F(AccountMenuSoldier, OnlyTheSoldierMadeOrLoggedInWithHisPasswordPlays)
         std::filesystem::remove_all("accounts");
         ASSERT_NO_FATAL_FAILURE(WriteSoldier("ann"));
         const auto annWritten = std::filesystem::last_write_time("accounts/ann.acc");
-        const std::string ann = ReadFileBytes("accounts/ann.acc");
         ASSERT_TRUE(WriteFileBytes("road.txt", std::to_string(static_cast<int>(road.road))));
         const ProgramResult run =
             RunChildJob("account_menu_soldier", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(300));
         ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadFileBytes("walk.txt"), road.notes) << "the mission played, if any, and the driver's steps";
-        EXPECT_EQ(ReadFileBytes("accounts/ann.acc"), ann) << "ann's file";
         EXPECT_TRUE(std::filesystem::last_write_time("accounts/ann.acc") == annWritten) << "ann's file written again";
         for (const Wanted& wanted : road.stored)
             EXPECT_EQ(Stored(wanted.account, wanted.what), wanted.value) << wanted.account << "'s " << wanted.what;

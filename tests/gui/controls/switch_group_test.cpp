@@ -36,8 +36,9 @@ protected:
         m_savedNext = g_game.accounts.missionFiles;
         auto* account = new PlayerAccount();
         account->name.Assign("mapper");
-        account->AddCompletedMission("ALPHA");
+        // Completed in the play mode the log-in puts in force.
         LogInAccount(account);
+        account->AddCompletedMission("ALPHA");
         g_game.accounts.missionFiles = {EngineString("alpha"), EngineString("bravo"), EngineString("charlie")};
         g_chosen.SetString("");
         g_hovered.SetString("");

@@ -437,14 +437,15 @@ int RunLoops()
     if (g_program.startOptions.directStart) {
         as_accname.SetString(g_program.startOptions.accountName ? g_program.startOptions.accountName : "developer");
         // The log-in of the start checks the password as the menus' does, and the command line gives
-        // none: an account with one is not logged in, and the mission is played without it (its name
-        // left would make it the current account, written at the end); the player keeps its name. A
-        // name with no account behind it stays: nothing is written under it.
+        // none: an account with one is not logged in, and the mission is played without it; the
+        // player keeps its name. A name with no account behind it is the one the player plays under
+        // and the menus name: nothing is written under it.
         if (AccountLogIn(nullptr) != 0 && AccountFindByName(as_accname.String())) {
             Log("WARNING: account '%s' not logged in: a start with -m gives no password\n", as_accname.String());
             AccountRefusedAtStart(as_accname.String());
             as_accname.SetString("");
         }
+        AccountNamedAtStart(as_accname.String());
         GameFillMissionInfo(nullptr);
     } else {
         MenuLoop();

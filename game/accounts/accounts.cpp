@@ -37,9 +37,26 @@ std::vector<PlayerAccount*>& List()
     return g_game.accounts.list;
 }
 
-PlayerAccount*& LiveSettings()
+PlayerAccount*& InForce()
 {
-    return g_game.accounts.liveSettings;
+    return g_game.accounts.inForce;
+}
+
+std::string& StartName()
+{
+    return g_game.accounts.startName;
+}
+
+// The account chosen in the accounts' list (or typed into "as_accname"): what a log-in or a removal
+// is asked for, proved by its password. Choosing it logs nobody in.
+PlayerAccount* ChosenAccount()
+{
+    PlayerAccount* found = nullptr;
+    for (PlayerAccount* account : List()) {
+        if (CompareNoCase(account->name.Text(), as_accname.String()) == 0)
+            found = account;  // the last one of that name wins
+    }
+    return found;
 }
 
 void ClearGameModMaps()
@@ -115,11 +132,11 @@ bool KeepFileAside(const std::string& path)
     return false;
 }
 
-void LogWithTime(const char* what)
+void LogWithTime(const char* name, const char* what)
 {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
-    Log("'%s' %s (%d:%d).\n", as_accname.String(), what, now.wHour, now.wMinute);
+    Log("'%s' %s (%d:%d).\n", name, what, now.wHour, now.wMinute);
 }
 
 ConsoleVar* const* MessageVariables(bool team)
@@ -144,9 +161,11 @@ std::string& RefusedStartName()
 }
 
 // Nobody's settings: those in force while no account's are. They stand in the variables from the
-// start until the first account's settings are put in force (options set meanwhile among them), and
-// are kept then. A new account starts from them: from the variables themselves while nobody's are in
-// force, else from those kept, never from the settings another account left in force.
+// start until an account's settings are put in force (options set meanwhile among them), and are
+// kept then; when nobody is logged in again (a log-off, the removal of the account in force) they
+// are put back in the variables and stand there again. A new account starts from them: from the
+// variables themselves while nobody's are in force, else from those kept, never from the settings
+// another account left in force.
 struct NobodysSettings {
     bool inForce = true;
     std::vector<std::string> values;
@@ -183,8 +202,60 @@ void KeepNobodysSettings()
 // put in their place (or none's): what was set while it was in force stays its own.
 void WriteLiveSettings()
 {
-    if (PlayerAccount* live = LiveSettings())
+    if (PlayerAccount* live = InForce())
         AccountSave(*live);
+}
+
+// The stored settings by name into the variables (a name no variable has is passed over), then what
+// follows them: the resolution control, the volumes, the mouse sensitivity.
+void ApplySettingTexts(const char* const* names, const std::string* values, s32_t count)
+{
+    for (s32_t i = 0; i < count; ++i) {
+        if (ConsoleVar* cvar = FindCVar(names[i]))
+            cvar->SetFromText(values[i].c_str());
+    }
+    // The resolution control shows the display size's entry.
+    const s32_t pixels = riwidth.Int() * riheight.Int();
+    if (pixels == 800 * 600)
+        GuiSelectResolution(0);
+    else if (pixels == 1024 * 768)
+        GuiSelectResolution(1);
+    else if (pixels == 1280 * 1024)
+        GuiSelectResolution(2);
+    SoundApplyVolumes();
+    GameUpdateMouseSensitivity();
+}
+
+// What an account puts in force besides its stored settings: its leader message, chat texts and the
+// game modes' map lists. A soldier made has none of the last account's.
+void PutMessagesInForce(const PlayerAccount& account)
+{
+    as_leadmsg.SetString(account.leaderMessage.Text());
+    for (int i = 0; i < ACCOUNT_MESSAGE_COUNT; ++i) {
+        MessageVariables(false)[i]->SetString(account.globalMessages[i].Text());
+        MessageVariables(true)[i]->SetString(account.teamMessages[i].Text());
+    }
+    ClearGameModMaps();
+    for (const GameModStringList& list : account.gameModLists) {
+        if (GameMod* mod = FindGameMod(list.gameMod.Text())) {
+            for (const EngineString& text : list.strings)
+                GameModAppendMap(mod, text.Text());
+        }
+    }
+}
+
+// Nobody is logged in any more (the account in force logged off or was removed): nobody's settings
+// are put back in force, and what is set from now on is nobody's again, for the next account made.
+void NobodyInForce()
+{
+    InForce() = nullptr;
+    if (Nobodys().inForce)
+        return;
+    std::vector<std::string> values = Nobodys().values;
+    values.resize(ACCOUNT_OPTION_COUNT);
+    ApplySettingTexts(kAccountOptionNames, values.data(), ACCOUNT_OPTION_COUNT);
+    AccountPutModeInForce();
+    Nobodys().inForce = true;
 }
 
 }  // namespace
@@ -194,16 +265,27 @@ void AccountRefusedAtStart(const char* name)
     RefusedStartName() = name ? name : "";
 }
 
+void AccountNamedAtStart(const char* name)
+{
+    StartName() = name && !AccountFindByName(name) ? name : "";
+}
+
+const char* AccountNameInForce()
+{
+    if (const PlayerAccount* account = InForce())
+        return account->name.Text();
+    return StartName().c_str();
+}
+
 const char* MissionPlayerName()
 {
-    if (const PlayerAccount* account = GetCurrentAccount())
-        return account->name.Text();
-    return *as_accname.String() || RefusedStartName().empty() ? as_accname.String() : RefusedStartName().c_str();
+    const char* name = AccountNameInForce();
+    return *name ? name : RefusedStartName().c_str();
 }
 
 PlayerAccount* AccountWithLiveSettings()
 {
-    return LiveSettings();
+    return InForce();
 }
 
 void AccountsInit()
@@ -244,13 +326,7 @@ void AccountsInit()
 bool AccountsSaveCurrent()
 {
     PlayerAccount* account = GetCurrentAccount();
-    bool written = !account || AccountSave(*account);
-    // The account whose settings are live, when another one was chosen in the list since its log-in:
-    // what was set in this run is its own.
-    PlayerAccount* live = LiveSettings();
-    if (live && live != account)
-        written = AccountSave(*live) && written;
-    return written;
+    return !account || AccountSave(*account);
 }
 
 void AccountsShutdown()
@@ -259,7 +335,8 @@ void AccountsShutdown()
     for (PlayerAccount* account : List())
         delete account;
     List().clear();
-    LiveSettings() = nullptr;
+    InForce() = nullptr;
+    StartName().clear();
     RefusedStartName().clear();
     Nobodys() = NobodysSettings();
     Log("done\n");
@@ -289,8 +366,8 @@ void AccountsRemove(PlayerAccount* account)
     if (at == list.end())
         return;
     list.erase(at);
-    if (LiveSettings() == account)
-        LiveSettings() = nullptr;
+    if (InForce() == account)
+        InForce() = nullptr;
     delete account;
 }
 
@@ -310,14 +387,11 @@ u32_t DiskFileSize(const char* path)
     return size > 0 ? static_cast<u32_t>(size) : 0;
 }
 
+// The account in force, not the one a list or "as_accname" names (a departure: that variable also
+// holds the account chosen in the accounts' list, which has proved nothing).
 PlayerAccount* GetCurrentAccount()
 {
-    PlayerAccount* found = nullptr;
-    for (PlayerAccount* account : List()) {
-        if (CompareNoCase(account->name.Text(), as_accname.String()) == 0)
-            found = account;  // the last one of that name wins
-    }
-    return found;
+    return InForce();
 }
 
 s32_t AccountAdd(const char*)
@@ -360,8 +434,12 @@ s32_t AccountAdd(const char*)
         AccountApplySettings(*account);
         AccountPutModeInForce();
     }
-    LiveSettings() = account;
+    InForce() = account;
+    StartName().clear();
     RefusedStartName().clear();
+    // Its messages and map lists are its own (none yet), not those the last account left in force,
+    // which its log-off would write into its file (a departure: the picture alone was set here).
+    PutMessagesInForce(*account);
     AccountSave(*account);
     as_curpassword.SetString("");
     as_curaccount.SetString("");
@@ -372,7 +450,7 @@ s32_t AccountAdd(const char*)
 
 s32_t AccountLogIn(const char*)
 {
-    PlayerAccount* account = GetCurrentAccount();
+    PlayerAccount* account = ChosenAccount();
     if (!account)
         return Refuse("_fnmsg_no_current_account", 1);
     if (!account->CheckPassword(as_curpassword.String()))
@@ -389,31 +467,23 @@ s32_t AccountLogIn(const char*)
     ApplyLiveKeys(*account);
     as_curpassword.SetString("");
     as_curaccount.SetString("");
-    as_leadmsg.SetString(account->leaderMessage.Text());
     as_playerimage.SetString(account->picture.Text());
-    for (int i = 0; i < ACCOUNT_MESSAGE_COUNT; ++i) {
-        MessageVariables(false)[i]->SetString(account->globalMessages[i].Text());
-        MessageVariables(true)[i]->SetString(account->teamMessages[i].Text());
-    }
+    // The messages and the game modes' map lists are the account's own: the last player's go first.
+    PutMessagesInForce(*account);
     as_curimage.SetString(as_playerimage.String());
-    // The game modes' map lists are the account's own: the last player's lists go first.
-    ClearGameModMaps();
-    for (const GameModStringList& list : account->gameModLists) {
-        if (GameMod* mod = FindGameMod(list.gameMod.Text())) {
-            for (const EngineString& text : list.strings)
-                GameModAppendMap(mod, text.Text());
-        }
-    }
     AccountApplySettings(*account);
-    LiveSettings() = account;
+    InForce() = account;
+    StartName().clear();
     RefusedStartName().clear();
     // The stored mode has just come back into `as_spmod`: it is also the one in force, without the
     // player accepting it again on the play-mode screen.
     AccountPutModeInForce();
-    LogWithTime("logged in");
+    LogWithTime(account->name.Text(), "logged in");
     return 0;
 }
 
+// The account in force logs off, whichever the list has chosen: what it put in force is written to
+// it alone.
 s32_t AccountLogOff(const char*)
 {
     PlayerAccount* account = GetCurrentAccount();
@@ -446,23 +516,24 @@ s32_t AccountLogOff(const char*)
     ClearGameModMaps();
     as_curpassword.SetString("");
     as_curaccount.SetString("");
-    LogWithTime("logged out");
+    LogWithTime(account->name.Text(), "logged out");
     as_accname.SetString("");
     AccountSave(*account);
-    // Another account chosen in the list is logged off: the one in force is written too.
-    if (LiveSettings() != account)
-        WriteLiveSettings();
-    LiveSettings() = nullptr;
+    NobodyInForce();
+    StartName().clear();
     RefusedStartName().clear();
     return 0;
 }
 
+// The account chosen in the list, proved by its password. Removing another than the one in force
+// leaves that one in force (a departure: its player name is not emptied with the other variables).
 s32_t AccountRemove(const char*)
 {
-    if (PlayerAccount* account = GetCurrentAccount()) {
+    if (PlayerAccount* account = ChosenAccount()) {
         if (!account->CheckPassword(as_curpassword.String()))
             return Refuse("_fnmsg_invalid_password", 1);
         as_accname.SetString(account->name.Text());
+        const bool wasInForce = account == InForce();
         // The file the account lives in, which is not always named after it: left behind, it would
         // bring the account back at the next start.
         const std::string path = AccountFileOf(*account);
@@ -470,9 +541,12 @@ s32_t AccountRemove(const char*)
         AccountsRemove(account);
         if (safe)
             PlatformRemoveFile(path.c_str());
+        if (wasInForce)
+            NobodyInForce();
     }
     as_accname.SetString("");
-    as_playername.SetString("");
+    if (!InForce())
+        as_playername.SetString("");
     as_curpassword.SetString("");
     as_curaccount.SetString("");
     return 0;
@@ -528,20 +602,13 @@ s32_t AccountRefresh(const char*)
 
 void AccountApplySettings(const PlayerAccount& account)
 {
+    const char* names[ACCOUNT_OPTION_COUNT];
+    std::string values[ACCOUNT_OPTION_COUNT];
     for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
-        if (ConsoleVar* cvar = FindCVar(account.optionNames[i].Text()))
-            cvar->SetFromText(account.optionValues[i].Text());
+        names[i] = account.optionNames[i].Text();
+        values[i] = account.optionValues[i].Text();
     }
-    // The resolution control shows the display size's entry.
-    const s32_t pixels = riwidth.Int() * riheight.Int();
-    if (pixels == 800 * 600)
-        GuiSelectResolution(0);
-    else if (pixels == 1024 * 768)
-        GuiSelectResolution(1);
-    else if (pixels == 1280 * 1024)
-        GuiSelectResolution(2);
-    SoundApplyVolumes();
-    GameUpdateMouseSensitivity();
+    ApplySettingTexts(names, values, ACCOUNT_OPTION_COUNT);
 }
 
 void AccountResetCurrentMissionValue()

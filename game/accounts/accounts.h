@@ -14,17 +14,24 @@ void AccountsInit();
 // out of the program calls it once before the accounts are freed. False when there was one and its
 // file could not be written; true without a current account.
 bool AccountsSaveCurrent();
-// The account whose stored settings the console variables hold now (the one last logged in or
-// made), which a write refreshes them in; null while none is.
+// The account whose stored settings the console variables hold now: the account in force (the
+// current one), which a write refreshes them in; null while none is.
 PlayerAccount* AccountWithLiveSettings();
+// The name the menus give the soldier in force, by which "Play" is offered: the account in force's,
+// else the name a start with "-m" plays under; empty while nobody is logged in.
+const char* AccountNameInForce();
+// A start with "-m" under a name that no account has: the player plays under it without an account
+// (nothing is written for it), and the menus name him so, until an account is made, logs in or logs
+// off. A name an account has is no such name.
+void AccountNamedAtStart(const char* name);
 // Frees every account without writing it.
 void AccountsShutdown();
 // A start with "-m" whose account refused its log-in (the command line gives no password): the
 // account is not current, and the player is still called by its name, until an account logs in, is
 // made or logs off.
 void AccountRefusedAtStart(const char* name);
-// The name the mission's player is called by: the current account's; without one the name the start
-// gave, as "as_accname" holds it or as a refused log-in left it.
+// The name the mission's player is called by: the one the menus give him (AccountNameInForce), else
+// the one a refused log-in at the start left.
 const char* MissionPlayerName();
 // Same length and equal without regard to case; null when none.
 PlayerAccount* AccountFindByName(const char* name);
@@ -36,7 +43,10 @@ void AccountsGetList(PlayerAccount* const** accounts, s32_t* count);
 u32_t DiskFileSize(const char* path);
 
 // The account commands (argument text ignored). Each of the making, the log-in and the log-off
-// first writes the account whose settings are in force, with them.
+// first writes the account whose settings are in force, with them. The log-in and the removal act
+// on the account chosen in "as_accname", proved by its password; the log-off and the updates on the
+// account in force. The log-off, and the removal of the account in force, put nobody's settings
+// back in force.
 s32_t AccountAdd(const char* arguments);
 s32_t AccountRemove(const char* arguments);
 s32_t AccountLogIn(const char* arguments);

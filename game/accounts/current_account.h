@@ -3,5 +3,6 @@
 
 struct PlayerAccount;
 
-// The logged-in account, or null while nobody is logged in.
+// The logged-in account (made, or logged in with its password), or null while nobody is logged in.
+// The account chosen in the accounts' list is not logged in by the choice.
 PlayerAccount* GetCurrentAccount();

@@ -63,6 +63,10 @@ void GuiCheckBox::OnActivate(GuiScreen*)
 {
     if (variable)
         checked = variable->Bool();
+    // The dependants follow the state this box opens with (the settings in force now, perhaps another
+    // soldier's than at the last toggle), not what that toggle left.
+    for (GuiCheckBox* dependant : m_dependants)
+        dependant->disabled = !checked;
     delete[] labelText;
     labelText = labelKey.IsEmpty() ? nullptr : GuiFindLocaleText(labelKey.Text());
 }

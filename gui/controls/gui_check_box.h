@@ -23,7 +23,8 @@ public:
     void GetRect(RECT* rect) const override;
     const char* GetName() const override;
     void SetName(const char* text) override;
-    // The state from the variable and the label localized again.
+    // The state from the variable, the dependants enabled while it is checked, and the label
+    // localized again.
     void OnActivate(GuiScreen* previous) override;
 
     // A null control is not added.

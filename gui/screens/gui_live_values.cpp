@@ -8,6 +8,7 @@
 #include "actors/weapons/weapon.h"
 #include "core/console/console_var.h"
 #include "core/strings/text_case.h"
+#include "game/accounts/accounts.h"
 #include "game/accounts/current_account.h"
 #include "game/accounts/player_account.h"
 #include "gui/screens/gui.h"
@@ -82,7 +83,7 @@ void GuiGetLiveValue(const char* text, char* out, u32_t room)
         else
             out[0] = '\0';
     } else if (std::strcmp(name, "CURRENTACCOUNT") == 0) {
-        GuiCopyBounded(out, room, StringVar("as_accname"));
+        GuiCopyBounded(out, room, AccountNameInForce());
     } else if (std::strcmp(name, "CURRENTHEALTH") == 0) {
         if (player)
             std::snprintf(out, room, "%g", static_cast<double>(player->GetHealth()));
@@ -100,8 +101,9 @@ bool GuiEvalCondition(const char* name)
 {
     if (!name)
         return true;
+    // The soldier in force, not the one the accounts' list has chosen.
     if (CompareNoCase(name, "logged_on") == 0)
-        return *StringVar("as_accname") != '\0';
+        return *AccountNameInForce() != '\0';
     if (CompareNoCase(name, "server_selected") == 0)
         return *StringVar("gs_joinservername") != '\0';
     if (CompareNoCase(name, "map_selected") == 0)

@@ -7,12 +7,28 @@
 #include <string>
 
 #include "core/files/script_file.h"
+#include "game/accounts/account_cvars.h"
+#include "game/accounts/accounts.h"
+#include "game/accounts/player_account.h"
+#include "gui/gui_cvars.h"
 #include "gui/screen_scripts/screen_script_parser.h"
 #include "gui/controls/gui_tooltip.h"
 #include "support/files.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
 namespace gui_test {
+
+// The account taken into the list and logged in, as a soldier chosen and proved by his password (it
+// has none) is: the current account. Its language is the GUI's, so that no switch happens. The log-in
+// puts its stored settings in force: a fixture that calls it keeps the variables.
+inline void LogInAccount(PlayerAccount* account)
+{
+    account->language.Assign(language.String());
+    AccountsAdd(account);
+    as_accname.SetString(account->name.Text());
+    as_curpassword.SetString("");
+    EXPECT_EQ(AccountLogIn(nullptr), 0);
+}
 
 class ControlScreenTest : public GuiDraw {
 protected:

@@ -13,6 +13,7 @@
 #include "core/input/input.h"
 #include "core/files/script_file.h"
 #include "game/accounts/account_cvars.h"
+#include "game/accounts/accounts.h"
 #include "gui/screens/gui.h"
 #include "gui/screens/screen_manager.h"
 #include "platform/test_clock.h"
@@ -74,9 +75,9 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        // A soldier logged in: "Play" shows.
+        // A soldier in force (as a start with "-m" names one): "Play" shows.
         m_account = as_accname.String();
-        as_accname.SetString("recruit");
+        AccountNamedAtStart("recruit");
         ASSERT_EQ(RenderSetDisplayMode(kMenuWidth, kMenuHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
         CopySampleFrontEnd();
         // The GUI's clock: a glow fades by the frame time it measures.
@@ -94,6 +95,7 @@ protected:
         g_input = InputState();
         PlatformTestClockStop();
         as_accname.SetString(m_account.c_str());
+        AccountNamedAtStart(nullptr);
         GuiTest::TearDown();
     }
 
@@ -180,7 +182,7 @@ TEST_F(SampleMenuPicture, ButtonsShowThePlateWithTheCaptionCentredWhereTheScript
 
 TEST_F(SampleMenuPicture, PlayShowsOnlyWhileASoldierIsLoggedIn)
 {
-    as_accname.SetString("");
+    AccountNamedAtStart(nullptr);
     const render_test::Pixels none = Draw();
     const RECT play = RectOf("play");
     EXPECT_FALSE(PlateShown(none, play));
@@ -188,7 +190,7 @@ TEST_F(SampleMenuPicture, PlayShowsOnlyWhileASoldierIsLoggedIn)
     // The way to a soldier stays.
     EXPECT_TRUE(PlateShown(none, RectOf("soldiers")));
 
-    as_accname.SetString("recruit");
+    AccountNamedAtStart("recruit");
     const render_test::Pixels logged = Draw();
     EXPECT_TRUE(PlateShown(logged, play));
     EXPECT_GT(InkIn(logged, play).count, 40);

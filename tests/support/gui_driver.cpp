@@ -23,9 +23,9 @@ GuiDriver::~GuiDriver()
     g_driver = nullptr;
 }
 
-void GuiDriver::ClickWhen(const char* screen, const char* control)
+void GuiDriver::ClickWhen(const char* screen, const char* control, float down)
 {
-    m_steps.push_back({screen, control, {}, "", 0});
+    m_steps.push_back({screen, control, {}, "", 0, down});
 }
 
 void GuiDriver::PressWhen(const char* screen, std::vector<int> keyCodes)
@@ -72,7 +72,8 @@ void GuiDriver::Act()
         }
         RECT rect = {};
         control->GetRect(&rect);
-        PlatformInjectMouseMoveTo((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        const int y = rect.top + static_cast<int>(static_cast<float>(rect.bottom - rect.top) * step.down);
+        PlatformInjectMouseMoveTo((rect.left + rect.right) / 2, y);
         PlatformInjectMouseButton(0, true);
         PlatformInjectMouseButton(0, false);
         return;

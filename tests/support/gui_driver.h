@@ -16,8 +16,9 @@ public:
     GuiDriver(const GuiDriver&) = delete;
     GuiDriver& operator=(const GuiDriver&) = delete;
 
-    // Screen names are compared without regard to case.
-    void ClickWhen(const char* screen, const char* control);
+    // Screen names are compared without regard to case. The click is at the control's middle across
+    // and at that fraction of its height down (a line of a list, say).
+    void ClickWhen(const char* screen, const char* control, float down = 0.5f);
     void PressWhen(const char* screen, std::vector<int> keyCodes);
     // Clicks the field, then types the text and Enter as characters once the click has given it the
     // focus (a few frames later).
@@ -33,6 +34,7 @@ private:
         std::vector<int> keys;
         std::string text;
         int framesBefore = 0;
+        float down = 0.5f;
     };
     static void OnFrame();
     void Act();

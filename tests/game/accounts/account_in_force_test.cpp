@@ -29,6 +29,18 @@ std::string Stored(const char* name, const char* setting)
     return "(none)";
 }
 
+// What the account's file holds besides its settings: "leader message|picture|first global chat
+// text|last team chat text".
+std::string StoredMessages(const char* name)
+{
+    UffFile file((std::string("accounts/") + name + ".acc").c_str());
+    PlayerAccount read;
+    if (!AccountReadFile(read, file))
+        return "(unreadable)";
+    return std::string(read.leaderMessage.Text()) + "|" + read.picture.Text() + "|" + read.globalMessages[0].Text() +
+           "|" + read.teamMessages[ACCOUNT_MESSAGE_COUNT - 1].Text();
+}
+
 TEST_F(AccountTest, TheAccountInForceIsWrittenBeforeAnotherTakesOver)
 {
     ConsoleVar* music = FindCVar("si_musicvolume");
@@ -51,16 +63,31 @@ TEST_F(AccountTest, TheAccountInForceIsWrittenBeforeAnotherTakesOver)
         as_spmod.SetString("TACTICAL");
         ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
         music->SetFromText("30");
+        // What else nia puts in force: her messages and picture.
+        as_leadmsg.SetString("hold the gate");
+        as_playerimage.SetString("component\\gui\\player_picture\\nia.dds");
+        as_globalmsg1.SetString("ready");
+        as_teammsg5.SetString("move out");
         switch (road.road) {
             case Road::New:
                 ASSERT_EQ(Create("tom"), 0);
+                // Made after nia, tom puts none of her messages in force, to be written to him.
+                ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+                EXPECT_EQ(StoredMessages("tom"), "|component\\gui\\player_picture\\default.dds||")
+                    << "tom's messages and picture after his log-off, wanted none of nia's";
                 break;
             case Road::LogIn:
                 ASSERT_EQ(LogIn("sam", "pw"), 0);
                 break;
             case Road::LogOff:
+                // The log-off is nia's, whom the list does not name: sam's file is left alone.
                 as_accname.SetString("sam");  // chosen in the list
                 ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+                EXPECT_EQ(StoredMessages("nia"), "hold the gate|component\\gui\\player_picture\\nia.dds|ready|move out")
+                    << "nia's messages and picture after her log-off";
+                EXPECT_EQ(StoredMessages("sam"), "|component\\gui\\player_picture\\default.dds||")
+                    << "sam's messages and picture after nia's log-off";
+                EXPECT_EQ(GetCurrentAccount(), nullptr) << "the account in force after the log-off";
                 break;
             case Road::LogInSame:
                 ASSERT_EQ(LogIn("nia", "pw"), 0);
@@ -96,14 +123,17 @@ TEST_F(AccountTest, ANewAccountStartsWithTheSettingsSetWithNobodyLoggedIn)
     ASSERT_NE(music, nullptr);
     ASSERT_NE(run, nullptr);
     enum class Before { Nothing, New, LogIn, NewThenLogOff, NewThenRemoved };
+    // After a log-off or a removal nobody's settings are back in force, and the music set then is
+    // nobody's as well (the other settings stay those set before the first account).
     const struct {
         const char* name;
         Before before;
-    } roads[] = {{"the first account", Before::Nothing},
-                 {"made while another made since is in force", Before::New},
-                 {"made while another logged in is in force", Before::LogIn},
-                 {"made after the account in force logged off", Before::NewThenLogOff},
-                 {"made after the account in force was removed", Before::NewThenRemoved}};
+        int music;  // tom's
+    } roads[] = {{"the first account", Before::Nothing, 30},
+                 {"made while another made since is in force", Before::New, 30},
+                 {"made while another logged in is in force", Before::LogIn, 30},
+                 {"made after the account in force logged off and the music set", Before::NewThenLogOff, 20},
+                 {"made after the account in force was removed and the music set", Before::NewThenRemoved, 20}};
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         SetSinglePlayerMode(0);
@@ -127,18 +157,23 @@ TEST_F(AccountTest, ANewAccountStartsWithTheSettingsSetWithNobodyLoggedIn)
             run->SetFromText("true");
             as_spmod.SetString("TACTICAL");
             ASSERT_EQ(ax_setspmod.value.handler(nullptr), 0);
-            if (road.before == Before::NewThenLogOff) {
-                ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
-            } else if (road.before == Before::NewThenRemoved) {
-                as_curpassword.SetString("pw");
-                ASSERT_EQ(ax_removeacc.value.handler(nullptr), 0);
+            if (road.before == Before::NewThenLogOff || road.before == Before::NewThenRemoved) {
+                if (road.before == Before::NewThenLogOff) {
+                    ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
+                } else {
+                    as_curpassword.SetString("pw");
+                    ASSERT_EQ(ax_removeacc.value.handler(nullptr), 0);
+                }
+                EXPECT_EQ(music->Int(), 30) << "the music volume in force with nobody logged in again";
+                EXPECT_EQ(SinglePlayerMode(), 0) << "the play mode in force with nobody logged in again";
+                music->SetFromText("20");  // the Options screen with nobody logged in
             }
         }
         ASSERT_EQ(Create("tom"), 0);
-        EXPECT_EQ(music->Int(), 30) << "the music volume in force for tom, wanted the one set with nobody";
+        EXPECT_EQ(music->Int(), road.music) << "the music volume in force for tom, wanted the one set with nobody";
         EXPECT_FALSE(run->Bool()) << "\"Always run\" in force for tom, wanted off as set with nobody";
         EXPECT_EQ(SinglePlayerMode(), 0) << "the play mode in force for tom";
-        EXPECT_EQ(Stored("tom", "si_musicvolume"), "30") << "tom's stored music volume";
+        EXPECT_EQ(Stored("tom", "si_musicvolume"), std::to_string(road.music)) << "tom's stored music volume";
         EXPECT_EQ(Stored("tom", "gbalwaysrun"), "false") << "tom's stored \"Always run\"";
         EXPECT_EQ(Stored("tom", "as_spmod"), "ZEZOD") << "tom's stored play mode";
         if (road.before == Before::New || road.before == Before::LogIn || road.before == Before::NewThenLogOff) {
@@ -151,18 +186,21 @@ TEST_F(AccountTest, ANewAccountStartsWithTheSettingsSetWithNobodyLoggedIn)
     }
 }
 
-// A start with "-m" whose account refused its log-in leaves the player its name; the first log-in,
-// new account or log-off takes it away, and with no account current after that (the one in force
-// removed, or logged off) the player has no name left from the start.
+// A start with "-m" whose account refused its log-in leaves the player its name; the first log-in
+// or new account takes it away (a log-off needs one of them first), and with no account current
+// after that (the one in force removed, or logged off) the player has no name left from the start.
 TEST_F(AccountTest, TheNameOfARefusedLogInGoesWithTheNextAccountRoad)
 {
     const struct {
         const char* name;
         Road road;
-    } roads[] = {{"a log-in", Road::LogIn}, {"a new account", Road::New}, {"a log-off", Road::LogOff}};
+    } roads[] = {{"a log-in", Road::LogIn}, {"a new account", Road::New}, {"a log-in, then a log-off", Road::LogOff}};
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         ASSERT_EQ(Create("bob"), 0);
+        // A new start, whose "-m" log-in "ivo" refused: nobody is logged in.
+        AccountsShutdown();
+        AccountsInit();
         as_accname.SetString("");
         AccountRefusedAtStart("ivo");
         ASSERT_STREQ(MissionPlayerName(), "ivo");
@@ -174,7 +212,7 @@ TEST_F(AccountTest, TheNameOfARefusedLogInGoesWithTheNextAccountRoad)
                 ASSERT_EQ(Create("amy"), 0);
                 break;
             case Road::LogOff:
-                as_accname.SetString("bob");  // chosen in the list
+                ASSERT_EQ(LogIn("bob", "pw"), 0);
                 ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);
                 break;
             case Road::LogInSame:  // no account is in force after a refused log-in

@@ -6,6 +6,8 @@
 //   with it off.
 // - "nia" made, "TACTICAL" accepted and "Always run" unticked, then "Log in" with her chosen in the
 //   list (the accounts screen keeps the soldier in force chosen): what she set stays hers.
+// - "nia" made and "Show decals" unticked (which greys "Remove old decals"), then "sam" made, who
+//   shows decals: on his Options screen "Remove old decals" takes a click.
 // Each soldier's file, written last when the program quits from the main menu, must hold what he or
 // she was left with, and so must the variables in force then.
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@
 
 namespace {
 
-enum class Walk { TwoSoldiers, OptionsBeforeTheFirst, LogInAgain };
+enum class Walk { TwoSoldiers, OptionsBeforeTheFirst, LogInAgain, DecalsOfTwoSoldiers };
 
 void SetTactical(gui_test::GuiDriver& driver)
 {
@@ -47,6 +49,24 @@ void UntickAlwaysRun(gui_test::GuiDriver& driver)
     driver.ClickWhen("OPTIONS", "back");
 }
 
+// From the setup screen: a soldier made on the accounts screen.
+void MakeAnother(gui_test::GuiDriver& driver, const char* name)
+{
+    driver.ClickWhen("SETUP", "accounts");
+    driver.TypeWhen("ROVUDAZURARAZU", "new_name", name);
+    driver.TypeWhen("ROVUDAZURARAZU", "new_password", "pw");
+    driver.TypeWhen("ROVUDAZURARAZU", "new_repeat", "pw");
+    driver.ClickWhen("ROVUDAZURARAZU", "create");
+}
+
+// From the setup screen: one click on the Options screen, and back.
+void ClickOption(gui_test::GuiDriver& driver, const char* option)
+{
+    driver.ClickWhen("SETUP", "options");
+    driver.ClickWhen("OPTIONS", option);
+    driver.ClickWhen("OPTIONS", "back");
+}
+
 int WalkTheRoad()
 {
     const Walk walk = static_cast<Walk>(std::stoi(ReadFileBytes("road.txt")));
@@ -55,11 +75,7 @@ int WalkTheRoad()
         case Walk::TwoSoldiers:
             sample_walk::MakeSoldier(driver, "nia");
             SetTactical(driver);
-            driver.ClickWhen("SETUP", "accounts");
-            driver.TypeWhen("ROVUDAZURARAZU", "new_name", "sam");
-            driver.TypeWhen("ROVUDAZURARAZU", "new_password", "pw");
-            driver.TypeWhen("ROVUDAZURARAZU", "new_repeat", "pw");
-            driver.ClickWhen("ROVUDAZURARAZU", "create");
+            MakeAnother(driver, "sam");
             driver.ClickWhen("SETUP", "back");
             break;
         case Walk::OptionsBeforeTheFirst:
@@ -77,6 +93,13 @@ int WalkTheRoad()
             driver.ClickWhen("SETUP", "accounts");
             driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
             driver.ClickWhen("ROVUDAZURARAZU", "login");
+            break;
+        case Walk::DecalsOfTwoSoldiers:
+            sample_walk::MakeSoldier(driver, "nia");
+            ClickOption(driver, "decals");
+            MakeAnother(driver, "sam");
+            ClickOption(driver, "removedecals");
+            driver.ClickWhen("SETUP", "back");
             break;
     }
     driver.ClickWhen("MAINMENU", "quit");
@@ -130,6 +153,13 @@ TEST_F(AccountMenuModes, EachSoldierMadeInTheMenusKeepsHisOwnPlayMode)
          Walk::LogInAgain,
          {{"nia", "gbalwaysrun", "false"}, {"nia", "as_spmod", "TACTICAL"}},
          "as_spmod 1, gbalwaysrun false"},
+        {"decals off for the first soldier, then the old decals removed for the second",
+         Walk::DecalsOfTwoSoldiers,
+         {{"nia", "rbshowdecals", "false"},
+          {"nia", "rbremovedecals", "false"},
+          {"sam", "rbshowdecals", "true"},
+          {"sam", "rbremovedecals", "true"}},
+         "as_spmod 0, gbalwaysrun true"},
     };
     std::string error;
     ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;

@@ -400,8 +400,8 @@ bool RefuseWrites(AtomicWriteStage, const char*)
 TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
 {
     GetCurrentAccount()->GetMissionSavegames("map_02").maxSavegames = 3;
-    // The program's end writes the chosen account and then the one whose settings are in force, amy,
-    // made last: both fail, and both are said.
+    // Each road but the creation begins with bob logged in again (amy, made, is in force after it):
+    // the account in force is the one written, and its failure said.
     const struct {
         const char* road;
         void (*write)();
@@ -409,14 +409,14 @@ TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
     } roads[] = {
         {"creation", [] { EXPECT_EQ(Create("amy"), 0); }, {"amy"}},
         {"a save", [] { EXPECT_EQ(SavegameSaveCommand(nullptr), -1); }, {"bob"}},
-        {"the program's end", [] { EXPECT_FALSE(AccountsSaveCurrent()); }, {"bob", "amy"}},
-        // The log-off writes the chosen account, then the one whose settings are in force, before nobody is.
-        {"log-off", [] { ax_logoff.value.handler(nullptr); }, {"bob", "amy"}},
+        {"the program's end", [] { EXPECT_FALSE(AccountsSaveCurrent()); }, {"bob"}},
+        {"log-off", [] { ax_logoff.value.handler(nullptr); }, {"bob"}},
     };
     SetAtomicWriteTestHook(RefuseWrites);
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
-        as_accname.SetString("bob");
+        if (GetCurrentAccount() != AccountFindByName("bob"))
+            ASSERT_EQ(LogIn("bob", "pw"), 0);
         ConClear(0);
         ConClear(4);
         const size_t logStart = engine_log::LogSize();

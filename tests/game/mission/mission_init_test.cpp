@@ -159,6 +159,7 @@ protected:
     {
         GameExitToGui("-g");
         GameSetTestHooks({});
+        AccountNamedAtStart(nullptr);
         g_program.startOptions.directStart = m_directStart;
         RenderShutdown(true);
         DefFileFreeAll();
@@ -633,9 +634,9 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
     // A campaign of mode 1, which keeps the player's squadmate (mode 0 removes him before his
     // envelope looks for him).
     const SinglePlayerModeFor modeOne(1);
-    // A player with a name, as every player has: the shots below strike his body too.
-    KeepVar account(as_accname);
-    as_accname.SetString("rookie");
+    // A player with a name, as every player has (here the one a start with "-m" gives): the shots
+    // below strike his body too.
+    AccountNamedAtStart("rookie");
     const size_t console = engine_log::ConsoleLines(0).size();
     PlatformTestClockStart(50000);
     const size_t engineLog = engine_log::LogSize();
@@ -1624,8 +1625,7 @@ TEST_F(MissionInit, TimedEventsCountFromTheFirstFrameNotFromTheLoad)
 TEST_F(MissionInit, WithoutACurrentAccountThePlayerIsNamedAfterTheAccountAskedFor)
 {
     ASSERT_EQ(GetCurrentAccount(), nullptr);
-    KeepVar account(as_accname);
-    as_accname.SetString("nobody_here");
+    AccountNamedAtStart("nobody_here");
     ASSERT_EQ(GameInitMission("m1"), 0);
     ASSERT_NE(g_frameView.player, nullptr);
     EXPECT_STREQ(g_frameView.player->name.Text(), "nobody_here");

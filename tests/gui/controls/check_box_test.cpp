@@ -58,11 +58,16 @@ protected:
             "<CHECKBOX> property name early; property bind late; </CHECKBOX>\n"
             "<CHECKBOX> property name late; </CHECKBOX>\n"
             "</OPTIONS>\n");
-        if (screen) {
-            for (u32_t i = 0; i < screen->ControlCount(); ++i)
-                screen->Control(i)->OnActivate(screen);
-        }
+        Enter(screen);
         return screen;
+    }
+    // The screen's entry as far as its controls see it.
+    static void Enter(GuiScreen* screen)
+    {
+        if (!screen)
+            return;
+        for (u32_t i = 0; i < screen->ControlCount(); ++i)
+            screen->Control(i)->OnActivate(screen);
     }
 };
 
@@ -99,6 +104,29 @@ TEST_F(CheckBoxes, UncheckingTheMasterDisablesItsDependants)
     second->OnClick(0, 0);
     EXPECT_TRUE(g_second.Bool());
     EXPECT_EQ(g_toggles, 2);
+}
+
+// Another soldier's settings in force since the last toggle: each entry enables the dependants by the
+// master's variable, whichever state the toggle left them in.
+TEST_F(CheckBoxes, EachEntryEnablesTheDependantsByTheMastersVariable)
+{
+    KeepVar kept(g_master);
+    GuiScreen* screen = Options();
+    auto* first = ControlAt<GuiCheckBox>(screen, 0);
+    auto* second = ControlAt<GuiCheckBox>(screen, 1);
+    auto* master = ControlAt<GuiCheckBox>(screen, 2);
+    ASSERT_NE(master, nullptr);
+    master->OnClick(0, 0);  // unticked: the dependants greyed
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "entered with the master's variable true" : "entered with it false");
+        g_master.SetBool(shown);
+        Enter(screen);
+        EXPECT_EQ(first->disabled, !shown);
+        EXPECT_EQ(second->disabled, !shown);
+        const bool before = g_first.Bool();
+        first->OnClick(0, 0);
+        EXPECT_EQ(g_first.Bool(), shown ? !before : before) << "a click toggles an enabled dependant only";
+    }
 }
 
 TEST_F(CheckBoxes, TheConsoleShowsInTheNextFrameAndTheGlowFadesInASecond)

@@ -12,6 +12,7 @@
 #include "core/files/script_file.h"
 #include "core/sound/sound.h"
 #include "core/sound/sound_sets.h"
+#include "game/accounts/accounts.h"
 #include "gui/controls/gui_button.h"
 #include "gui/screens/gui_live_values.h"
 #include "gui/screens/gui_textures.h"
@@ -90,6 +91,7 @@ protected:
     void TearDown() override
     {
         CVarListFind("as_accname")->SetString(m_account.c_str());
+        AccountNamedAtStart(nullptr);
         g_gui.hitInSubscreen = false;
         g_gui.frameTime = 0.0f;
         GuiDraw::TearDown();
@@ -164,7 +166,7 @@ TEST_F(GuiButtons, FalseConditionDrawsNothingPlaysOnlyTheClickAndKeepsItsRectang
 
     // Once the condition holds, the same button hovers with its sound once per visit and clicks
     // through: selection, handler with "-m", then the screen.
-    CVarListFind("as_accname")->SetString("someone");
+    AccountNamedAtStart("someone");
     button->OnMouse(GUI_MOUSE_NONE, 80, 60, 0, 0);
     EXPECT_TRUE(button->hoverSound->IsPlaying());
     EXPECT_TRUE(button->hoverSoundPlayed);

@@ -14,6 +14,7 @@
 #include "game/accounts/accounts.h"
 #include "game/accounts/player_account.h"
 #include "gui/controls/gui_key_picker.h"
+#include "support/keep_var.h"
 #include "tests/gui/control_screen_support.h"
 
 using namespace gui_test;
@@ -42,9 +43,7 @@ protected:
         auto* account = new PlayerAccount();
         account->name.Assign("picker");
         account->SetDefaultKeys();
-        account->ApplyKeyBindings(g_input.keyMap);
-        AccountsAdd(account);
-        as_accname.SetString("picker");
+        LogInAccount(account);
         m_account = account;
     }
     void TearDown() override
@@ -74,6 +73,7 @@ protected:
     PlayerAccount* m_account = nullptr;
     u8_t m_savedMap[256] = {};
     std::string m_savedAccount;
+    KeepAllVars m_keptVariables;  // the log-in puts the account's settings in force
 };
 
 u8_t Key(const char* name)
@@ -150,7 +150,7 @@ TEST_F(KeyPickers, NoAccountOrUnknownActionChangesNothing)
 
     Press(unknown, Key("DIK_W"));
     EXPECT_TRUE(unknown->done);
-    as_accname.SetString("");
+    ASSERT_EQ(ax_logoff.value.handler(nullptr), 0);  // nobody logged in
     Press(known, Key("DIK_K"));
     EXPECT_TRUE(known->done);
     known->font = CellFont();

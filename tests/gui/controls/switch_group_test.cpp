@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/accounts/player_account.h"
 #include "gui/controls/gui_switch_group.h"
+#include "support/keep_var.h"
 #include "tests/gui/control_screen_support.h"
 
 using namespace gui_test;
@@ -35,9 +36,9 @@ protected:
         m_savedNext = g_game.accounts.missionFiles;
         auto* account = new PlayerAccount();
         account->name.Assign("mapper");
+        // Completed in the play mode the log-in puts in force.
+        LogInAccount(account);
         account->AddCompletedMission("ALPHA");
-        AccountsAdd(account);
-        as_accname.SetString("mapper");
         g_game.accounts.missionFiles = {EngineString("alpha"), EngineString("bravo"), EngineString("charlie")};
         g_chosen.SetString("");
         g_hovered.SetString("");
@@ -73,6 +74,7 @@ protected:
 private:
     std::string m_savedAccount;
     std::vector<EngineString> m_savedNext;
+    KeepAllVars m_keptVariables;  // the log-in puts the account's settings in force
 };
 
 TEST_F(SwitchGroups, EntrySelectsTheFirstOpenItemAndClicksSkipCompletedAndHidden)

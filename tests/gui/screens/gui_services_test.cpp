@@ -9,6 +9,7 @@
 
 #include "core/console/console_var.h"
 #include "core/files/def_file.h"
+#include "game/accounts/accounts.h"
 #include "gui/controls/gui_controls.h"
 #include "gui/screens/gui_live_values.h"
 #include "gui/texts/gui_locale.h"
@@ -313,10 +314,14 @@ TEST(GuiConditions, NamedConditionsAndTheirDefaults)
     for (const auto& c : cases)
         EXPECT_EQ(GuiEvalCondition(c.name), c.value) << c.name;
 
+    // A name in "as_accname" (chosen in the accounts' list) logs nobody in; one in force does.
     account->SetString("player");
+    EXPECT_FALSE(GuiEvalCondition("Logged_On"));
+    AccountNamedAtStart("player");
     server->SetString("host");
     EXPECT_TRUE(GuiEvalCondition("Logged_On"));
     EXPECT_TRUE(GuiEvalCondition("server_selected"));
+    AccountNamedAtStart(nullptr);
 }
 
 TEST(GuiLiveValues, VariablesFirstAndEmptyPlayerValuesWithoutAPlayer)

@@ -71,7 +71,7 @@ Control* ControlOf(const char* screen, const char* name)
 }
 
 // As the mission begins to load, the screens the player has just seen: the Missions list's lines, the
-// briefing's photos and whether its map has its land picture.
+// briefing's photos and the land map its map shows.
 void OnMissionStep(MissionRoad road, int step)
 {
     sample_walk::PressAtTheLoadWait(road, step);
@@ -88,7 +88,9 @@ void OnMissionStep(MissionRoad road, int step)
     const GuiSlideShow* photos = ControlOf<GuiSlideShow>("BRIEFING", "photos");
     Note("briefing photos: " + std::to_string(photos ? photos->ImageCount() : 0));
     const GuiMapView* map = ControlOf<GuiMapView>("BRIEFING", "map");
-    Note(std::string("briefing land map: ") + (map && map->mapTexture ? "drawn" : "none"));
+    // The screen's own picture stands in for a land map the settings do not name: the name is noted.
+    Note(std::string("briefing land map: ") + FindCVar("gs_briefinglandmap")->String() +
+         (map && map->mapTexture ? ", drawn" : ", none"));
 }
 
 // In the mission's third drawn frame: the player's grenade, then Escape for the in-game menu.
@@ -159,7 +161,7 @@ TEST_F(DisplayApplyRestart, TheNextStartKeepsTheMissionsTheBriefingAndTheGrenade
     EXPECT_EQ(sample_walk::Line(notes, "missions list"), "map_01") << "the sample's missions, all of them\n" << notes;
     EXPECT_EQ(sample_walk::Line(notes, "mission"), "map_01") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "briefing photos"), "2") << "the two photos the sample names\n" << notes;
-    EXPECT_EQ(sample_walk::Line(notes, "briefing land map"), "drawn") << notes;
+    EXPECT_EQ(sample_walk::Line(notes, "briefing land map"), "map_01_land, drawn") << notes;
     EXPECT_EQ(sample_walk::Line(notes, "grenade"), "grenade") << "the sample's carried grenade\n" << notes;
 }
 

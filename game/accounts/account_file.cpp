@@ -10,6 +10,7 @@
 #include "core/strings/finite_number.h"
 #include "core/log.h"
 #include "core/files/uff_file.h"
+#include "actors/actor.h"
 #include "game/accounts/account_cvars.h"
 #include "game/accounts/accounts.h"
 #include "game/accounts/campaign_chronology.h"
@@ -25,6 +26,10 @@ constexpr u32_t kMaxMissionsPerMode = 255;
 // which ends with the options, finds it by this mark. A file without savegames that keep
 // objectives is written in the older form, byte for byte.
 constexpr u8_t kObjectivesTag[4] = {'O', 'B', 'J', 'S'};
+// The block after that (or after the options) that holds the stance of each actor of each savegame,
+// which the objects' records leave out: a file whose savegames hold no actor but standing ones is
+// written without it, and one written without it loads every actor standing.
+constexpr u8_t kStancesTag[4] = {'P', 'O', 'S', 'E'};
 
 class VectorWriter : public LittleEndianWrites<VectorWriter> {
 public:
@@ -65,6 +70,11 @@ public:
     RecordReader(const u8_t* data, u32_t size) : in(data, size) {}
     bool Ok() const { return ok && in.Ok(); }
     bool AtEnd() const { return in.Remaining() == 0; }
+    // Whether the bytes that follow are the tag; nothing is read.
+    bool NextIs(const u8_t (&tag)[4]) const
+    {
+        return Ok() && in.Remaining() >= sizeof tag && std::memcmp(in.Cursor(), tag, sizeof tag) == 0;
+    }
     // A field whose bytes are all there but whose value cannot be taken (a savegame's damage): the
     // reader goes on past it, and the savegame holding it is refused on its own.
     void Damage() { damaged = true; }
@@ -353,6 +363,46 @@ void WriteObjectivesBlock(VectorWriter& out, const PlayerAccount& account)
     });
 }
 
+// An actor record's stance as the stance block stores it: a code beyond the three stances (an area
+// no actor filled) is stored as standing, which is what a load makes of it.
+u8_t SavedStance(const SavedObjectState& record)
+{
+    const s32_t pose = static_cast<s32_t>(GetU32(record.kindArea + ACTOR_STATE_POSE));
+    return pose >= ACTOR_POSE_STAND && pose <= ACTOR_POSE_PRONE ? static_cast<u8_t>(pose) : 0;
+}
+
+u32_t ActorRecords(const Savegame& savegame)
+{
+    u32_t actors = 0;
+    for (const SavedObjectState& record : savegame.records)
+        actors += record.kind == OBJECT_TYPE_ACTOR ? 1 : 0;
+    return actors;
+}
+
+// The tag, the number of savegames the record holds, then for each in the record's order: the number
+// of its actor records and one byte a stance, in the order of those records.
+void WriteStancesBlock(VectorWriter& out, const PlayerAccount& account)
+{
+    u32_t savegames = 0;
+    bool kept = false;
+    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
+        ++savegames;
+        for (const SavedObjectState& record : savegame.records)
+            kept = kept || (record.kind == OBJECT_TYPE_ACTOR && SavedStance(record) != 0);
+    });
+    if (!kept)
+        return;
+    out.WriteBytes(kStancesTag, sizeof kStancesTag);
+    out.WriteU32(savegames);
+    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
+        out.WriteU32(ActorRecords(savegame));
+        for (const SavedObjectState& record : savegame.records) {
+            if (record.kind == OBJECT_TYPE_ACTOR)
+                out.WriteU8(SavedStance(record));
+        }
+    });
+}
+
 // A savegame read from the record, added to its mission once the whole record has been read.
 struct ReadSavegame {
     s32_t mode = 0;
@@ -367,11 +417,10 @@ struct ReadSavegame {
 // not fit the savegames read. A savegame whose objectives are not states is refused alone.
 void ReadObjectivesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
 {
-    if (in.AtEnd())
+    if (!in.NextIs(kObjectivesTag))
         return;
-    u8_t tag[sizeof kObjectivesTag] = {};
-    in.Bytes(tag, sizeof tag);
-    if (!in.Ok() || std::memcmp(tag, kObjectivesTag, sizeof tag) != 0 || in.U32() != savegames.size()) {
+    in.Skip(sizeof kObjectivesTag);
+    if (in.U32() != savegames.size()) {
         in.Fail();
         return;
     }
@@ -394,6 +443,36 @@ void ReadObjectivesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
         }
         read.savegame.objectives = std::move(states);
         read.savegame.objectivesKept = true;
+    }
+}
+
+// The stance block, when there is one, into the actors' areas; the reader fails when its counts do
+// not fit the savegames read. A savegame with a stance that is none is refused alone.
+void ReadStancesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
+{
+    if (!in.NextIs(kStancesTag))
+        return;
+    in.Skip(sizeof kStancesTag);
+    if (in.U32() != savegames.size()) {
+        in.Fail();
+        return;
+    }
+    for (ReadSavegame& read : savegames) {
+        if (in.U32() != ActorRecords(read.savegame)) {
+            in.Fail();
+            return;
+        }
+        for (SavedObjectState& record : read.savegame.records) {
+            if (record.kind != OBJECT_TYPE_ACTOR)
+                continue;
+            const u8_t stance = in.U8();
+            if (stance > ACTOR_POSE_PRONE)
+                read.refused = true;
+            else
+                PutU32(record.kindArea + ACTOR_STATE_POSE, stance);
+        }
+        if (!in.Ok())
+            return;
     }
 }
 
@@ -471,6 +550,7 @@ void AccountWriteRecord(PlayerAccount& account, std::vector<u8_t>& bytes)
         out.Text(account.optionValues[i]);
     }
     WriteObjectivesBlock(out, account);
+    WriteStancesBlock(out, account);
 }
 
 bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
@@ -547,8 +627,8 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
         account.optionNames[i] = in.Text();
         account.optionValues[i] = in.Text();
     }
-    if (in.Ok())
-        ReadObjectivesBlock(in, savegames);
+    ReadObjectivesBlock(in, savegames);
+    ReadStancesBlock(in, savegames);
     // The record fills its entry: bytes left over mean a count that lied, and what was read after
     // it cannot be trusted.
     if (!in.Ok() || !in.AtEnd())

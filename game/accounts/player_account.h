@@ -30,8 +30,9 @@ struct Savegame {
     float viewPitch = 0.0f;
     std::vector<SavedObjectState> records;
     EngineString itemNames[SAVEGAME_ITEM_NAMES];
-    // The account file keeps an actor's first two words and no vehicle state: a savegame read from
-    // it has those areas only in part, and loading must not hand a vehicle an area of zeros.
+    // The account file keeps an actor's first two words and its stance and no vehicle state: a
+    // savegame read from it has those areas only in part, and loading must not hand a vehicle an area
+    // of zeros.
     bool areasWhole = true;
     // The objective states when it was made, one a number (1 done). A savegame from a file written
     // before they were kept has none: its load leaves the objectives as they stand.

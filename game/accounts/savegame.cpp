@@ -291,7 +291,7 @@ bool SavegameApply(const Savegame& savegame)
     // The soldiers' rules start again from their profiles, as on a restart: the rules that an alert
     // after the save enabled (a search, a fight) would otherwise go on with the restored soldiers,
     // and the profile's rules set again what the account file does not keep of a soldier (on patrol
-    // or not, moving, pose).
+    // or not, moving).
     AIRestartAll();
     // The player's eye at the height of the stance he was saved in, where the view was saved; no
     // change of stance or rise from a held crouch goes on from the play the load abandons.

@@ -7,6 +7,7 @@
 #include "core/core_cvars.h"
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
+#include "core/files/vfs.h"
 #include "game/accounts/accounts.h"
 #include "game/commands/game_commands.h"
 #include "game/game_cvars.h"
@@ -32,6 +33,68 @@ constexpr const char* kConfigVariables[] = {
     "rbactordirs", "rbdrawfps", "rbshowpins", "rbshowzones",    "gbtop",        "gbthirdperson", "gbfastmove",
     "gbghost",     "gbwalk",    "gb_godmode", "gui_cursorinfo", "gbteskenable",
 };
+
+// The name a console script line sets, as the script's run reads it: up to the first blank or "=".
+std::string LineName(const std::string& line)
+{
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != '=' && static_cast<unsigned char>(line[end]) > 32)
+        ++end;
+    return line.substr(0, end);
+}
+
+bool RewrittenVariable(const std::string& name)
+{
+    for (const char* owned : kConfigVariables) {
+        if (name == owned)
+            return true;
+    }
+    return false;
+}
+
+// "config.def" as the next start runs it: the loose file, else the archives' copy; empty when there
+// is none.
+std::string CurrentConfigText()
+{
+    std::string text;
+    if (std::FILE* file = PlatformOpenFile("config.def", "rb")) {
+        if (PlatformIsRegularFile(file)) {
+            char buffer[4096];
+            std::size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                text.append(buffer, got);
+            std::fclose(file);
+            return text;
+        }
+        std::fclose(file);
+    }
+    u32_t size = 0;
+    if (char* bytes = VFSLoadTextFile("config.def", &size)) {
+        text.assign(bytes, size);
+        delete[] bytes;
+    }
+    return text;
+}
+
+// The lines of the current "config.def" that set none of the rewritten variables, in their order:
+// the missions, weapons and briefing settings a start reads, and whatever the player added. Each
+// keeps its bytes; a last line without its line end is given one.
+std::string KeptConfigLines()
+{
+    const std::string text = CurrentConfigText();
+    std::string kept;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(from, end - from);
+        if (!RewrittenVariable(LineName(line)))
+            kept += line + '\n';
+        from = end + 1;
+    }
+    return kept;
+}
 
 // The map's briefing: its "mission.inf" script, the briefing screen's text from its form (after the
 // script, whose variables the form may show) and the weapons its "mission.wpn" chooses.
@@ -174,7 +237,7 @@ std::string GameConfigText()
         text += variable ? variable->ValueToText() : "";
         text += '\n';
     }
-    return text;
+    return text + KeptConfigLines();
 }
 
 s32_t GameApplyGraphSettings(const char*)

@@ -26,5 +26,6 @@ s32_t GameSetMode(const char* arguments);
 // "config.def" (written whole or not at all); -1 when the file cannot be written or the mode text
 // gives no size.
 s32_t GameApplyGraphSettings(const char* arguments);
-// The 19 lines of "config.def" for the current values.
+// The 19 lines of "config.def" for the current values, then every line of the file the next start
+// runs (loose, else from the archives) that sets none of them, kept as it was.
 std::string GameConfigText();

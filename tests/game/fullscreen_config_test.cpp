@@ -1,5 +1,6 @@
 // gx_fullscreen's "config.def" held against the file the next start runs: the inverted window line
-// first, then the eighteen settings in their order, each with its value as text. Every line has a
+// first, then the eighteen settings in their order, each with its value as text, then the old
+// file's other lines. Every line has a
 // value that differs from its neighbours' so that a swapped or repeated line shows.
 #include <gtest/gtest.h>
 
@@ -80,6 +81,18 @@ TEST_F(FullscreenConfig, WritesTheNineteenLinesWithTheWindowModeInverted)
     rbwindowed.SetBool(false);
     EXPECT_EQ(GameFullscreen(nullptr), 0);
     EXPECT_EQ(ReadFileBytes("config.def"), std::string("rbwindowed true\n") + kGoldenTail);
+}
+
+// The lines of the old file that set none of the nineteen (a grenade, the missions list, a comment)
+// follow them as they were; its own window and size lines give way to the new ones.
+TEST_F(FullscreenConfig, TheLinesItDoesNotWriteAreKept)
+{
+    ASSERT_TRUE(WriteFileBytes("config.def",
+                               "rbwindowed = true\ngs_grenadeweapon = carried_grenade\nriwidth = 800\n"
+                               "// mine\ngballmissions = true\n"));
+    EXPECT_EQ(GameFullscreen(nullptr), 0);
+    EXPECT_EQ(ReadFileBytes("config.def"), std::string("rbwindowed false\n") + kGoldenTail +
+                                               "gs_grenadeweapon = carried_grenade\n// mine\ngballmissions = true\n");
 }
 
 // A "config.def" that cannot be replaced (a folder stands in its place) answers -1 and shows nothing.

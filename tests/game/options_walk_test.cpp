@@ -87,7 +87,13 @@ TEST(OptionsWalk, AModeAppliedWritesConfigAndThePluginScreenStopsThePlugin)
             "rbwindowed true\nriwidth " + std::to_string(mode[0]) + "\nriheight " + std::to_string(mode[1]) + "\n", 0),
         0u)
         << written;
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19);
+    // After the nineteen lines, the sample's lines that set none of them (all but its first three,
+    // the size and the window) as they were.
+    std::size_t tail = 0;
+    for (int line = 0; line < 19 && tail != std::string::npos; ++line)
+        tail = written.find('\n', tail) + 1;
+    const std::size_t sampleTail = config.find("rbwindowed = true\n") + std::string("rbwindowed = true\n").size();
+    EXPECT_EQ(written.substr(tail), config.substr(sampleTail, config.find("riwidth = 400") - sampleTail)) << written;
 
     if (withPlugin) {
         EXPECT_NE(notes.find("gs_plgstate: Stopped\n"), std::string::npos) << notes;

@@ -144,7 +144,9 @@ TEST_F(DeveloperCommands, FullscreenWritesTheInvertedWindowLineEveryTime)
         int lines = 0;
         for (char c : text)
             lines += c == '\n';
-        EXPECT_EQ(lines, 19);
+        // The nineteen lines, then the eight of the packed sample's "config.def" that set none of them.
+        EXPECT_EQ(lines, 19 + 8);
+        EXPECT_NE(text.find("\ngs_grenadeweapon = carried_grenade\n"), std::string::npos) << text;
         const char* order[] = {"riwidth",        "riheight",       "rirefresh",   "rbdrawstats", "rbshowboxes",
                                "rbtraceraytest", "rbactordirs",    "rbdrawfps",   "rbshowpins",  "rbshowzones",
                                "gbtop",          "gbthirdperson",  "gbfastmove",  "gbghost",     "gbwalk",

@@ -1,5 +1,5 @@
 // The mission flow's commands: the mode text, "config.def" and its whole-or-nothing write, the
-// display-mode change on a device, the script listing, the briefing's weapons and where an added
+// lines of the file a rewrite keeps, the display-mode change on a device, the script listing, the briefing's weapons and where an added
 // weapon is put on an actor.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "core/core_cvars.h"
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
+#include "core/files/vfs.h"
 #include "game/game_cvars.h"
 #include "game/commands/mission_commands.h"
 #include "game/mission_objects/object_factory.h"
@@ -29,6 +30,7 @@
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "support/test_window.h"
+#include "tools/bfs_pack/bfs_pack.h"
 #include "world/objects/dynamic_object.h"
 
 namespace {
@@ -145,6 +147,95 @@ TEST_F(GraphSettings, ANewSizeWritesTheNineteenLinesAndTheSameSizeWritesNothing)
     EXPECT_EQ(GameApplyGraphSettings(nullptr), 0);
     EXPECT_FALSE(std::filesystem::exists("config.def"));
     EXPECT_STREQ(g_gui.lastMessageKey.Text(), "");
+}
+
+// The sample's "config.def" with lines a player added: one setting with a Windows line end, a
+// comment, a size line in the form without blanks (the rewrite owns it, so it must go) and a last
+// line without its line end.
+std::string ConfigWithPlayerLines()
+{
+    return ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def") +
+           "rbshadows = true\r\n# my own settings\nriwidth=1280\ngs_serverport = 17001";
+}
+
+// The names the lines of a console script set, in their order (blank lines and comments left out).
+std::vector<std::string> NamesSetBy(const std::string& script)
+{
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from < script.size()) {
+        std::size_t end = script.find('\n', from);
+        end = end == std::string::npos ? script.size() : end;
+        const std::string name = script.substr(from, script.find_first_of(" =\r\n", from) - from);
+        if (!name.empty() && name[0] != '#' && FindCVar(name.c_str()))
+            names.push_back(name);
+        from = end + 1;
+    }
+    return names;
+}
+
+// Each variable's text after a start runs "config.def" as the working folder holds it; the
+// variables are put back after.
+std::vector<std::string> ValuesAfterAStart(const std::vector<std::string>& names)
+{
+    KeepAllVars start;
+    EXPECT_EQ(ConExecFile("config.def"), 0);
+    std::vector<std::string> values;
+    for (const std::string& name : names)
+        values.emplace_back(FindCVar(name.c_str())->ValueToText());
+    return values;
+}
+
+// A new size rewrites the file the next start runs: every other line a start reads stays, and that
+// start sets every variable as the old file did but the size. The file it replaces may be loose or
+// the packed one the archive holds.
+TEST_F(GraphSettings, TheRewriteKeepsEveryLineItDoesNotOwn)
+{
+    const std::string old = ConfigWithPlayerLines();
+    const std::string kept =
+        "gs_curprimaryweapon = carried_rifle\n"
+        "gs_cursecondaryweapon =\n"
+        "gs_curexplosiveweapon =\n"
+        "gs_curexpdevicesweapon =\n"
+        "gs_grenadeweapon = carried_grenade\n"
+        "gballmissions = true\n"
+        "gs_photos = photo_gate photo_huts\n"
+        "gs_briefinglandmap = map_01_land\n"
+        "rbshadows = true\r\n"
+        "# my own settings\n"
+        "gs_serverport = 17001\n";
+    const std::vector<std::string> names = NamesSetBy(old);
+    ASSERT_TRUE(WriteFileBytes("config.def", old));
+    std::vector<std::string> wanted = ValuesAfterAStart(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == "riwidth")
+            wanted[i] = "1024";
+        else if (names[i] == "riheight")
+            wanted[i] = "768";
+    }
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "packed" : "loose");
+        std::filesystem::remove("config.def");
+        if (packed) {
+            std::string error;
+            ASSERT_TRUE(WriteFileBytes("packed/config.def", old));
+            ASSERT_TRUE(BfsPackFolder("packed", "main.bfs", error)) << error;
+            ASSERT_TRUE(VFSInit());
+        } else {
+            ASSERT_TRUE(WriteFileBytes("config.def", old));
+        }
+        riwidth.SetInt(800);
+        riheight.SetInt(600);
+        gs_graphmode.SetString("1024 768 32b");
+        EXPECT_EQ(GameApplyGraphSettings(nullptr), 0);
+        VFSShutdown();
+        EXPECT_EQ(ReadFileBytes("config.def"), kGoldenConfig + kept);
+        EXPECT_EQ(ValuesAfterAStart(names), wanted);
+        // A rewrite of the rewritten file writes the same bytes.
+        riwidth.SetInt(800);
+        EXPECT_EQ(GameApplyGraphSettings(nullptr), 0);
+        EXPECT_EQ(ReadFileBytes("config.def"), kGoldenConfig + kept);
+    }
 }
 
 TEST_F(GraphSettings, AModeTextWithoutASizeIsRefusedAndWritesNothing)

@@ -221,7 +221,10 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
     MapAuthorPlan after = SmallLand();
     MapAuthorSeededHeights(after, 11, 20.0f);
     after.layers[1].height = 12.0f;  // the rock where the new land is high
+    // The ground's colour, for composites that show the light.
+    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
     PackMap(before, "packing", "before.bfs");
+    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
     PackMap(after, "packing", "after.bfs");
     // The later map's mission with the sun turned about: the same land, another light.
     MapAuthorPlan turned = after;
@@ -289,8 +292,9 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
             WriteFileBytes(kAllCaches[i], beforeCaches[i]);
             fs::remove(std::string(kAllCaches[i]) + MAP_CACHE_STAMP_SUFFIX);
             --stamp.builder;
-            if (stamped)
+            if (stamped) {
                 ASSERT_TRUE(MapCacheWriteStamp(kAllCaches[i], stamp)) << kAllCaches[i];
+            }
         }
         dateCaches(50);
     };

@@ -38,6 +38,8 @@ struct VFSCurrentFile {
 UffFile* g_archives[VFS_MAX_ARCHIVES] = {};
 // Each archive's modification time when it was opened; -1 when it could not be had.
 std::int64_t g_archiveSeconds[VFS_MAX_ARCHIVES] = {};
+// Each archive's size in bytes when it was opened; -1 when it could not be had.
+std::int64_t g_archiveSizes[VFS_MAX_ARCHIVES] = {};
 int g_archiveCount = 0;
 VFSCurrentFile g_current;
 
@@ -93,6 +95,7 @@ void DestroyArchives()
         delete g_archives[i];
         g_archives[i] = nullptr;
         g_archiveSeconds[i] = 0;
+        g_archiveSizes[i] = 0;
     }
     g_archiveCount = 0;
 }
@@ -135,6 +138,17 @@ std::int64_t ArchiveSeconds(const char* name)
 {
     std::int64_t seconds = 0;
     return PlatformFileModifiedSeconds(name, &seconds) ? seconds : -1;
+}
+
+// The size of a disk file in bytes; -1 when it cannot be had.
+std::int64_t DiskFileSize(const char* name)
+{
+    std::FILE* file = PlatformOpenFile(name, "rb");
+    if (!file)
+        return -1;
+    const std::int64_t size = PlatformIsRegularFile(file) ? PlatformFileSize(file) : -1;
+    std::fclose(file);
+    return size;
 }
 
 char* LoadWholeFile(const char* fileName, u32_t* sizeOut, u32_t extraBytes)
@@ -188,6 +202,7 @@ bool VFSInit()
     mainArchive->MapFile();
     g_archives[0] = mainArchive;
     g_archiveSeconds[0] = ArchiveSeconds("main.bfs");
+    g_archiveSizes[0] = DiskFileSize("main.bfs");
     g_archiveCount = 1;
     g_current.archive = mainArchive;
 
@@ -198,6 +213,7 @@ bool VFSInit()
         if (archive && archive->IsOpen()) {
             archive->MapFile();
             g_archiveSeconds[g_archiveCount] = ArchiveSeconds(name);
+            g_archiveSizes[g_archiveCount] = DiskFileSize(name);
             g_archives[g_archiveCount++] = archive;
         } else {
             delete archive;
@@ -418,6 +434,29 @@ bool VFSFileModifiedSeconds(const char* fileName, std::int64_t* seconds)
             if (g_archiveSeconds[slot] < 0)
                 return false;
             *seconds = g_archiveSeconds[slot];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VFSFileHolder(const char* fileName, VFSHolder* holder)
+{
+    if (!fileName || !fileName[0] || !holder)
+        return false;
+    if (VFSDiskMayHold(fileName)) {
+        VFSHolder disk;
+        disk.size = DiskFileSize(fileName);
+        if (disk.size >= 0 && PlatformFileModifiedSeconds(fileName, &disk.seconds)) {
+            *holder = disk;
+            return true;
+        }
+    }
+    for (int slot = g_archiveCount - 1; slot >= 0; --slot) {
+        if (VFSFindEntry(g_archives[slot], fileName) >= 0) {
+            if (g_archiveSeconds[slot] < 0 || g_archiveSizes[slot] < 0)
+                return false;
+            *holder = {g_archiveSizes[slot], g_archiveSeconds[slot], slot};
             return true;
         }
     }

@@ -32,6 +32,19 @@ bool VFSFindFile(const char* folder, const char* extension, VFSFindCallback call
 // else that of the newest archive holding it (an archive's entries carry no times of their own).
 // False when neither has it.
 bool VFSFileModifiedSeconds(const char* fileName, std::int64_t* seconds);
+// What holds the file VFSOpenFile would open: its own disk file, else the newest archive holding it,
+// with that archive's size and time as they were when it was opened (the bytes the program reads
+// come from that archive, whatever was put in its place since). Whoever keeps something made from
+// the file compares these for difference: a holder dated back or replaced in the same second is
+// another holder all the same when its size or time differs.
+struct VFSHolder {
+    std::int64_t size = -1;     // bytes
+    std::int64_t seconds = -1;  // modification time, whole seconds
+    int slot = -1;              // the archive's slot; -1 for a disk file
+    bool operator==(const VFSHolder&) const = default;
+};
+// False when neither disk nor an archive has the file, or its holder's size or time cannot be had.
+bool VFSFileHolder(const char* fileName, VFSHolder* holder);
 // True when folder\name exists on disk or in archive slots first..last (-1 = the newest).
 bool VFSFileExists(const char* folder, const char* name, int firstSlot, int lastSlot);
 

@@ -204,19 +204,22 @@ void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::st
     }
     texture->UnlockRect(0);
 
+    MapCacheForgetStamp(lmapPath.c_str());
     if (FAILED(D3DXSaveSurfaceToFileA(lmapPath.c_str(), D3DXIFF_DDS, surface, nullptr, nullptr)))
         DebugPrint("Error writing %s\n", lmapPath.c_str());
+    else
+        MapCacheStampBuilt(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP);
     ConPrint(0, "\r");
 }
 
-// Level 0 from the cached file; true when it holds the lightmap now. A file on disk older than the
-// land it was lit from (the map's data file, on disk or in its archive) is built anew, so that an
-// updated land is lit afresh; a forced rebuild leaves a file that can be read as it is. A file only
-// in the archives is taken as it is.
+// Level 0 from the cached file; true when it holds the lightmap now. A file on disk lit from another
+// land than the map's data file is now (or by another builder) is built anew, so that an updated land
+// is lit afresh; a forced rebuild leaves a file that can be read as it is. A file only in the
+// archives is taken as it is.
 bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n)
 {
     if (PlatformFileExists(lmapPath.c_str())) {
-        if (MapCacheOlderThanSource(lmapPath.c_str(), MapGetDataPath()))
+        if (!MapDiskCacheIsCurrent(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP))
             return false;
     } else {
         if (!VFSOpenFile(lmapPath.c_str()))
@@ -321,6 +324,22 @@ void MapBuildLightmap(const char* lightmapFolder, const char* /*meshFolder*/)
 IDirect3DTexture8* MapGetLightmapTexture()
 {
     return g_lightmap;
+}
+
+std::uint64_t MapLightmapHash()
+{
+    D3DSURFACE_DESC level = {};
+    if (!g_lightmap || FAILED(g_lightmap->GetLevelDesc(0, &level)))
+        return 0;
+    D3DLOCKED_RECT locked = {};
+    if (FAILED(g_lightmap->LockRect(0, &locked, nullptr, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK)) || !locked.pBits)
+        return 0;
+    std::uint64_t hash = MAP_CACHE_HASH_START;
+    for (u32_t row = 0; row < level.Height; ++row)
+        hash = MapCacheHash(static_cast<const u8_t*>(locked.pBits) + ptrdiff_t(row) * locked.Pitch,
+                            size_t(level.Width) * 4, hash);
+    g_lightmap->UnlockRect(0);
+    return hash;
 }
 
 void MapReleaseLightmap()

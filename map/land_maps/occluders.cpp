@@ -151,7 +151,8 @@ void LogDuration(DWORD started)
         static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
 }
 
-void Build(const std::string& fileName)
+// True when the file was written whole.
+bool Build(const std::string& fileName)
 {
     const DWORD started = GetTickCount();
     ConPrint(0, "Building occluders: '%s'\n\n", fileName.c_str());
@@ -213,14 +214,16 @@ void Build(const std::string& fileName)
             }
         }
     }
+    bool complete = false;
     if (file) {
-        const bool complete = out.Ok();
-        std::fclose(file);
+        complete = out.Ok();
+        complete = std::fclose(file) == 0 && complete;
         if (!complete)
             PlatformRemoveFile(fileName.c_str());
     }
     ConPrint(0, "\r");
     LogDuration(started);
+    return complete;
 }
 
 }  // namespace
@@ -287,9 +290,10 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
 
     const std::string mission = missionFolder ? missionFolder : "";
     const std::string fileName = mission + "\\map.ocl";
-    // A file on disk older than the land's data file (on disk or in its archive) lists the leaves
-    // of an older land: it is built anew. One only in the archives is taken as it is.
-    const bool load = MapDiskCacheMayLoad(fileName.c_str()) && VFSOpenFile(fileName.c_str());
+    // A file on disk built from another land (or by another builder) lists the leaves of that land:
+    // it is built anew. One only in the archives is taken as it is.
+    const bool load =
+        MapDiskCacheMayLoad(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS) && VFSOpenFile(fileName.c_str());
     VFSCloseFile();
     if (load) {
         PlatformCreateDirectories(mission.c_str());
@@ -305,7 +309,9 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
         FreeGrid(g_occluders.grid, resolution);
         g_occluders.grid = NewGrid(resolution);
     }
-    Build(fileName);
+    MapCacheForgetStamp(fileName.c_str());
+    if (Build(fileName))
+        MapCacheStampBuilt(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS);
 }
 
 void OccludersFree()

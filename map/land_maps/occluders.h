@@ -28,7 +28,7 @@ constexpr u32_t OccluderTileList(s32_t dx, s32_t dz)
 // Reads "<mission>\map.ocl" or builds (and writes) it for the loaded octree. With a resolution
 // ("mioccres") of 0 or in editor mode the occluders are disabled: a warning on console 0, no grid
 // and no file touched. A file that does not match the octree or the resolution, or is damaged, is
-// built anew, and so is a file on disk older than the map's data file (MapDiskCacheMayLoad); when the
+// built anew, and so is a file on disk made from other map data (MapDiskCacheMayLoad); when the
 // file cannot be created the grid is built in memory only. The land folder names no file of its
 // own: the land's mesh is the map's data file.
 void OccludersLoadOrBuild(const char* missionFolder, const char* landFolder);

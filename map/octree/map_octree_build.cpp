@@ -132,15 +132,17 @@ bool MapBuildOctree(MapLandGeometry* land, const char* landName)
     }
 
     const std::string path = MapOctreeCachePath(landName);
-    // A file on disk older than the map data, on disk or in its archive (or any file while a rebuild
-    // is forced), is built anew; one only in the archives is taken as it is.
-    const bool read = MapDiskCacheMayLoad(path.c_str()) && OctreeCacheRead(path.c_str());
+    // A file on disk built from other map data or by another builder (or any file while a rebuild is
+    // forced) is built anew; one only in the archives is taken as it is.
+    const bool read = MapDiskCacheMayLoad(path.c_str(), MAP_CACHE_VERSION_OCTREE) && OctreeCacheRead(path.c_str());
     if (read) {
         root->DistributeSecondarySets();
     } else {
         root->Build();
         PlatformCreateDirectories(MAP_LAND_FOLDER);
-        OctreeCacheWrite(path.c_str());
+        MapCacheForgetStamp(path.c_str());
+        if (OctreeCacheWrite(path.c_str()))
+            MapCacheStampBuilt(path.c_str(), MAP_CACHE_VERSION_OCTREE);
     }
     root->LinkNeighbours();
     MapPrepareLeafData(root);

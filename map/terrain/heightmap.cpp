@@ -40,8 +40,9 @@ void MapBuildHeightmap(const char* landName)
     MapFreeHeightmap();
     const std::string name = std::string("component\\land\\") + (landName ? landName : "") + "_hmap";
     const s32_t side = mihmapsize.Int();
-    // A file on disk older than the land's data file was traced from an older land.
-    if (!dbhm.Bool() && MapDiskCacheMayLoad((name + ".tga").c_str())) {
+    // A file on disk traced from another land, or by another builder, is traced anew.
+    const std::string file = name + ".tga";
+    if (!dbhm.Bool() && MapDiskCacheMayLoad(file.c_str(), MAP_CACHE_VERSION_HEIGHTMAP)) {
         g_heightmap = MapGridLoad(name.c_str());
         if (g_heightmap && side > 0 && g_heightmap->size == static_cast<u32_t>(side))
             return;
@@ -79,7 +80,9 @@ void MapBuildHeightmap(const char* landName)
         }
     }
     // A land folder that cannot be written to keeps the built heightmap for this load all the same.
-    TgaWrite32(pixels.data(), n, name.c_str());
+    MapCacheForgetStamp(file.c_str());
+    if (TgaWrite32(pixels.data(), n, name.c_str()))
+        MapCacheStampBuilt(file.c_str(), MAP_CACHE_VERSION_HEIGHTMAP);
     MapForceCacheRebuild(false);
     g_heightmap = grid;
 }

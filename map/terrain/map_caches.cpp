@@ -1,8 +1,11 @@
 #include "map/terrain/map_caches.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "core/files/byte_io.h"
 #include "core/files/vfs.h"
 #include "map/terrain/map_grid.h"
 #include "map/terrain/map_state.h"
@@ -17,6 +20,30 @@ std::string g_landFolder;
 std::string g_landName;
 MapGrid* g_layerGrids[MAP_LAYER_GRID_COUNT] = {};
 MapGrid* g_vegetationLayerGrid = nullptr;  // "veg_layer": kept for the map's life; no reader needs it
+
+// The stamp file: "ZMCS", its layout, then the stamp's fields in the order of MapCacheStamp.
+constexpr u8_t kStampMagic[4] = {'Z', 'M', 'C', 'S'};
+constexpr u32_t kStampLayout = 1;
+constexpr size_t kStampBytes = 4 + 4 + 4 + 8 + 8 + 4 + 8 + 8 + 8;
+
+std::string StampPath(const char* cachePath)
+{
+    return std::string(cachePath) + MAP_CACHE_STAMP_SUFFIX;
+}
+
+std::uint64_t ReadU64(ByteReader& in)
+{
+    u32_t low = 0, high = 0;
+    in.ReadU32(low);
+    in.ReadU32(high);
+    return std::uint64_t(low) | (std::uint64_t(high) << 32);
+}
+
+void WriteU64(ByteBufferWriter& out, std::uint64_t value)
+{
+    out.WriteU32(static_cast<u32_t>(value));
+    out.WriteU32(static_cast<u32_t>(value >> 32));
+}
 
 // The modification time of a disk file in whole seconds; false when there is none.
 bool FileSeconds(const char* path, std::int64_t& seconds)
@@ -93,25 +120,128 @@ bool MapCacheIsStale(const char* cachePath, const char* sourcePath)
     return sourceTime > cacheTime;
 }
 
-bool MapCacheOlderThanSource(const char* cachePath, const char* sourcePath)
+std::uint64_t MapCacheHash(const void* bytes, size_t size, std::uint64_t hash)
 {
-    std::int64_t sourceTime = 0, cacheTime = 0;
-    // A source found nowhere gives nothing to compare with.
-    if (!VFSFileModifiedSeconds(sourcePath, &sourceTime))
+    const u8_t* byte = static_cast<const u8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= byte[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool MapCacheSourceStamp(u32_t builderVersion, std::uint64_t inputHash, MapCacheStamp* stamp)
+{
+    const char* source = MapGetDataPath();
+    VFSHolder holder;
+    if (!stamp || !VFSFileHolder(source, &holder))
         return false;
-    if (!FileSeconds(cachePath, cacheTime))
+    u32_t size = 0;
+    char* bytes = VFSLoadFile(source, &size);
+    if (!bytes)
+        return false;
+    *stamp = MapCacheStamp{};
+    stamp->builder = builderVersion;
+    stamp->holderSize = holder.size;
+    stamp->holderSeconds = holder.seconds;
+    stamp->holderSlot = holder.slot;
+    stamp->sourceSize = size;
+    stamp->sourceHash = MapCacheHash(bytes, size);
+    stamp->inputHash = inputHash;
+    delete[] bytes;
+    return true;
+}
+
+bool MapCacheReadStamp(const char* cachePath, MapCacheStamp* stamp)
+{
+    if (!cachePath || !stamp)
+        return false;
+    std::FILE* file = PlatformOpenFile(StampPath(cachePath).c_str(), "rb");
+    if (!file)
+        return false;
+    u8_t bytes[kStampBytes + 1];
+    const size_t read = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    // Exactly one stamp of this layout: anything else is no stamp, and the cache is built again.
+    if (read != kStampBytes)
+        return false;
+    ByteReader in(bytes, read);
+    u8_t magic[4] = {};
+    u32_t layout = 0;
+    MapCacheStamp got;
+    in.ReadBytes(magic, sizeof magic);
+    in.ReadU32(layout);
+    in.ReadU32(got.builder);
+    got.holderSize = static_cast<std::int64_t>(ReadU64(in));
+    got.holderSeconds = static_cast<std::int64_t>(ReadU64(in));
+    in.ReadS32(got.holderSlot);
+    got.sourceSize = ReadU64(in);
+    got.sourceHash = ReadU64(in);
+    got.inputHash = ReadU64(in);
+    if (!in.Ok() || std::memcmp(magic, kStampMagic, sizeof magic) != 0 || layout != kStampLayout)
+        return false;
+    *stamp = got;
+    return true;
+}
+
+bool MapCacheWriteStamp(const char* cachePath, const MapCacheStamp& stamp)
+{
+    if (!cachePath)
+        return false;
+    u8_t bytes[kStampBytes];
+    ByteBufferWriter out(bytes, sizeof bytes);
+    out.WriteBytes(kStampMagic, 4);
+    out.WriteU32(kStampLayout);
+    out.WriteU32(stamp.builder);
+    WriteU64(out, static_cast<std::uint64_t>(stamp.holderSize));
+    WriteU64(out, static_cast<std::uint64_t>(stamp.holderSeconds));
+    out.WriteS32(stamp.holderSlot);
+    WriteU64(out, stamp.sourceSize);
+    WriteU64(out, stamp.sourceHash);
+    WriteU64(out, stamp.inputHash);
+    if (!out.Ok() || out.Position() != kStampBytes)
+        return false;
+    const std::string path = StampPath(cachePath);
+    std::FILE* file = PlatformOpenFile(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
         return true;
-    return sourceTime > cacheTime;
+    PlatformRemoveFile(path.c_str());
+    return false;
 }
 
-bool MapDiskCacheIsStale(const char* cachePath, const char* sourcePath)
+void MapCacheForgetStamp(const char* cachePath)
 {
-    return g_forcedRebuild || MapCacheOlderThanSource(cachePath, sourcePath);
+    if (!cachePath)
+        return;
+    const std::string path = StampPath(cachePath);
+    if (PlatformFileExists(path.c_str()))
+        PlatformRemoveFile(path.c_str());
 }
 
-bool MapDiskCacheMayLoad(const char* cachePath)
+void MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
 {
-    return !PlatformFileExists(cachePath) || !MapDiskCacheIsStale(cachePath, MapGetDataPath());
+    MapCacheStamp stamp;
+    if (cachePath && PlatformFileExists(cachePath) && MapCacheSourceStamp(builderVersion, inputHash, &stamp))
+        MapCacheWriteStamp(cachePath, stamp);
+}
+
+bool MapDiskCacheIsCurrent(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
+{
+    MapCacheStamp now, kept;
+    if (!MapCacheSourceStamp(builderVersion, inputHash, &now))
+        return true;
+    return MapCacheReadStamp(cachePath, &kept) && kept == now;
+}
+
+bool MapDiskCacheMayLoad(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
+{
+    if (!PlatformFileExists(cachePath))
+        return true;
+    return !g_forcedRebuild && MapDiskCacheIsCurrent(cachePath, builderVersion, inputHash);
 }
 
 void MapLoadVegetationLayers(const char* folder, const EngineString* alphaNames)

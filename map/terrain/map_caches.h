@@ -2,6 +2,9 @@
 // map caches, the lightmap, the land's name, folders and box, its texture layers'
 // tiling values, and the byte grids of the land's layers. Until a map load sets them: no lightmap, empty names and an empty box.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "core/strings/engine_string.h"
 #include "core/types.h"
 #include "platform/d3d8.h"
@@ -31,26 +34,68 @@ void MapSetDataPath(const char* path);
 // True when the forced rebuild is on, when the cache or the source file is missing on disk, or
 // when the source was modified in a later second than the cache (the same second is up to date).
 bool MapCacheIsStale(const char* cachePath, const char* sourcePath);
-// True when the cache on disk was modified in an earlier second than its source: the source's own
-// file on disk, else the archive that holds it, so that a cache written from an older archive
-// follows the archive that replaced it. A missing cache is older; a source found nowhere has
-// nothing to compare with (false). The forced rebuild plays no part.
-bool MapCacheOlderThanSource(const char* cachePath, const char* sourcePath);
-// For a cache on disk beside map data that may lie in the archives: stale while the rebuild is
-// forced, else as MapCacheOlderThanSource.
-bool MapDiskCacheIsStale(const char* cachePath, const char* sourcePath);
+
+// What a map cache on disk was built from, kept in a small file of its own beside the cache (the
+// cache's name + MAP_CACHE_STAMP_SUFFIX), so that every cache keeps its own format for whatever else
+// reads it. A cache on disk is current only while its stamp equals the one its builder would write
+// now: the same builder version and the same source. Sizes, times and hashes are compared for
+// difference, never for order: a source dated back, a clock set back or a source replaced in the
+// cache's own second all make another stamp. A cache without a stamp (written by an older program)
+// is built again once, as is one whose stamp cannot be read.
+inline constexpr const char* MAP_CACHE_STAMP_SUFFIX = ".stamp";
+struct MapCacheStamp {
+    u32_t builder = 0;                // the builder's version (MAP_CACHE_VERSION_*)
+    std::int64_t holderSize = -1;     // what holds the map's data file (VFSFileHolder): its size,
+    std::int64_t holderSeconds = -1;  // its modification time in whole seconds
+    s32_t holderSlot = -1;            // and its archive slot (-1: a disk file)
+    std::uint64_t sourceSize = 0;     // the map's data file's own bytes: their count
+    std::uint64_t sourceHash = 0;     // and their hash (MapCacheHash)
+    std::uint64_t inputHash = 0;      // a further input of the builder (the lit composite's lightmap); 0: none
+    bool operator==(const MapCacheStamp&) const = default;
+};
+// The builders' versions, carried by the program: one is raised whenever its builder makes other
+// bytes from the same source, so that a run folder's caches of an older program are built again.
+inline constexpr u32_t MAP_CACHE_VERSION_OCTREE = 1;       // "<land>.oct"
+inline constexpr u32_t MAP_CACHE_VERSION_HEIGHTMAP = 1;    // "<land>_hmap.tga"
+inline constexpr u32_t MAP_CACHE_VERSION_LIGHTMAP = 1;     // "lmap.dds"
+inline constexpr u32_t MAP_CACHE_VERSION_OCCLUDERS = 1;    // "map.ocl"
+inline constexpr u32_t MAP_CACHE_VERSION_LAND_LAYERS = 1;  // "<land>.lvi"
+inline constexpr u32_t MAP_CACHE_VERSION_COMPOSITES = 1;   // "layers.dds" and "<land>_layers.dds"
+// A 64-bit hash of the bytes (FNV-1a), continued from `hash` (start with MAP_CACHE_HASH_START).
+inline constexpr std::uint64_t MAP_CACHE_HASH_START = 14695981039346656037ull;
+std::uint64_t MapCacheHash(const void* bytes, size_t size, std::uint64_t hash = MAP_CACHE_HASH_START);
+// The stamp a builder of this version would write now for the map's data file (MapGetDataPath) and
+// the further input. False when the data file is found nowhere: there is then nothing to judge a
+// cache by.
+bool MapCacheSourceStamp(u32_t builderVersion, std::uint64_t inputHash, MapCacheStamp* stamp);
+// The stamp kept beside the cache; false when there is none or it cannot be read.
+bool MapCacheReadStamp(const char* cachePath, MapCacheStamp* stamp);
+// Writes the stamp beside the cache, field by field (little-endian); false when it cannot be written.
+bool MapCacheWriteStamp(const char* cachePath, const MapCacheStamp& stamp);
+// Removes the stamp beside the cache: done before a cache is written, so that a cache left half
+// written has none.
+void MapCacheForgetStamp(const char* cachePath);
+// After a builder has written its cache: stamps it with what it was built from. Nothing is written
+// when the data file is found nowhere.
+void MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
+// True when the cache on disk was built from what the map's data file and the further input are now
+// by a builder of this version (its stamp equals MapCacheSourceStamp), or when the data file is found
+// nowhere. The forced rebuild plays no part.
+bool MapDiskCacheIsCurrent(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
 // For a map cache that may be read from disk or, when no disk file has it, from the archives: false
-// when a disk file has it that is stale (MapDiskCacheIsStale) beside the map's data file
-// (MapGetDataPath), which the land and everything derived from it are read with. A cache that lies
-// only in the archives is shipped with its data and taken as it is.
-bool MapDiskCacheMayLoad(const char* cachePath);
+// when a disk file has it and the rebuild is forced or it is not current (MapDiskCacheIsCurrent). A
+// cache that lies only in the archives is shipped with its data and taken as it is.
+bool MapDiskCacheMayLoad(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
 // Loads the land lightmap from lightmapFolder + "\lmap.dds", or builds it and writes that file
-// (map/land_maps/lightmap.h). A file on disk is built anew when it is older than the map's data file
-// (MapCacheOlderThanSource); the forced rebuild does not touch one that can be read. The mesh folder
+// (map/land_maps/lightmap.h). A file on disk is built anew when it is not current
+// (MapDiskCacheIsCurrent); the forced rebuild does not touch one that can be read. The mesh folder
 // names no file of its own: the land's mesh is the map's data file.
 void MapBuildLightmap(const char* lightmapFolder, const char* meshFolder);
 // The lightmap texture; null without one.
 IDirect3DTexture8* MapGetLightmapTexture();
+// A hash of the lightmap's texels (MapCacheHash over level 0, row by row); 0 without a lightmap or
+// when its texels cannot be read. What is lit by the lightmap is stamped with it.
+std::uint64_t MapLightmapHash();
 // The "var" value of land texture layer 0 to 31 as the map load read it (0 before any load, and
 // for a text that is no number); 0 for any other number. Kept by the map load (map/terrain/map_load.cpp).
 float MapGetLayerVar(int layer);

@@ -1,6 +1,7 @@
 #include "render/land/land_composite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/winos.h"
 #include "map/terrain/map_caches.h"
 #include "platform/d3dx8_texture.h"
+#include "platform/file_system.h"
 #include "render/land/map_render_setup.h"
 #include "render/device/render_context.h"
 #include "render/draw2d/colour_pack.h"
@@ -298,19 +300,33 @@ int LandLayersTextureSave(const char* landPath, const char* missionPath, const c
         return 0;
     const std::string litFile = std::string(missionPath) + "\\" + name + "_layers.dds";
     const std::string plainFile = std::string(landPath) + "\\layers.dds";
-    // Files on disk older than the land's data file (on disk or in its archive) were painted from an
-    // older land; files only in the archives are taken as they are.
-    if (!MapCacheRebuildForced() && MapDiskCacheMayLoad(litFile.c_str()) && MapDiskCacheMayLoad(plainFile.c_str()) &&
-        LandLayersTextureLoad(litFile.c_str(), plainFile.c_str()))
+    // Files on disk painted from another land or by another builder are painted anew, and so is a lit
+    // one lit by another lightmap than the one now held; files only in the archives are taken as
+    // they are.
+    const std::uint64_t light = MapLightmapHash();
+    const bool forced = MapCacheRebuildForced();
+    const bool litCurrent = !forced && MapDiskCacheMayLoad(litFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, light);
+    const bool plainCurrent = !forced && MapDiskCacheMayLoad(plainFile.c_str(), MAP_CACHE_VERSION_COMPOSITES);
+    if (litCurrent && plainCurrent && LandLayersTextureLoad(litFile.c_str(), plainFile.c_str()))
         return 1;
     if (!LandLayersComposite(LAND_COMPOSITE_SIZE)) {
         g_mapRender.landCompositeReady = 0;
         return 0;
     }
+    // A plain composite on disk that is current stays as it is when only the light changed.
+    const bool keepPlain = plainCurrent && PlatformFileExists(plainFile.c_str());
+    MapCacheForgetStamp(litFile.c_str());
     if (FAILED(D3DXSaveTextureToFileA(litFile.c_str(), D3DXIFF_DDS, g_mapRender.landCompositeLit, nullptr)))
         DebugPrint("Error writing %s\n", litFile.c_str());
+    else
+        MapCacheStampBuilt(litFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, light);
+    if (keepPlain)
+        return 1;
+    MapCacheForgetStamp(plainFile.c_str());
     if (FAILED(D3DXSaveTextureToFileA(plainFile.c_str(), D3DXIFF_DDS, g_mapRender.landCompositePlain, nullptr)))
         DebugPrint("Error writing %s\n", plainFile.c_str());
+    else
+        MapCacheStampBuilt(plainFile.c_str(), MAP_CACHE_VERSION_COMPOSITES);
     return 1;
 }
 

@@ -11,8 +11,10 @@ constexpr int LAND_COMPOSITE_SIZE = 512;
 // render/land/map_render_setup.h). Kept composites are made again on the new device after a display-mode
 // change (a device hook run once every texture has been reloaded).
 
-// Loads the cached composites (unless the map caches are to be rebuilt, or a file of them on disk is
-// older than the map's data file: MapDiskCacheMayLoad), else builds and saves them. 1 when both exist afterwards; 0 on failure and in editor mode.
+// Loads the cached composites (unless the map caches are to be rebuilt, or a file of them on disk was
+// made from other map data, by another builder, or for the lit one from another lightmap:
+// MapDiskCacheMayLoad), else builds and saves them. 1 when both exist afterwards; 0 on failure and in
+// editor mode.
 int LandLayersTextureSave(const char* landPath, const char* missionPath, const char* name);
 // litFile and plainFile from disk, else through the virtual file system; 1 when both loaded.
 int LandLayersTextureLoad(const char* litFile, const char* plainFile);

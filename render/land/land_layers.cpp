@@ -348,7 +348,7 @@ bool LoadCache(OctreeNode* root, const std::string& path)
         return false;
     std::vector<u8_t> bytes;
     if (std::FILE* file = PlatformOpenFile(path.c_str(), "rb")) {
-        const bool current = !MapDiskCacheIsStale(path.c_str(), MapGetDataPath());
+        const bool current = MapDiskCacheMayLoad(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS);
         const bool read = current && ReadDiskFile(file, bytes);
         std::fclose(file);
         if (!read)
@@ -437,5 +437,9 @@ LandLayersResult LandLayersBuild(const char* name)
         Log("WARNING: land layers could not be rendered; every layer keeps all its faces and no cache is written\n");
         return LAND_LAYERS_BUILT_UNCACHED;
     }
-    return LandLayersWriteCache(root, path.c_str()) ? LAND_LAYERS_BUILT : LAND_LAYERS_BUILT_UNCACHED;
+    MapCacheForgetStamp(path.c_str());
+    if (!LandLayersWriteCache(root, path.c_str()))
+        return LAND_LAYERS_BUILT_UNCACHED;
+    MapCacheStampBuilt(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS);
+    return LAND_LAYERS_BUILT;
 }

@@ -74,8 +74,8 @@ TEST_F(VfsReadTest, DiskWinsThenTheNewestArchive)
     EXPECT_EQ(VfsReadAll("data\\d.txt"), std::nullopt);
 }
 
-// A file is dated by its own time on disk, else by the time the newest archive holding it had when
-// the file system opened it: an archive's entries keep no times.
+// A file is dated, and held, by its own file on disk, else by the newest archive holding it, with the
+// size and time that archive had when the file system opened it: an archive's entries keep no times.
 TEST_F(VfsReadTest, AFileIsDatedOnDiskElseByItsNewestArchive)
 {
     namespace fs = std::filesystem;
@@ -96,16 +96,19 @@ TEST_F(VfsReadTest, AFileIsDatedOnDiskElseByItsNewestArchive)
     ASSERT_TRUE(PlatformFileModifiedSeconds("data/a.txt", &baseSeconds));
     baseSeconds += 100;
 
+    const auto size = [](const char* path) { return static_cast<std::int64_t>(fs::file_size(path)); };
     struct Case {
         const char* name;
-        int before;  // seconds before the base; -1: no time
+        int before;          // seconds before the base; -1: no time
+        const char* holder;  // the file that holds it; null: none
+        int slot;
     };
     const Case cases[] = {
-        {"data\\a.txt", 100},  // on disk, over main.bfs
-        {"data\\b.txt", 300},  // main01.bfs over main.bfs
-        {"data\\c.txt", 350},  // main03.bfs over main01.bfs
-        {"data\\d.txt", -1},   // nowhere
-        {"", -1},
+        {"data\\a.txt", 100, "data/a.txt", -1},  // on disk, over main.bfs
+        {"data\\b.txt", 300, "main01.bfs", 1},   // main01.bfs over main.bfs
+        {"data\\c.txt", 350, "main03.bfs", 2},   // main03.bfs over main01.bfs
+        {"data\\d.txt", -1, nullptr, -1},        // nowhere
+        {"", -1, nullptr, -1},
     };
     for (const Case& c : cases) {
         std::int64_t found = 0;
@@ -114,13 +117,28 @@ TEST_F(VfsReadTest, AFileIsDatedOnDiskElseByItsNewestArchive)
         if (dated && c.before >= 0) {
             EXPECT_EQ(baseSeconds - found, c.before) << "'" << c.name << "': seconds before the base";
         }
+        VFSHolder holder;
+        ASSERT_EQ(VFSFileHolder(c.name, &holder), c.holder != nullptr) << "'" << c.name << "'";
+        if (c.holder) {
+            EXPECT_EQ(holder.size, size(c.holder)) << "'" << c.name << "': the size of " << c.holder;
+            EXPECT_EQ(baseSeconds - holder.seconds, c.before) << "'" << c.name << "'";
+            EXPECT_EQ(holder.slot, c.slot) << "'" << c.name << "'";
+        }
     }
-    // The time the archive had when it was opened: caches this program writes come from that archive,
-    // not from one put in its place later.
+    // The size and time the archive had when it was opened: caches this program writes come from that
+    // archive, not from one put in its place later.
+    const std::int64_t openedSize = size("main01.bfs");
+    // Put in its place as a copy would, without touching the open (mapped) one.
+    ASSERT_TRUE(WriteTestArchive("new01.bfs", {{"data\\b.txt", "a longer b than before"}}));
+    fs::rename("new01.bfs", "main01.bfs");
     fs::last_write_time("main01.bfs", seconds(10));
     std::int64_t found = 0;
     ASSERT_TRUE(VFSFileModifiedSeconds("data\\b.txt", &found));
     EXPECT_EQ(baseSeconds - found, 300);
+    VFSHolder holder;
+    ASSERT_TRUE(VFSFileHolder("data\\b.txt", &holder));
+    EXPECT_EQ(holder.size, openedSize);
+    EXPECT_EQ(baseSeconds - holder.seconds, 300);
 }
 
 TEST_F(VfsReadTest, PathSpellingsNameTheSameEntry)

@@ -185,49 +185,54 @@ TEST_F(Lightmap, OcclusionOnASmallGridStaysBetweenSunAndFullLight)
     }
 }
 
-// "lmap.dds" is written by the build and loaded afterwards, from disk or from an archive, also while
-// a rebuild is forced; a file on disk older than the land it was lit from (the map's data file, on
-// disk or in its archive), "dblm" or a missing file builds.
-TEST_F(Lightmap, TheCacheIsWrittenThenLoadedUnlessOlderThanTheLand)
+// "lmap.dds" is written by the build, stamped with the land it was lit from, and loaded afterwards,
+// from disk or from an archive, also while a rebuild is forced; a file on disk lit from another land
+// than the map's data file is now (whatever the times say), one without its stamp, "dblm" or a
+// missing file builds.
+TEST_F(Lightmap, TheCacheIsWrittenThenLoadedWhileItsLandIsTheSame)
 {
     MapSetDataPath("component\\land\\hills.lff");
+    WriteFileBytes("component/land/hills.lff", "land");
+    const auto landTime = std::chrono::floor<std::chrono::seconds>(fs::last_write_time("component/land/hills.lff"));
     EXPECT_TRUE(Make());
     ASSERT_TRUE(fs::is_regular_file("mission/m1/lmap.dds"));
     const std::vector<u32_t> sunlit = Texels();
     const std::string bytes = ReadFileBytes("mission/m1/lmap.dds");
+    const std::string stamp = ReadFileBytes("mission/m1/lmap.dds.stamp");
     SunDirection(0, -1, 0);  // a build gives the ambient share only now
 
-    const auto cacheTime = std::chrono::floor<std::chrono::seconds>(fs::last_write_time("mission/m1/lmap.dds"));
-    constexpr int kNone = 0;
     struct Case {
         const char* what;
-        int landAge;     // seconds before the cache; negative: newer; kNone: no land file on disk
-        int archiveAge;  // the same for an archive holding the land; kNone: no archive
+        const char* land;  // the land file on disk; null: none
+        int landAge;       // seconds before the land file's first time
+        bool archive;      // an archive holds the land
+        bool stamped;
         bool forced;
         bool built;
     };
     const Case cases[] = {
-        {"no land file", kNone, kNone, false, false},
-        {"older land", 10, kNone, false, false},
-        {"older land, forced rebuild", 10, kNone, true, false},
-        {"land in an older archive", kNone, 10, false, false},
-        {"newer land", -10, kNone, false, true},
-        {"land in a newer archive", kNone, -10, false, true},
-        {"older land on disk over a newer archive", 10, -10, false, false},
+        {"the same land", "land", 0, false, true, false, false},
+        {"the same land, forced rebuild", "land", 0, false, true, true, false},
+        {"the same land, its stamp gone", "land", 0, false, false, false, true},
+        {"another land dated back", "LAND", 10, false, true, false, true},
+        {"another land in the same second", "LAND", 0, false, true, false, true},
+        {"the land moved into an archive", nullptr, 0, true, true, false, true},
+        {"no land anywhere", nullptr, 0, false, true, false, false},
     };
     for (const Case& c : cases) {
         VFSShutdown();
         fs::remove("main.bfs");
         fs::remove("component/land/hills.lff");
         WriteFileBytes("mission/m1/lmap.dds", bytes);
-        fs::last_write_time("mission/m1/lmap.dds", cacheTime);
-        if (c.landAge != kNone) {
-            WriteFileBytes("component/land/hills.lff", "land");
-            fs::last_write_time("component/land/hills.lff", cacheTime - std::chrono::seconds(c.landAge));
+        fs::remove("mission/m1/lmap.dds.stamp");
+        if (c.stamped)
+            WriteFileBytes("mission/m1/lmap.dds.stamp", stamp);
+        if (c.land) {
+            WriteFileBytes("component/land/hills.lff", c.land);
+            fs::last_write_time("component/land/hills.lff", landTime - std::chrono::seconds(c.landAge));
         }
-        if (c.archiveAge != kNone) {
+        if (c.archive) {
             ASSERT_TRUE(WriteTestArchive("main.bfs", {{"component\\land\\hills.lff", "land"}}));
-            fs::last_write_time("main.bfs", cacheTime - std::chrono::seconds(c.archiveAge));
             ASSERT_TRUE(VFSInit());
         }
         MapForceCacheRebuild(c.forced);

@@ -1,10 +1,11 @@
-// The map caches: staleness by whole seconds, the TGA grids read and written, and the heightmap
-// built by tracing the land, written, read back and rebuilt.
+// The map caches: staleness by whole seconds, the stamps that say what built a cache, the TGA grids
+// read and written, and the heightmap built by tracing the land, written, read back and rebuilt.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,18 +77,9 @@ TEST_F(MapCacheStaleness, WholeSecondsDecideAndAMissingFileOrAForcedRebuildIsSta
     MapForceCacheRebuild(false);
     EXPECT_TRUE(MapCacheIsStale("mission\\missing.dds", "land\\mesh.lff"));
     EXPECT_TRUE(MapCacheIsStale("mission\\lmap.dds", "land\\missing.lff"));
-    // Map data that lies only in the archives cannot date a cache on disk: the cache is taken,
-    // unless the rebuild is forced; data on disk dates it as above.
-    EXPECT_FALSE(MapDiskCacheIsStale("mission\\lmap.dds", "land\\missing.lff"));
-    MapForceCacheRebuild(true);
-    EXPECT_TRUE(MapDiskCacheIsStale("mission\\lmap.dds", "land\\missing.lff"));
-    MapForceCacheRebuild(false);
-    fs::last_write_time("land/mesh.lff", at(5000));
-    fs::last_write_time("mission/lmap.dds", at(1000));
-    EXPECT_TRUE(MapDiskCacheIsStale("mission\\lmap.dds", "land\\mesh.lff"));
 }
 
-class MapCacheFollowsItsLand : public VfsTest {
+class MapCacheStamps : public VfsTest {
 protected:
     void TearDown() override
     {
@@ -97,51 +89,118 @@ protected:
     }
 };
 
-// A cache on disk is dated against the land it was made from: the land's file on disk when there is
-// one, else the archive that holds it. A cache only in the archives is taken as it is.
-TEST_F(MapCacheFollowsItsLand, ACacheOnDiskIsStaleWhenTheLandOrItsArchiveIsNewer)
+// A cache on disk is current only while its stamp says what the map's data file, its holder, the
+// builder's version and the further input are now: compared for difference, never for order, and
+// whatever the cache's own time. A cache without a readable stamp is built again; one only in the
+// archives, or with no data file to judge it by, is taken as it is.
+TEST_F(MapCacheStamps, ACacheIsCurrentOnlyWhileWhatBuiltItIsTheSame)
 {
+    constexpr const char* kCache = "component\\land\\hills.oct";
+    constexpr const char* kCacheFile = "component/land/hills.oct";
+    const std::string stampFile = std::string(kCacheFile) + MAP_CACHE_STAMP_SUFFIX;
     const auto second = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
     const auto before = [&](int seconds) { return second - std::chrono::seconds(seconds); };
-    constexpr int kNone = -1;
+    // The packed land: "land A" in an archive of a given time, with a packed cache beside it.
+    const auto pack = [&](const char* land, int age) {
+        VFSShutdown();
+        ASSERT_TRUE(WriteTestArchive(
+            "main.bfs", {{"component\\land\\hills.lff", land}, {"component\\land\\hills.oct", "packed cache"}}));
+        fs::last_write_time("main.bfs", before(age));
+        ASSERT_TRUE(VFSInit());
+    };
+    const auto looseLand = [&](const char* land, int age) {
+        WriteFileBytes("component/land/hills.lff", land);
+        fs::last_write_time("component/land/hills.lff", before(age));
+    };
     struct Case {
         const char* what;
-        int archiveAge, diskLandAge, cacheAge;  // seconds before now; kNone: no such file
+        std::function<void()> change;
+        u32_t version;        // the builder's version the load asks for (the cache was built by 3)
+        std::uint64_t input;  // the further input the load asks for (the cache was built with 7)
         bool mayLoad;
     };
     const Case cases[] = {
-        {"archive older than the cache", 200, kNone, 100, true},
-        {"archive in the cache's second", 100, kNone, 100, true},
-        {"archive newer than the cache", 100, kNone, 200, false},
-        {"land on disk newer, archive older", 300, 100, 200, false},
-        {"land on disk older, archive newer", 100, 300, 200, true},
-        {"cache only in the archive", 100, kNone, kNone, true},
+        {"nothing changed", [] {}, 3, 7, true},
+        {"the cache dated ahead", [&] { fs::last_write_time(kCacheFile, before(-3600)); }, 3, 7, true},
+        {"the cache dated back", [&] { fs::last_write_time(kCacheFile, before(3600)); }, 3, 7, true},
+        {"another archive dated back", [&] { pack("land B", 400); }, 3, 7, false},
+        {"another archive in the cache's second", [&] { pack("land B", 100); }, 3, 7, false},
+        {"the same archive later", [&] { pack("land A", 50); }, 3, 7, false},
+        {"a newer builder", [] {}, 4, 7, false},
+        {"an older builder", [] {}, 2, 7, false},
+        {"another further input", [] {}, 3, 8, false},
+        {"a loose land over the archive", [&] { looseLand("land A", 500); }, 3, 7, false},
+        {"no stamp", [&] { fs::remove(stampFile); }, 3, 7, false},
+        {"a short stamp", [&] { WriteFileBytes(stampFile, ReadFileBytes(stampFile).substr(0, 20)); }, 3, 7, false},
+        {"a stamp of another kind",
+         [&] {
+             std::string bytes = ReadFileBytes(stampFile);
+             bytes[0] = 'X';
+             WriteFileBytes(stampFile, bytes);
+         },
+         3, 7, false},
+        {"the cache only in the archive",
+         [&] {
+             fs::remove(kCacheFile);
+             fs::remove(stampFile);
+         },
+         4, 8, true},
+        {"no land anywhere",
+         [&] {
+             VFSShutdown();
+             ASSERT_TRUE(WriteTestArchive("main.bfs", {{"other.txt", "x"}}));
+             ASSERT_TRUE(VFSInit());
+         },
+         4, 8, true},
     };
     MapSetDataPath("component\\land\\hills.lff");
     for (const Case& c : cases) {
-        VFSShutdown();
         fs::remove_all("component");
-        ASSERT_TRUE(WriteTestArchive(
-            "main.bfs", {{"component\\land\\hills.lff", "land"}, {"component\\land\\hills.oct", "packed cache"}}));
-        fs::last_write_time("main.bfs", before(c.archiveAge));
-        if (c.diskLandAge != kNone) {
-            WriteFileBytes("component/land/hills.lff", "newer land");
-            fs::last_write_time("component/land/hills.lff", before(c.diskLandAge));
-        }
-        if (c.cacheAge != kNone) {
-            WriteFileBytes("component/land/hills.oct", "cache");
-            fs::last_write_time("component/land/hills.oct", before(c.cacheAge));
-        }
-        ASSERT_TRUE(VFSInit());
-        EXPECT_EQ(MapDiskCacheMayLoad("component\\land\\hills.oct"), c.mayLoad) << c.what;
-        EXPECT_EQ(MapDiskCacheIsStale("component\\land\\hills.oct", MapGetDataPath()),
-                  c.cacheAge == kNone || !c.mayLoad)
-            << c.what;
+        pack("land A", 300);
+        WriteFileBytes(kCacheFile, "cache");
+        MapCacheStampBuilt(kCache, 3, 7);
+        ASSERT_TRUE(fs::exists(stampFile)) << c.what;
+        c.change();
+        EXPECT_EQ(MapDiskCacheMayLoad(kCache, c.version, c.input), c.mayLoad) << c.what;
         // A forced rebuild makes every cache on disk stale; one only in the archives stays loadable.
         MapForceCacheRebuild(true);
-        EXPECT_EQ(MapDiskCacheMayLoad("component\\land\\hills.oct"), c.cacheAge == kNone) << c.what << ", forced";
+        EXPECT_EQ(MapDiskCacheMayLoad(kCache, c.version, c.input), !fs::exists(kCacheFile)) << c.what << ", forced";
         MapForceCacheRebuild(false);
     }
+
+    // A loose land rewritten in the stamp's own second with as many bytes is another land by its hash.
+    fs::remove_all("component");
+    pack("land A", 300);
+    looseLand("land A", 200);
+    WriteFileBytes(kCacheFile, "cache");
+    MapCacheStampBuilt(kCache, 3, 0);
+    EXPECT_TRUE(MapDiskCacheMayLoad(kCache, 3));
+    looseLand("land C", 200);
+    EXPECT_FALSE(MapDiskCacheMayLoad(kCache, 3));
+}
+
+// A stamp written is read back field for field, little-endian, whatever the values.
+TEST_F(MapCacheStamps, AStampReadsBackAsWritten)
+{
+    MapCacheStamp stamp;
+    stamp.builder = 0x01020304u;
+    stamp.holderSize = -2;
+    stamp.holderSeconds = 0x1122334455667788ll;
+    stamp.holderSlot = 9;
+    stamp.sourceSize = 0xFFFFFFFF00000001ull;
+    stamp.sourceHash = 0x8877665544332211ull;
+    stamp.inputHash = 1;
+    ASSERT_TRUE(MapCacheWriteStamp("mission\\m1\\lmap.dds", stamp));
+    const std::string bytes = ReadFileBytes("mission/m1/lmap.dds.stamp");
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 4), "ZMCS");
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x04\x03\x02\x01", 4)) << "the builder's version, low byte first";
+    MapCacheStamp read;
+    ASSERT_TRUE(MapCacheReadStamp("mission\\m1\\lmap.dds", &read));
+    EXPECT_TRUE(read == stamp);
+    MapCacheForgetStamp("mission\\m1\\lmap.dds");
+    EXPECT_FALSE(fs::exists("mission/m1/lmap.dds.stamp"));
+    EXPECT_FALSE(MapCacheReadStamp("mission\\m1\\lmap.dds", &read));
 }
 
 // Only a square uncompressed 32-bit true-colour image without colour map gives a grid; its file

@@ -208,18 +208,32 @@ std::vector<std::string> CacheBytes()
     return bytes;
 }
 
-// A folder that played one packed map and is then given another archive (an update) ends with the
-// caches a fresh folder makes from that archive; started again on the same archive, it rewrites
-// none. The archives' times are set, so that the order of the files' times does not depend on
-// the machine's speed.
-TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
+// A run folder that played one packed map is updated by each road a player's folder can take; each
+// ends with the caches a fresh folder makes of what it now holds, and a second start with nothing
+// changed rebuilds and rewrites none. The roads: a later archive; one dated back (as "cp -p" leaves
+// it); caches dated ahead (a clock set back); the new archive in the caches' own second; a program
+// whose builders are newer than the ones that wrote the caches; caches written before they were
+// stamped; and a lightmap built alone (deleted, the mission's sun turned), which the lit composite
+// follows. Every time is set, so that nothing depends on the machine's speed.
+TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchangedStartRewritesNone)
 {
     MapAuthorPlan before = SmallLand();
     MapAuthorPlan after = SmallLand();
     MapAuthorSeededHeights(after, 11, 20.0f);
     after.layers[1].height = 12.0f;  // the rock where the new land is high
+    // The ground's colour, for composites that show the light.
+    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
     PackMap(before, "packing", "before.bfs");
+    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
     PackMap(after, "packing", "after.bfs");
+    // The later map's mission with the sun turned about: the same land, another light.
+    MapAuthorPlan turned = after;
+    turned.configLines.push_back("mvsundir = (-1.0, 0.6, -0.4)");
+    std::string error;
+    ASSERT_TRUE(MapAuthorWrite(turned, "turned", error)) << error;
+    const std::string turnedConfig = ReadFileBytes("turned/mission/m1/mission.cfg");
+    fs::remove_all("turned");
+
     const auto now = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
     const auto secondsAgo = [&](int seconds) { return now - std::chrono::seconds(seconds); };
     const auto start = [&](const char* archive, int age) {
@@ -234,7 +248,6 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
         ASSERT_EQ(Load(), 0);
         MapUnload();
     };
-    // Whole seconds before now, for readable messages.
     const auto age = [&](const char* path) {
         return std::chrono::duration_cast<std::chrono::seconds>(now - fs::last_write_time(path)).count();
     };
@@ -244,34 +257,96 @@ TEST_F(MapLoadTest, CachesFollowAnUpdatedArchiveAndAnUnchangedOneRewritesNone)
                 fs::last_write_time(cache, secondsAgo(seconds));
         }
     };
+    const auto clear = [] {
+        fs::remove_all("component");
+        fs::remove_all("mission");
+    };
+    const auto turnTheSun = [&] { WriteFileBytes("mission/m1/mission.cfg", turnedConfig); };
 
-    // What a fresh folder makes of the later archive.
+    // What fresh folders make: of each archive, and of the later one under the turned sun.
+    start("before.bfs", 300);
+    const std::vector<std::string> beforeCaches = CacheBytes();
+    clear();
     start("after.bfs", 100);
     const std::vector<std::string> freshCaches = CacheBytes();
     for (size_t i = 0; i < std::size(kAllCaches); ++i)
         ASSERT_NE(freshCaches[i], "(missing)") << kAllCaches[i] << " was not written";
-    fs::remove_all("component");
-    fs::remove_all("mission");
-
-    // The folder played the earlier archive, then gets the later one: every cache is made again (some
-    // come out as they were: the small land has one octree leaf), as a fresh folder makes it.
-    start("before.bfs", 300);
-    dateCaches(200);
+    clear();
+    turnTheSun();
     start("after.bfs", 100);
-    const std::vector<std::string> updated = CacheBytes();
-    for (size_t i = 0; i < std::size(kAllCaches); ++i) {
-        EXPECT_NE(age(kAllCaches[i]), 200) << kAllCaches[i] << " was kept from the earlier archive";
-        EXPECT_TRUE(updated[i] == freshCaches[i]) << kAllCaches[i] << " differs from a fresh folder's after the update";
+    const std::vector<std::string> turnedCaches = CacheBytes();
+    clear();
+    const auto lightOnly = [](const char* cache) {
+        return std::string(cache) == "mission/m1/lmap.dds" || std::string(cache) == "mission/m1/hills_layers.dds";
+    };
+    for (size_t i = 0; i < std::size(kAllCaches); ++i)
+        ASSERT_EQ(turnedCaches[i] != freshCaches[i], lightOnly(kAllCaches[i]))
+            << kAllCaches[i] << " under the turned sun";
+
+    // The earlier land's caches as an older builder would have left them for the later land: the
+    // stamps say the later land, the builders' versions one less; or no stamps at all.
+    const auto olderBuilders = [&](bool stamped) {
+        for (size_t i = 0; i < std::size(kAllCaches); ++i) {
+            MapCacheStamp stamp;
+            ASSERT_TRUE(MapCacheReadStamp(kAllCaches[i], &stamp)) << kAllCaches[i];
+            WriteFileBytes(kAllCaches[i], beforeCaches[i]);
+            fs::remove(std::string(kAllCaches[i]) + MAP_CACHE_STAMP_SUFFIX);
+            --stamp.builder;
+            if (stamped) {
+                ASSERT_TRUE(MapCacheWriteStamp(kAllCaches[i], stamp)) << kAllCaches[i];
+            }
+        }
+        dateCaches(50);
+    };
+    struct Road {
+        const char* what;
+        const char* played;  // the archive the folder played first
+        std::function<void()> between;
+        int archiveAge;  // the later archive's time, seconds ago
+        bool turned;     // the sun is turned: only the light's caches are made again
+    };
+    const Road roads[] = {
+        {"a later archive", "before.bfs", [&] { dateCaches(200); }, 100, false},
+        {"an archive dated back", "before.bfs", [&] { dateCaches(200); }, 400, false},
+        {"caches dated ahead", "before.bfs", [&] { dateCaches(-3600); }, 100, false},
+        {"the archive in the caches' second", "before.bfs", [&] { dateCaches(100); }, 100, false},
+        {"newer builders", "after.bfs", [&] { olderBuilders(true); }, 100, false},
+        {"caches without stamps", "after.bfs", [&] { olderBuilders(false); }, 100, false},
+        {"a lightmap built alone", "after.bfs",
+         [&] {
+             dateCaches(50);
+             fs::remove("mission/m1/lmap.dds");
+             turnTheSun();
+         },
+         100, true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        clear();
+        start(road.played, 100);
+        road.between();
+        std::vector<fs::file_time_type> dated;
+        for (const char* cache : kAllCaches)
+            dated.push_back(fs::exists(cache) ? fs::last_write_time(cache) : fs::file_time_type::min());
+        start("after.bfs", road.archiveAge);
+        const std::vector<std::string>& expected = road.turned ? turnedCaches : freshCaches;
+        const std::vector<std::string> updated = CacheBytes();
+        for (size_t i = 0; i < std::size(kAllCaches); ++i) {
+            EXPECT_TRUE(updated[i] == expected[i]) << kAllCaches[i] << " differs from a fresh folder's";
+            const bool made = !road.turned || lightOnly(kAllCaches[i]);
+            EXPECT_EQ(fs::last_write_time(kAllCaches[i]) != dated[i], made)
+                << kAllCaches[i] << (made ? " was kept" : " was made again");
+        }
+
+        // Started again with nothing changed: nothing built, nothing written.
+        dateCaches(20);
+        start("after.bfs", road.archiveAge);
+        const std::string console = Joined(engine_log::ConsoleLines(0));
+        EXPECT_EQ(console.find("Building"), std::string::npos) << console;
+        for (const char* cache : kAllCaches)
+            EXPECT_EQ(age(cache), 20) << cache << " was written again: its time in seconds ago";
+        EXPECT_TRUE(CacheBytes() == expected);
     }
-
-    // Started again on the same archive: nothing built, nothing written.
-    dateCaches(50);
-    start("after.bfs", 100);
-    const std::string console = Joined(engine_log::ConsoleLines(0));
-    EXPECT_EQ(console.find("Building"), std::string::npos) << console;
-    for (const char* cache : kAllCaches)
-        EXPECT_EQ(age(cache), 50) << cache << " was written again: its time in seconds ago";
-    EXPECT_TRUE(CacheBytes() == freshCaches);
 }
 
 // A map mesh's texture is named relative to the land's own folder; a texture of that name in the

@@ -152,10 +152,15 @@ void CameraBuildOrbitView(D3DXMATRIX* outView, D3DXMATRIX* outWorld, D3DXVECTOR3
                           float distance)
 {
     const D3DXVECTOR3 target = *inoutTarget;
-    const D3DXVECTOR3 eye(target.x + distance * std::sin(yaw), target.y + distance * std::cos(pitch),
-                          target.z + distance * std::cos(yaw));
+    const D3DXVECTOR3 line(std::sin(yaw), std::cos(pitch), std::cos(yaw));
+    const D3DXVECTOR3 eye = target + line * distance;
+    // On its target the eye would look nowhere (an all-zero view that leaves the camera at the origin):
+    // it looks back along the orbit's line, as from any distance. The line is never upright (its level
+    // part is one unit long), so the view always turns.
+    const D3DXVECTOR3 back = target - eye;
+    const D3DXVECTOR3 lookAt = D3DXVec3Length(&back) > 0.0f ? target : eye - line;
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(outView, &eye, &target, &up);
+    D3DXMatrixLookAtLH(outView, &eye, &lookAt, &up);
     InvertView(outWorld, *outView);
     *inoutTarget = eye;
 }

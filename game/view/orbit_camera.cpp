@@ -17,6 +17,9 @@ namespace {
 
 // The orbit's eye is pulled in by this much of its line at a time while the land under it is too near.
 constexpr float kReachStep = 0.5f;
+// Halvings of the turn between a pitch the land holds off and the level one: about a ten-thousandth of
+// a radian, finer than a mouse step.
+constexpr int kHoldHalvings = 14;
 // How far beside the column under the eye the second look down goes.
 constexpr float kBesideEdge = 0.0134f;
 
@@ -53,25 +56,74 @@ bool LandUnder(const Vector3& point)
     return false;
 }
 
+// The orbit's line as the camera builds it: the eye lies at the reach times this from the target.
+Vector3 OrbitLine(float yaw, float pitch)
+{
+    return {std::sin(yaw), std::cos(pitch), std::cos(yaw)};
+}
+
+// The land between the target and the eye: the fraction of the way where it is first met, or none. A
+// line that runs exactly along an edge between two faces can slip through both (it did over the flat
+// land's grid lines, putting the eye under the land): a second one beside it.
+bool LandAlongOrbit(const Vector3& target, const Vector3& eye, float* fraction)
+{
+    bool met = false;
+    for (const float beside : {0.0f, kBesideEdge}) {
+        float at = 1.0f;
+        if (LandBetween({target.x + beside, target.y, target.z + beside}, {eye.x + beside, eye.y, eye.z + beside},
+                        &at) &&
+            (!met || at < *fraction)) {
+            *fraction = at;
+            met = true;
+        }
+    }
+    return met;
+}
+
+// How far out along the line the land leaves the eye, or less than the nearest reach where it would
+// draw it in nearer.
+float ReachClearOfLand(const Vector3& target, float yaw, float pitch)
+{
+    const Vector3 line = OrbitLine(yaw, pitch);
+    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
+    float reach = kCameraOrbitDistance;
+    float fraction = 0.0f;
+    if (LandAlongOrbit(target, Along(target, line, reach), &fraction))
+        reach = reach * fraction - kOrbitLandClearance / length;
+    // A line that runs close over a slope meets no land and still puts the eye within the clearance of
+    // it, where the near plane cuts into the land: drawn in until the land under it is clear.
+    while (reach >= kOrbitNearestReach && LandUnder(Along(target, line, reach)))
+        reach -= kReachStep / length;
+    return reach;
+}
+
+bool LeavesNearestReach(const Vector3& target, float yaw, float pitch)
+{
+    return ReachClearOfLand(target, yaw, pitch) >= kOrbitNearestReach;
+}
+
 }  // namespace
 
 float OrbitReachOverLand(const Vector3& target, float yaw, float pitch)
 {
-    // The orbit's line as the camera builds it: the eye lies at the reach times this from the target.
-    const Vector3 line = {std::sin(yaw), std::cos(pitch), std::cos(yaw)};
-    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
-    float reach = kCameraOrbitDistance;
-    float fraction = 0.0f;
-    if (LandBetween(target, Along(target, line, reach), &fraction))
-        reach = std::max(0.0f, reach * fraction - kOrbitLandClearance / length);
-    // A line that runs close over a slope meets no land and still puts the eye within the clearance of
-    // it, where the near plane cuts into the land: drawn in until the land under it is clear.
-    while (reach > 0.0f) {
-        if (!LandUnder(Along(target, line, reach)))
-            break;
-        reach = std::max(0.0f, reach - kReachStep / length);
+    return std::max(kOrbitNearestReach, ReachClearOfLand(target, yaw, pitch));
+}
+
+float OrbitPitchOverLand(const Vector3& target, float yaw, float pitch)
+{
+    if (LeavesNearestReach(target, yaw, pitch))
+        return pitch;
+    // Level on the same side of the target (the pitch turns the eye only up and down): the turn back to
+    // it is the shortest one that can lift the eye off the land or bring it down from a roof.
+    const float level = D3DX_PI / 2 + D3DX_PI * std::round((pitch - D3DX_PI / 2) / D3DX_PI);
+    if (!LeavesNearestReach(target, yaw, level))
+        return pitch;
+    float clear = level, held = pitch;
+    for (int i = 0; i < kHoldHalvings; ++i) {
+        const float middle = 0.5f * (clear + held);
+        (LeavesNearestReach(target, yaw, middle) ? clear : held) = middle;
     }
-    return reach;
+    return clear;
 }
 
 void OrbitFollowPlayer()
@@ -80,8 +132,9 @@ void OrbitFollowPlayer()
     if (!gbthirdperson.Bool() || !g_frameView.player)
         return;
     const Vector3 at = g_frameView.player->GetPosition();
-    RenderSetOrbitReach(
-        OrbitReachOverLand({at.x, at.y + kCameraOrbitLift, at.z}, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch));
+    const Vector3 target = {at.x, at.y + kCameraOrbitLift, at.z};
+    g_camera.thirdPersonPitch = OrbitPitchOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch);
+    RenderSetOrbitReach(OrbitReachOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch));
 }
 
 void OrbitSetupPlayerCamera(const float* eye)

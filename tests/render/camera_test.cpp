@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "actors/actor.h"
@@ -122,6 +123,28 @@ TEST_F(Camera, OrbitViewLooksAtTheTargetFromItsOrbitPoint)
         const D3DXVECTOR3 offset = c.target - c.eye;
         EXPECT_TRUE(Near(Transform(c.target, view), {0, 0, D3DXVec3Length(&offset)}));
         EXPECT_TRUE(Near(D3DXVECTOR3(world._41, world._42, world._43), c.eye));
+    }
+}
+
+// At no distance the eye stands on the point it orbits: the view still looks along the orbit's line
+// from there, whole, as it would from any distance.
+TEST_F(Camera, OrbitViewAtNoDistanceLooksAlongItsLineFromTheTarget)
+{
+    const struct {
+        float yaw, pitch;
+    } cases[] = {{0, kPi / 2}, {kPi / 2, 0}, {kPi / 4, kPi}, {-kPi / 2, 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("yaw " + std::to_string(c.yaw) + ", pitch " + std::to_string(c.pitch));
+        D3DXMATRIX view, world;
+        const D3DXVECTOR3 at(5, 20, -7);
+        D3DXVECTOR3 target = at;
+        CameraBuildOrbitView(&view, &world, &target, c.yaw, c.pitch, 0.0f);
+        EXPECT_TRUE(Near(target, at));
+        EXPECT_NEAR(D3DXMatrixDeterminant(&view), 1.0f, kTolerance);
+        EXPECT_TRUE(Near(D3DXVECTOR3(world._41, world._42, world._43), at)) << "the camera left its eye";
+        // A point back along the orbit's line lies straight ahead.
+        const D3DXVECTOR3 line(std::sin(c.yaw), std::cos(c.pitch), std::cos(c.yaw));
+        EXPECT_TRUE(Near(Transform(at - line, view), {0, 0, D3DXVec3Length(&line)}));
     }
 }
 

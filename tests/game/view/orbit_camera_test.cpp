@@ -1,13 +1,16 @@
-// The orbit of the view from outside over a slope: turned any way round the player, on foot or seated,
-// its eye stands over the land and clear of it, on the orbit's line to the point over the player, and
-// drawn in only where the land is in the way.
+// The orbit of the view from outside over a slope, under a low box and beside a wall: turned any way
+// round the player, on foot or seated, its eye stands over the land and clear of it, on the orbit's
+// line to the point over the player, drawn in only where the land is in the way, never into the
+// player's body, and the view it gives is whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/frame_view.h"
 #include "game/game_cvars.h"
+#include "game/player/slide_move.h"
 #include "game/view/orbit_camera.h"
 #include "game/view/player_view.h"
 #include "render/camera.h"
@@ -20,12 +23,59 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// The land climbs along x, 0.6 units a unit (31 degrees), through height 0 at x = 0.
+// The land climbs along x, 0.6 units a unit (31 degrees), through height 0 at x = 0; west of x = -250
+// (a point of the land's grid) it lies flat.
 constexpr float kSlope = 0.6f;
+constexpr float kFlatFrom = -250.0f;
 
 float LandAt(float x)
 {
-    return kSlope * x;
+    return kSlope * std::max(x, kFlatFrom);
+}
+
+// On the flat: a roof whose underside is 1 over the orbit's target of a player standing at kUnderRoof,
+// and a wall whose face is 1.5 from the target of a player standing at kBesideWall (towards +z).
+constexpr float kFlatX = -500.0f;
+constexpr float kUnderRoofZ = 0.0f;
+constexpr float kBesideWallZ = 300.0f;
+constexpr float kRoofGap = 1.0f;
+constexpr float kWallGap = 1.5f;
+
+// The player's body as the game moves him: an upright of his collision radius from his feet to the
+// top of a standing soldier's box.
+constexpr float kBodyHeight = 20.0f;
+
+// How far the eye stands outside that body (less than 0 inside it).
+float OutsideBody(const D3DXVECTOR3& eye, const Vector3& feet)
+{
+    const float across = std::hypot(eye.x - feet.x, eye.z - feet.z) - kPlayerRadius;
+    const float under = feet.y - eye.y, over = eye.y - (feet.y + kBodyHeight);
+    return std::max({across, under, over});
+}
+
+// Whole: a turn and a move (determinant 1), the camera's own transform standing at the eye, and the
+// point it orbits straight ahead of it.
+::testing::AssertionResult WholeView(const D3DXVECTOR3& target)
+{
+    const D3DXMATRIX& view = g_camera.view;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(view.m[i / 4][i % 4]))
+            return ::testing::AssertionFailure() << "the view holds " << view.m[i / 4][i % 4];
+    const float determinant = D3DXMatrixDeterminant(&view);
+    if (std::fabs(determinant - 1.0f) > 1e-3f)
+        return ::testing::AssertionFailure() << "the view is not whole: its determinant is " << determinant;
+    const D3DXVECTOR3 at(g_camera.world._41, g_camera.world._42, g_camera.world._43);
+    const D3DXVECTOR3 apart = at - g_camera.position;
+    if (D3DXVec3Length(&apart) > 1e-3f)
+        return ::testing::AssertionFailure()
+               << "the camera stands at (" << at.x << ", " << at.y << ", " << at.z << ") where its eye is ("
+               << g_camera.position.x << ", " << g_camera.position.y << ", " << g_camera.position.z << ")";
+    D3DXVECTOR3 seen;
+    D3DXVec3TransformCoord(&seen, &target, &view);
+    if (std::fabs(seen.x) > 1e-2f || std::fabs(seen.y) > 1e-2f || seen.z < -1e-3f)
+        return ::testing::AssertionFailure() << "the point it orbits lies at (" << seen.x << ", " << seen.y << ", "
+                                             << seen.z << ") in the view, not ahead";
+    return ::testing::AssertionSuccess();
 }
 
 // The player as the orbit reads him: a place.
@@ -46,6 +96,13 @@ protected:
         for (int j = 0; j < plan.grid; ++j)
             for (int i = 0; i < plan.grid; ++i)
                 plan.heights.push_back(LandAt(-plan.size / 2 + plan.size * float(i) / float(plan.grid - 1)));
+        const float targetY = LandAt(kFlatX) + kCameraOrbitLift;
+        const float roofLow[3] = {kFlatX - 60.0f, targetY + kRoofGap, kUnderRoofZ - 60.0f},
+                    roofHigh[3] = {kFlatX + 60.0f, targetY + kRoofGap + 4.0f, kUnderRoofZ + 60.0f};
+        plan.meshes.push_back(MapAuthorBox("col_roof", "", roofLow, roofHigh));
+        const float wallLow[3] = {kFlatX - 60.0f, LandAt(kFlatX) - 10.0f, kBesideWallZ + kWallGap},
+                    wallHigh[3] = {kFlatX + 60.0f, targetY + 60.0f, kBesideWallZ + kWallGap + 4.0f};
+        plan.meshes.push_back(MapAuthorBox("col_wall", "", wallLow, wallHigh));
         std::string error;
         ASSERT_TRUE(land_test::LoadLand(plan, "land.lff", error)) << error;
         g_frameView.player = &m_player;
@@ -89,8 +146,10 @@ TEST_F(OrbitOverASlope, TheEyeStaysOverTheLandAtEveryPitchAndDirectionOnFootAndS
                 OrbitSetupPlayerCamera(viewer);
                 const D3DXVECTOR3 eye = g_camera.position;
 
-                // On the orbit's line from the point over him, no farther than the orbit's distance.
-                const Vector3 line = {std::sin(yaw), std::cos(pitch), std::cos(yaw)};
+                // On the orbit's line from the point over him at the pitch the land lets it keep, no
+                // farther than the orbit's distance.
+                const float held = g_camera.thirdPersonPitch;
+                const Vector3 line = {std::sin(yaw), std::cos(held), std::cos(yaw)};
                 const float reach = (eye.x - target.x) * line.x + (eye.z - target.z) * line.z;
                 ASSERT_GE(reach, -1e-3f) << "the eye stands on the far side of the point it orbits";
                 ASSERT_LE(reach, kCameraOrbitDistance + 1e-3f);
@@ -110,6 +169,92 @@ TEST_F(OrbitOverASlope, TheEyeStaysOverTheLandAtEveryPitchAndDirectionOnFootAndS
                     EXPECT_NEAR(reach, kCameraOrbitDistance, 1e-3f) << "drawn in with the land clear";
                 else
                     EXPECT_LT(over, 5.0f) << "drawn in further than the land asks";
+            }
+        }
+    }
+}
+
+// Every pitch as a flick of the mouse leaves it, in every direction: the eye stays out of the player's
+// body, on foot and seated on the slope, under a roof 1 over the point it orbits and beside a wall 1.5
+// from it, and the view it gives is whole (labels are projected through it).
+TEST_F(OrbitOverASlope, TheEyeKeepsOutOfThePlayersBodyWithAWholeViewAtEveryPitch)
+{
+    const struct {
+        const char* how;
+        float x, z, over;
+    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f},
+                  {"seated on the slope", 40.0f, -25.0f, 6.0f},
+                  {"under a low roof", kFlatX, kUnderRoofZ, 0.0f},
+                  {"beside a wall", kFlatX, kBesideWallZ, 0.0f}};
+    const float yaws[] = {0.0f, kPi / 2, kPi, -kPi / 2, kPi / 4};
+    for (const auto& place : places) {
+        m_player.at = {place.x, LandAt(place.x) + place.over, place.z};
+        const D3DXVECTOR3 target(m_player.at.x, m_player.at.y + kCameraOrbitLift, m_player.at.z);
+        float* viewer = GameGetViewPos();
+        viewer[0] = m_player.at.x, viewer[1] = m_player.at.y + 17.0f, viewer[2] = m_player.at.z;
+        for (float yaw : yaws) {
+            for (int step = 0; step < 32; ++step) {
+                const float pitch = -kPi + 2 * kPi * float(step) / 32;
+                SCOPED_TRACE(std::string(place.how) + ", yaw " + std::to_string(yaw) + ", pitch " +
+                             std::to_string(pitch));
+                g_camera.thirdPersonYaw = yaw;
+                g_camera.thirdPersonPitch = pitch;
+                OrbitFollowPlayer();
+                OrbitSetupPlayerCamera(viewer);
+                const float outside = OutsideBody(g_camera.position, m_player.at);
+                EXPECT_GE(outside, 1.0f) << "the eye stands " << outside << " from the player's body"
+                                         << (outside < 0.0f ? " (inside it)" : "") << " at reach "
+                                         << RenderOrbitReach();
+                EXPECT_TRUE(WholeView(target));
+            }
+        }
+    }
+}
+
+// Turned down a little at a time, as the mouse turns it, the orbit holds its pitch where the land
+// would draw the eye in nearer than it may come: the eye stays over the land and out of the player's
+// body, and the pitch never jumps back or round to the far side of the point it orbits.
+TEST_F(OrbitOverASlope, TurnedDownStepByStepThePitchIsHeldWhereTheLandWouldDrawTheEyeIn)
+{
+    const struct {
+        const char* how;
+        float x, z, over;
+    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f},
+                  {"seated on the slope", 40.0f, -25.0f, 6.0f},
+                  {"on foot on the flat", kFlatX, -300.0f, 0.0f}};
+    // Up the slope, across it and down it.
+    const float yaws[] = {kPi / 2, 0.0f, -kPi / 2, kPi / 4};
+    constexpr float kTurn = 0.05f;
+    for (const auto& place : places) {
+        m_player.at = {place.x, LandAt(place.x) + place.over, place.z};
+        float* viewer = GameGetViewPos();
+        viewer[0] = m_player.at.x, viewer[1] = m_player.at.y + 17.0f, viewer[2] = m_player.at.z;
+        for (float yaw : yaws) {
+            g_camera.thirdPersonYaw = yaw;
+            g_camera.thirdPersonPitch = kPi / 2;
+            float last = kPi / 2;
+            bool held = false;
+            for (int step = 0; step < 40; ++step) {
+                SCOPED_TRACE(std::string(place.how) + ", yaw " + std::to_string(yaw) + ", step " +
+                             std::to_string(step));
+                g_camera.thirdPersonPitch += kTurn;
+                OrbitFollowPlayer();
+                OrbitSetupPlayerCamera(viewer);
+                const float pitch = g_camera.thirdPersonPitch;
+                ASSERT_GE(pitch, last - 1e-3f) << "turned down, the pitch went back up";
+                ASSERT_LE(pitch, last + kTurn + 1e-3f) << "turned down, the pitch jumped on";
+                held = held || pitch < last + kTurn - 1e-3f;
+                if (held) {
+                    ASSERT_LT(pitch, kPi) << "held, the pitch went on past fully down";
+                }
+                last = pitch;
+                const D3DXVECTOR3 eye = g_camera.position;
+                const float over = eye.y - LandAt(eye.x);
+                EXPECT_GT(over, 1.0f) << "the eye stands " << over << " units over the land under it at pitch "
+                                      << pitch;
+                const float outside = OutsideBody(eye, m_player.at);
+                EXPECT_GE(outside, 1.0f) << "the eye stands " << outside << " from the player's body at pitch "
+                                         << pitch;
             }
         }
     }

@@ -415,8 +415,9 @@ TEST_F(MissionEnd, AFailedAccountWriteIsSaidAndNoSaveIsCalledDone)
     SetAtomicWriteTestHook(RefuseWrites);
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
-        if (GetCurrentAccount() != AccountFindByName("bob"))
+        if (GetCurrentAccount() != AccountFindByName("bob")) {
             ASSERT_EQ(LogIn("bob", "pw"), 0);
+        }
         ConClear(0);
         ConClear(4);
         const size_t logStart = engine_log::LogSize();

@@ -60,13 +60,35 @@ void MakePlayerUnkillable()
     WriteFileBytes("config.def", ReadFileBytes("config.def") + "gb_godmode = true\n");
 }
 
-void MakeSoldier(gui_test::GuiDriver& driver, const char* name)
+namespace {
+
+// On the account screen: the new soldier's name, password "pw" twice, and "Create".
+void FillAndCreateSoldier(gui_test::GuiDriver& driver, const char* name)
 {
-    driver.ClickWhen("MAINMENU", "soldiers");
     driver.TypeWhen("ROVUDAZURARAZU", "new_name", name);
     driver.TypeWhen("ROVUDAZURARAZU", "new_password", "pw");
     driver.TypeWhen("ROVUDAZURARAZU", "new_repeat", "pw");
     driver.ClickWhen("ROVUDAZURARAZU", "create");
+}
+
+}  // namespace
+
+void MakeSoldier(gui_test::GuiDriver& driver, const char* name)
+{
+    driver.ClickWhen("MAINMENU", "soldiers");
+    FillAndCreateSoldier(driver, name);
+}
+
+void MakeSoldierFromSetup(gui_test::GuiDriver& driver, const char* name)
+{
+    driver.ClickWhen("SETUP", "accounts");
+    FillAndCreateSoldier(driver, name);
+}
+
+float NumberAfter(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(key + " ");
+    return at == std::string::npos ? NAN : std::stof(line.substr(at + key.size() + 1));
 }
 
 void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name)

@@ -39,6 +39,13 @@ void MakePlayerUnkillable();
 // the account screen; made, he is logged in and the walk goes on at the setup screen.
 void MakeSoldier(gui_test::GuiDriver& driver, const char* name);
 
+// The same from the setup screen, through its "accounts" button: a second soldier made while one is in
+// force; made, he is logged in and the walk goes on at the setup screen.
+void MakeSoldierFromSetup(gui_test::GuiDriver& driver, const char* name);
+
+// The number written after "<key> " in a line of a play's notes; NaN where the key is missing.
+float NumberAfter(const std::string& line, const std::string& key);
+
 // A soldier of this name made, the play mode "TACTICAL" (his mate with him) accepted, and the
 // mission started through the campaign, the briefing and its weapons screen.
 void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name);

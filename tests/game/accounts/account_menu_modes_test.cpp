@@ -49,16 +49,6 @@ void UntickAlwaysRun(gui_test::GuiDriver& driver)
     driver.ClickWhen("OPTIONS", "back");
 }
 
-// From the setup screen: a soldier made on the accounts screen.
-void MakeAnother(gui_test::GuiDriver& driver, const char* name)
-{
-    driver.ClickWhen("SETUP", "accounts");
-    driver.TypeWhen("ROVUDAZURARAZU", "new_name", name);
-    driver.TypeWhen("ROVUDAZURARAZU", "new_password", "pw");
-    driver.TypeWhen("ROVUDAZURARAZU", "new_repeat", "pw");
-    driver.ClickWhen("ROVUDAZURARAZU", "create");
-}
-
 // From the setup screen: one click on the Options screen, and back.
 void ClickOption(gui_test::GuiDriver& driver, const char* option)
 {
@@ -75,7 +65,7 @@ int WalkTheRoad()
         case Walk::TwoSoldiers:
             sample_walk::MakeSoldier(driver, "nia");
             SetTactical(driver);
-            MakeAnother(driver, "sam");
+            sample_walk::MakeSoldierFromSetup(driver, "sam");
             driver.ClickWhen("SETUP", "back");
             break;
         case Walk::OptionsBeforeTheFirst:
@@ -97,7 +87,7 @@ int WalkTheRoad()
         case Walk::DecalsOfTwoSoldiers:
             sample_walk::MakeSoldier(driver, "nia");
             ClickOption(driver, "decals");
-            MakeAnother(driver, "sam");
+            sample_walk::MakeSoldierFromSetup(driver, "sam");
             ClickOption(driver, "removedecals");
             driver.ClickWhen("SETUP", "back");
             break;

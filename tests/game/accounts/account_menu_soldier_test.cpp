@@ -84,15 +84,6 @@ void OnFrame(bool present)
     }
 }
 
-void MakeAnother(gui_test::GuiDriver& driver, const char* name)
-{
-    driver.ClickWhen("SETUP", "accounts");
-    driver.TypeWhen("ROVUDAZURARAZU", "new_name", name);
-    driver.TypeWhen("ROVUDAZURARAZU", "new_password", "pw");
-    driver.TypeWhen("ROVUDAZURARAZU", "new_repeat", "pw");
-    driver.ClickWhen("ROVUDAZURARAZU", "create");
-}
-
 int WalkTheRoad()
 {
     g_road = static_cast<Road>(std::stoi(ReadFileBytes("road.txt")));
@@ -114,7 +105,7 @@ int WalkTheRoad()
             break;
         case Road::ChosenWhileAnotherInForce:
             sample_walk::MakeSoldier(driver, "sam");
-            MakeAnother(driver, "nia");
+            sample_walk::MakeSoldierFromSetup(driver, "nia");
             // The list holds ann, sam and nia: sam's line is the second, under a third of its height.
             driver.ClickWhen("SETUP", "accounts");
             driver.ClickWhen("ROVUDAZURARAZU", "accounts", 0.3f);

@@ -162,12 +162,6 @@ const bool g_stanceJob = RegisterChildJob("savegame_stance_restart", PlayTheRun)
 
 class SavegameStanceRestart : public TempDirTest {};
 
-float Measure(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(key + " ");
-    return at == std::string::npos ? NAN : std::stof(line.substr(at + key.size() + 1));
-}
-
 TEST_F(SavegameStanceRestart, ALoadInALaterRunGivesBackTheStanceSaved)
 {
     const struct {
@@ -201,7 +195,9 @@ TEST_F(SavegameStanceRestart, ALoadInALaterRunGivesBackTheStanceSaved)
             const std::string loaded = sample_walk::Line(notes, "after the load");
             EXPECT_EQ(loaded.substr(0, loaded.find(',')), wanted) << "after the load, wanted the stance saved\n"
                                                                   << notes;
-            EXPECT_NEAR(Measure(loaded, "eye"), c.eye, 0.05f) << "the eye over the feet after the load\n" << notes;
+            EXPECT_NEAR(sample_walk::NumberAfter(loaded, "eye"), c.eye, 0.05f)
+                << "the eye over the feet after the load\n"
+                << notes;
         }
     }
 }

@@ -238,13 +238,6 @@ const bool g_stanceJob = RegisterChildJob("savegame_stance", PlayTheRoad);
 
 class SavegameStance : public TempDirTest {};
 
-// The number after "<key> " in the stance line.
-float Measure(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(key + " ");
-    return at == std::string::npos ? NAN : std::stof(line.substr(at + key.size() + 1));
-}
-
 TEST_F(SavegameStance, ALoadGivesBackTheStanceSaved)
 {
     const struct {
@@ -276,8 +269,9 @@ TEST_F(SavegameStance, ALoadGivesBackTheStanceSaved)
             << notes;
         const std::string loaded = sample_walk::Line(notes, "after the load");
         EXPECT_EQ(loaded.substr(0, loaded.find(',')), wanted) << "after the load, wanted the stance saved\n" << notes;
-        EXPECT_NEAR(Measure(loaded, "eye"), c.eye, 0.05f) << "the eye over the feet after the load\n" << notes;
-        EXPECT_NEAR(Measure(loaded, "the ground"), Measure(saved, "the ground"), 0.5f)
+        EXPECT_NEAR(sample_walk::NumberAfter(loaded, "eye"), c.eye, 0.05f) << "the eye over the feet after the load\n"
+                                                                           << notes;
+        EXPECT_NEAR(sample_walk::NumberAfter(loaded, "the ground"), sample_walk::NumberAfter(saved, "the ground"), 0.5f)
             << "the eye over the ground after the load, wanted as at the save\n"
             << notes;
         EXPECT_NE(loaded.find(std::string("hud ") + c.hud + ","), std::string::npos)

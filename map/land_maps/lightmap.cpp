@@ -46,6 +46,36 @@ Vector3 Along(const Vector3& point, const Vector3& direction, float distance)
     return {point.x + direction.x * distance, point.y + direction.y * distance, point.z + direction.z * distance};
 }
 
+// The settings a build lights by, hashed for the cache's stamp: the sun's direction as the mission
+// gives it, the colours, the sample count and radius, the smoothing and the side. The sun and its
+// colours live in the mission's settings, beside the map's data file and not in it: without them in
+// the stamp, a mission whose sun was turned kept the lightmap of the old sun whenever its map data
+// and what holds it looked the same (a loose mission.cfg edited, or an archive of the same size
+// replaced within the caches' second).
+std::uint64_t SettingsHash()
+{
+    u8_t bytes[4 * 16];
+    ByteBufferWriter out(bytes, sizeof bytes);
+    const Vector3 sun = mvsundir.Vector();
+    out.WriteF32(sun.x);
+    out.WriteF32(sun.y);
+    out.WriteF32(sun.z);
+    for (const ConsoleVar* colour : {&mcmapambient, &mcmapdiffuse}) {
+        for (int i = 0; i < 4; ++i)
+            out.WriteF32(colour->Colour()[i]);
+    }
+    out.WriteS32(migisamples.Int());
+    out.WriteF32(mfgiradius.Float());
+    out.WriteS32(mishadowsmooth.Int());
+    out.WriteS32(milmapsize.Int());
+    return MapCacheHash(bytes, out.Position());
+}
+
+// The settings of the last build or load. A new device's lightmap is the mission's own, loaded from
+// its cache under these: the map load has normalised the sun's vector meanwhile, whose hash would
+// differ by a rounding and rebuild a current file.
+std::uint64_t g_lightmapSettings = 0;
+
 // The working buffers of a build, n x n texels each: row 0 at the map's max z, column 0 at min x.
 struct LightmapTexels {
     u32_t n = 0;
@@ -171,7 +201,8 @@ u32_t Compose(const LightmapTexels& t, size_t texel, bool occlusion, const Vecto
            ColourByte(colour[2]);
 }
 
-void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n)
+void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n,
+           std::uint64_t settings)
 {
     ConPrint(0, "Building lightmap: '%s'\n\n", lmapPath.c_str());
     LoadingLineShow("Building lightmap...");
@@ -208,18 +239,18 @@ void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::st
     if (FAILED(D3DXSaveSurfaceToFileA(lmapPath.c_str(), D3DXIFF_DDS, surface, nullptr, nullptr)))
         DebugPrint("Error writing %s\n", lmapPath.c_str());
     else
-        MapCacheStampBuilt(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP);
+        MapCacheStampBuilt(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP, settings);
     ConPrint(0, "\r");
 }
 
 // Level 0 from the cached file; true when it holds the lightmap now. A file on disk lit from another
-// land than the map's data file is now (or by another builder) is built anew, so that an updated land
-// is lit afresh; a forced rebuild leaves a file that can be read as it is. A file only in the
+// land than the map's data file is now, under other light settings (settings: SettingsHash) or by
+// another builder is built anew, so that an updated land or a turned sun is lit afresh; a forced rebuild leaves a file that can be read as it is. A file only in the
 // archives is taken as it is.
-bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n)
+bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n, std::uint64_t settings)
 {
     if (PlatformFileExists(lmapPath.c_str())) {
-        if (!MapDiskCacheIsCurrent(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP))
+        if (!MapDiskCacheIsCurrent(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP, settings))
             return false;
     } else {
         if (!VFSOpenFile(lmapPath.c_str()))
@@ -244,6 +275,37 @@ bool LoadCache(IDirect3DSurface8* surface, const std::string& lmapPath, u32_t n)
     return loaded;
 }
 
+void RebuildOnNewDevice();
+
+// Makes the lightmap texture and fills it from the cache file when that is current for these
+// settings (SettingsHash), else builds it and writes the file.
+void BuildOrLoad(const char* lightmapFolder, std::uint64_t settings)
+{
+    g_lightmapSettings = settings;
+    MapReleaseLightmap();
+    RenderRegisterDeviceHooks({RENDER_HOOK_LAND_LIGHTMAP, nullptr, nullptr, nullptr, RebuildOnNewDevice});
+    const s32_t side = milmapsize.Int();
+    if (!g_render.device || side <= 0)
+        return;
+    const u32_t n = static_cast<u32_t>(side);
+    if (FAILED(D3DXCreateTexture(g_render.device, n, n, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_lightmap))) {
+        g_lightmap = nullptr;
+        return;
+    }
+    // A texture of another size than asked for (a device limit) cannot hold the texels.
+    D3DSURFACE_DESC made = {};
+    IDirect3DSurface8* surface = nullptr;
+    if (!g_lightmap || FAILED(g_lightmap->GetLevelDesc(0, &made)) || made.Width != n || made.Height != n ||
+        FAILED(g_lightmap->GetSurfaceLevel(0, &surface)) || !surface) {
+        MapReleaseLightmap();
+        return;
+    }
+    const std::string lmapPath = std::string(lightmapFolder ? lightmapFolder : "") + "\\lmap.dds";
+    if (dblm.Bool() || !LoadCache(surface, lmapPath, n, settings))
+        Build(g_lightmap, surface, lmapPath, n, settings);
+    surface->Release();
+}
+
 // The lightmap is made on the device, not loaded through the texture table: once the textures of a
 // new device are in, the land's lightmap is built again (from its cache file when that is current).
 // A screen open over the mission (the in-game screen loop) leaves the lightmap as it is.
@@ -252,7 +314,7 @@ void RebuildOnNewDevice()
     const char* land = MapGetLandName();
     if (g_frameView.screenOpen || !land || !land[0])
         return;
-    MapBuildLightmap(MapGetMissionFolder(), MapGetLandFolder());
+    BuildOrLoad(MapGetMissionFolder(), g_lightmapSettings);
 }
 
 }  // namespace
@@ -297,30 +359,8 @@ void LightmapFilterWrapped(const float* source, float* target, u32_t n, u32_t co
 
 void MapBuildLightmap(const char* lightmapFolder, const char* /*meshFolder*/)
 {
-    MapReleaseLightmap();
-    RenderRegisterDeviceHooks({RENDER_HOOK_LAND_LIGHTMAP, nullptr, nullptr, nullptr, RebuildOnNewDevice});
-    const s32_t side = milmapsize.Int();
-    if (!g_render.device || side <= 0)
-        return;
-    const u32_t n = static_cast<u32_t>(side);
-    if (FAILED(D3DXCreateTexture(g_render.device, n, n, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_lightmap))) {
-        g_lightmap = nullptr;
-        return;
-    }
-    // A texture of another size than asked for (a device limit) cannot hold the texels.
-    D3DSURFACE_DESC made = {};
-    IDirect3DSurface8* surface = nullptr;
-    if (!g_lightmap || FAILED(g_lightmap->GetLevelDesc(0, &made)) || made.Width != n || made.Height != n ||
-        FAILED(g_lightmap->GetSurfaceLevel(0, &surface)) || !surface) {
-        MapReleaseLightmap();
-        return;
-    }
-    const std::string lmapPath = std::string(lightmapFolder ? lightmapFolder : "") + "\\lmap.dds";
-    if (dblm.Bool() || !LoadCache(surface, lmapPath, n))
-        Build(g_lightmap, surface, lmapPath, n);
-    surface->Release();
+    BuildOrLoad(lightmapFolder, SettingsHash());
 }
-
 IDirect3DTexture8* MapGetLightmapTexture()
 {
     return g_lightmap;

@@ -226,6 +226,16 @@ bool Build(const std::string& fileName)
     return complete;
 }
 
+// The view range the lists are made for, hashed for the cache's stamp: a cell lists the leaves within
+// ten ranges of it (Build), so a file made under another "mfrange" lists too few leaves or too many.
+std::uint64_t RangeHash()
+{
+    u8_t bytes[4];
+    ByteBufferWriter out(bytes, sizeof bytes);
+    out.WriteF32(mfrange.Float());
+    return MapCacheHash(bytes, out.Position());
+}
+
 }  // namespace
 
 bool OccludersReadBytes(const void* data, size_t size)
@@ -290,10 +300,12 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
 
     const std::string mission = missionFolder ? missionFolder : "";
     const std::string fileName = mission + "\\map.ocl";
-    // A file on disk built from another land (or by another builder) lists the leaves of that land:
-    // it is built anew. One only in the archives is taken as it is.
+    // A file on disk built from another land (or by another builder) lists the leaves of that land,
+    // and one built under another view range lists the leaves within that range's reach: either is
+    // built anew. One only in the archives is taken as it is.
+    const std::uint64_t range = RangeHash();
     const bool load =
-        MapDiskCacheMayLoad(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS) && VFSOpenFile(fileName.c_str());
+        MapDiskCacheMayLoad(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS, range) && VFSOpenFile(fileName.c_str());
     VFSCloseFile();
     if (load) {
         PlatformCreateDirectories(mission.c_str());
@@ -311,7 +323,7 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
     }
     MapCacheForgetStamp(fileName.c_str());
     if (Build(fileName))
-        MapCacheStampBuilt(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS);
+        MapCacheStampBuilt(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS, range);
 }
 
 void OccludersFree()

@@ -50,7 +50,8 @@ struct MapCacheStamp {
     s32_t holderSlot = -1;            // and its archive slot (-1: a disk file)
     std::uint64_t sourceSize = 0;     // the map's data file's own bytes: their count
     std::uint64_t sourceHash = 0;     // and their hash (MapCacheHash)
-    std::uint64_t inputHash = 0;      // a further input of the builder (the lit composite's lightmap); 0: none
+    std::uint64_t inputHash = 0;      // a further input of the builder (the lightmap's light settings, the
+                                      // lit composite's lightmap); 0: none
     bool operator==(const MapCacheStamp&) const = default;
 };
 // The builders' versions, carried by the program: one is raised whenever its builder makes other
@@ -88,7 +89,9 @@ bool MapDiskCacheIsCurrent(const char* cachePath, u32_t builderVersion, std::uin
 bool MapDiskCacheMayLoad(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
 // Loads the land lightmap from lightmapFolder + "\lmap.dds", or builds it and writes that file
 // (map/land_maps/lightmap.h). A file on disk is built anew when it is not current
-// (MapDiskCacheIsCurrent); the forced rebuild does not touch one that can be read. The mesh folder
+// (MapDiskCacheIsCurrent) for the map's data file and the light settings now (the sun's direction, the
+// map's ambient and diffuse colours, the occlusion samples and radius, the smoothing, the side); the
+// forced rebuild does not touch one that can be read. The mesh folder
 // names no file of its own: the land's mesh is the map's data file.
 void MapBuildLightmap(const char* lightmapFolder, const char* meshFolder);
 // The lightmap texture; null without one.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,7 +189,9 @@ TEST_F(Lightmap, OcclusionOnASmallGridStaysBetweenSunAndFullLight)
 // "lmap.dds" is written by the build, stamped with the land it was lit from, and loaded afterwards,
 // from disk or from an archive, also while a rebuild is forced; a file on disk lit from another land
 // than the map's data file is now (whatever the times say), one without its stamp, "dblm" or a
-// missing file builds.
+// missing file builds. Each case starts from a file holding other texels than a build makes (those of
+// a sun below the land: ambient only) under the build's stamp: a load shows them, a build the sunlit
+// ones.
 TEST_F(Lightmap, TheCacheIsWrittenThenLoadedWhileItsLandIsTheSame)
 {
     MapSetDataPath("component\\land\\hills.lff");
@@ -197,9 +200,15 @@ TEST_F(Lightmap, TheCacheIsWrittenThenLoadedWhileItsLandIsTheSame)
     EXPECT_TRUE(Make());
     ASSERT_TRUE(fs::is_regular_file("mission/m1/lmap.dds"));
     const std::vector<u32_t> sunlit = Texels();
-    const std::string bytes = ReadFileBytes("mission/m1/lmap.dds");
     const std::string stamp = ReadFileBytes("mission/m1/lmap.dds.stamp");
-    SunDirection(0, -1, 0);  // a build gives the ambient share only now
+    SunDirection(0, -1, 0);
+    dblm.SetBool(true);
+    ASSERT_TRUE(Make());
+    dblm.SetBool(false);
+    SunDirection(0, 1, 0);
+    const std::vector<u32_t> shaded = Texels();
+    ASSERT_EQ(Channels(shaded[0]), Lit(0.0f));
+    const std::string bytes = ReadFileBytes("mission/m1/lmap.dds");
 
     struct Case {
         const char* what;
@@ -238,10 +247,8 @@ TEST_F(Lightmap, TheCacheIsWrittenThenLoadedWhileItsLandIsTheSame)
         MapForceCacheRebuild(c.forced);
         EXPECT_EQ(Make(), c.built) << c.what;
         MapForceCacheRebuild(false);
-        if (c.built)
-            EXPECT_EQ(Channels(Texels()[0]), Lit(0.0f)) << c.what << ": the land lit anew";
-        else
-            EXPECT_EQ(Texels(), sunlit) << c.what << ": the file's light";
+        EXPECT_EQ(Texels(), c.built ? sunlit : shaded)
+            << c.what << (c.built ? ": the land lit anew" : ": the file's light");
     }
     VFSShutdown();
     fs::remove("component/land/hills.lff");
@@ -250,17 +257,72 @@ TEST_F(Lightmap, TheCacheIsWrittenThenLoadedWhileItsLandIsTheSame)
     ASSERT_TRUE(WriteTestArchive("main.bfs", {{"mission\\m1\\lmap.dds", bytes}}));
     ASSERT_TRUE(VFSInit());
     EXPECT_FALSE(Make()) << "from the archive";
-    EXPECT_EQ(Texels(), sunlit);
+    EXPECT_EQ(Texels(), shaded);
     VFSShutdown();
 
+    WriteFileBytes("mission/m1/lmap.dds", bytes);
+    WriteFileBytes("mission/m1/lmap.dds.stamp", stamp);
     dblm.SetBool(true);
     EXPECT_TRUE(Make()) << "dblm";
-    EXPECT_EQ(Channels(Texels()[0]), Lit(0.0f));
+    EXPECT_EQ(Texels(), sunlit);
     dblm.SetBool(false);
     fs::remove("mission/m1/lmap.dds");
-    SunDirection(0, 1, 0);
     EXPECT_TRUE(Make()) << "missing file";
     EXPECT_EQ(Texels(), sunlit);
+}
+
+// The settings the builder lights by are stamped with the file: a mission whose sun was turned, or
+// whose light colours, occlusion samples, radius, smoothing or side changed, is lit anew whatever the
+// map data and the files' times say, and the same settings load. After the map load has normalised
+// the sun's vector, the new device's rebuild loads the file the load wrote.
+TEST_F(Lightmap, TheCacheFollowsTheLightSettings)
+{
+    MapSetDataPath("component\\land\\hills.lff");
+    WriteFileBytes("component/land/hills.lff", "land");
+    const auto settle = [] {
+        SunDirection(1, 0.5f, 0);
+        migisamples.SetInt(0);
+        mfgiradius.SetFloat(120.0f);
+        mishadowsmooth.SetInt(1);
+        milmapsize.SetInt(kSide);
+        for (int i = 0; i < 4; ++i) {
+            mcmapambient.value.asColour[i] = kAmbient[i];
+            mcmapdiffuse.value.asColour[i] = kDiffuse[i];
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool built;
+    };
+    const Case cases[] = {
+        {"the same settings", [] {}, false},
+        {"the sun turned", [] { SunDirection(-1, 0.5f, 0); }, true},
+        {"another ambient colour", [] { mcmapambient.value.asColour[1] = 0.4f; }, true},
+        {"another diffuse colour", [] { mcmapdiffuse.value.asColour[0] = 0.6f; }, true},
+        {"occlusion samples", [] { migisamples.SetInt(3); }, true},
+        {"another radius", [] { mfgiradius.SetFloat(60.0f); }, true},
+        {"another smoothing", [] { mishadowsmooth.SetInt(2); }, true},
+        {"another side", [] { milmapsize.SetInt(kSide * 2); }, true},
+    };
+    for (const Case& c : cases) {
+        settle();
+        Make();
+        ASSERT_FALSE(Make()) << c.what << ": the settings' own file";
+        c.change();
+        EXPECT_EQ(Make(), c.built) << c.what;
+    }
+
+    settle();
+    Make();
+    MapSetFolders("mission\\m1", "flat");
+    const float length = std::sqrt(1.25f);
+    SunDirection(1 / length, 0.5f / length, 0);  // as the map load leaves it
+    const auto written = fs::last_write_time("mission/m1/lmap.dds");
+    ConClear(0);
+    RenderRunTexturesReloadedHooks();
+    EXPECT_FALSE(BuildLogged()) << "the new device's lightmap";
+    EXPECT_EQ(fs::last_write_time("mission/m1/lmap.dds"), written);
 }
 
 // Once a new device's textures are in, the land's lightmap is built again, but not while a screen is

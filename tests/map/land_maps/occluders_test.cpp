@@ -1,5 +1,6 @@
 // The occluder lists: built from a small octree and written to "map.ocl", read back on the next
-// load, rebuilt for another grid, another octree or a damaged file, and left alone when disabled.
+// load, rebuilt for another grid, another octree, another view range or a damaged file, and left
+// alone when disabled.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "map/map_cvars.h"
 #include "map/land_maps/occluders.h"
 #include "map/octree/octree.h"
+#include "map/terrain/map_caches.h"
+#include "support/files.h"
 #include "support/map_octree_support.h"
 #include "support/vfs_fixture.h"
 #include "tests/map/map_setting.h"
@@ -40,6 +43,7 @@ protected:
     {
         OccludersFree();
         OctreeDestroy();
+        MapSetDataPath("");
         ConShutdown();
         VfsTest::TearDown();
     }
@@ -214,6 +218,19 @@ TEST_F(OccluderTest, AFileForAnotherGridOrOctreeIsRebuilt)
     OccludersLoadOrBuild(kMission, "land\\l1");
     EXPECT_EQ(LinesStartingWith("Building occluders"), 1);
     EXPECT_EQ(FileBytes()[0], 15);
+
+    // Another view range, with the same map data, grid and octree: each cell's reach is another, so
+    // are its lists. Loaded again under that range, the file is read.
+    MapSetDataPath("component\\land\\hills.lff");
+    ASSERT_TRUE(WriteFileBytes("component/land/hills.lff", "land"));
+    OccludersLoadOrBuild(kMission, "land\\l1");  // the first file stamped with the land
+    ClearConsole();
+    range.Set("0.5");
+    OccludersLoadOrBuild(kMission, "land\\l1");
+    EXPECT_EQ(LinesStartingWith("Building occluders"), 1) << "a file made under mfrange 3 was read under 0.5";
+    ClearConsole();
+    OccludersLoadOrBuild(kMission, "land\\l1");
+    EXPECT_EQ(LinesStartingWith("Building occluders"), 0);
 }
 
 TEST_F(OccluderTest, AFileThatCannotBeCreatedLeavesTheGridInMemory)

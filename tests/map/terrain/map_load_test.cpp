@@ -213,8 +213,8 @@ std::vector<std::string> CacheBytes()
 // changed rebuilds and rewrites none. The roads: a later archive; one dated back (as "cp -p" leaves
 // it); caches dated ahead (a clock set back); the new archive in the caches' own second; a program
 // whose builders are newer than the ones that wrote the caches; caches written before they were
-// stamped; and a lightmap built alone (deleted, the mission's sun turned), which the lit composite
-// follows. Every time is set, so that nothing depends on the machine's speed.
+// stamped; a lightmap built alone (deleted, the mission's sun turned), which the lit composite
+// follows; and the mission's sun turned with the map data and its archive as they were. Every time is set, so that nothing depends on the machine's speed.
 TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchangedStartRewritesNone)
 {
     MapAuthorPlan before = SmallLand();
@@ -316,6 +316,12 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
          [&] {
              dateCaches(50);
              fs::remove("mission/m1/lmap.dds");
+             turnTheSun();
+         },
+         100, true},
+        {"the sun turned alone", "after.bfs",
+         [&] {
+             dateCaches(50);
              turnTheSun();
          },
          100, true},

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/vehicles/vehicle.h"
 #include "core/frame_view.h"
 #include "game/game_cvars.h"
+#include "game/game_state.h"
 #include "game/player/player_control.h"
 #include "game/view/game_view.h"
 #include "game/view/player_view.h"
@@ -97,31 +99,55 @@ float ReachClearOfLand(const Vector3& target, float yaw, float pitch)
     return reach;
 }
 
-bool LeavesNearestReach(const Vector3& target, float yaw, float pitch)
+// The nearest reach at these angles: out of the player's body, and seated, the clearance beyond where
+// the line leaves the box of his vehicle (from a point within it; the eye inside that box looked from
+// within the vehicle or the seated soldier, a view all black).
+float NearestReach(const Vector3& target, float yaw, float pitch, DynamicObject* ridden)
 {
-    return ReachClearOfLand(target, yaw, pitch) >= kOrbitNearestReach;
+    if (!ridden)
+        return kOrbitNearestReach;
+    float box[6];
+    ridden->GetGeometryBounds(box);
+    const Vector3 line = OrbitLine(yaw, pitch);
+    const float from[3] = {target.x, target.y, target.z}, along[3] = {line.x, line.y, line.z};
+    float out = 1e30f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (from[axis] < box[axis] || from[axis] > box[axis + 3])
+            return kOrbitNearestReach;
+        if (along[axis] > 0.0f)
+            out = std::min(out, (box[axis + 3] - from[axis]) / along[axis]);
+        else if (along[axis] < 0.0f)
+            out = std::min(out, (box[axis] - from[axis]) / along[axis]);
+    }
+    const float length = std::sqrt(line.x * line.x + line.y * line.y + line.z * line.z);
+    return std::max(kOrbitNearestReach, out + kOrbitLandClearance / length);
+}
+
+bool LeavesNearestReach(const Vector3& target, float yaw, float pitch, DynamicObject* ridden)
+{
+    return ReachClearOfLand(target, yaw, pitch) >= NearestReach(target, yaw, pitch, ridden);
 }
 
 }  // namespace
 
-float OrbitReachOverLand(const Vector3& target, float yaw, float pitch)
+float OrbitReachOverLand(const Vector3& target, float yaw, float pitch, DynamicObject* ridden)
 {
-    return std::max(kOrbitNearestReach, ReachClearOfLand(target, yaw, pitch));
+    return std::max(NearestReach(target, yaw, pitch, ridden), ReachClearOfLand(target, yaw, pitch));
 }
 
-float OrbitPitchOverLand(const Vector3& target, float yaw, float pitch)
+float OrbitPitchOverLand(const Vector3& target, float yaw, float pitch, DynamicObject* ridden)
 {
-    if (LeavesNearestReach(target, yaw, pitch))
+    if (LeavesNearestReach(target, yaw, pitch, ridden))
         return pitch;
     // Level on the same side of the target (the pitch turns the eye only up and down): the turn back to
     // it is the shortest one that can lift the eye off the land or bring it down from a roof.
     const float level = D3DX_PI / 2 + D3DX_PI * std::round((pitch - D3DX_PI / 2) / D3DX_PI);
-    if (!LeavesNearestReach(target, yaw, level))
+    if (!LeavesNearestReach(target, yaw, level, ridden))
         return pitch;
     float clear = level, held = pitch;
     for (int i = 0; i < kHoldHalvings; ++i) {
         const float middle = 0.5f * (clear + held);
-        (LeavesNearestReach(target, yaw, middle) ? clear : held) = middle;
+        (LeavesNearestReach(target, yaw, middle, ridden) ? clear : held) = middle;
     }
     return clear;
 }
@@ -133,8 +159,9 @@ void OrbitFollowPlayer()
         return;
     const Vector3 at = g_frameView.player->GetPosition();
     const Vector3 target = {at.x, at.y + kCameraOrbitLift, at.z};
-    g_camera.thirdPersonPitch = OrbitPitchOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch);
-    RenderSetOrbitReach(OrbitReachOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch));
+    DynamicObject* ridden = g_game.playerVehicle;
+    g_camera.thirdPersonPitch = OrbitPitchOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch, ridden);
+    RenderSetOrbitReach(OrbitReachOverLand(target, g_camera.thirdPersonYaw, g_camera.thirdPersonPitch, ridden));
 }
 
 void OrbitSetupPlayerCamera(const float* eye)

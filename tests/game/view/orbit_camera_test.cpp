@@ -8,8 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "actors/vehicles/vehicle.h"
 #include "core/frame_view.h"
 #include "game/game_cvars.h"
+#include "game/game_state.h"
 #include "game/player/slide_move.h"
 #include "game/view/orbit_camera.h"
 #include "game/view/player_view.h"
@@ -85,6 +87,30 @@ public:
     Vector3 at = {};
 };
 
+// The vehicle a seated player rides in, as the orbit reads it: its box in the world, a jeep's, 40 long
+// and 20 wide round his seat, from under the land to 4 over the point the orbit turns round.
+class BoxVehicle : public Vehicle {
+public:
+    void GetGeometryBounds(float* bounds) override { std::copy(box, box + 6, bounds); }
+    void Around(const Vector3& seat)
+    {
+        const float low[3] = {seat.x - 20.0f, LandAt(seat.x - 20.0f) - 2.0f, seat.z - 10.0f},
+                    high[3] = {seat.x + 20.0f, seat.y + kCameraOrbitLift + 4.0f, seat.z + 10.0f};
+        std::copy(low, low + 3, box);
+        std::copy(high, high + 3, box + 3);
+    }
+    // How far the eye stands outside the box (less than 0 inside it).
+    float Outside(const D3DXVECTOR3& eye) const
+    {
+        const float at[3] = {eye.x, eye.y, eye.z};
+        float outside = -1e30f;
+        for (int axis = 0; axis < 3; ++axis)
+            outside = std::max({outside, box[axis] - at[axis], at[axis] - box[axis + 3]});
+        return outside;
+    }
+    float box[6] = {};
+};
+
 class OrbitOverASlope : public TempDirTest {
 protected:
     void SetUp() override
@@ -110,13 +136,21 @@ protected:
     }
     void TearDown() override
     {
+        g_game.playerVehicle = nullptr;
         g_frameView.player = nullptr;
         g_camera.thirdPersonYaw = g_camera.thirdPersonPitch = 0.0f;
         RenderSetOrbitReach(kCameraOrbitDistance);
         land_test::UnloadLand();
         TempDirTest::TearDown();
     }
+    // Seated in the box vehicle, or on foot.
+    void Ride(bool inVehicle)
+    {
+        m_vehicle.Around(m_player.at);
+        g_game.playerVehicle = inVehicle ? &m_vehicle : nullptr;
+    }
     Standing m_player;
+    BoxVehicle m_vehicle;
     KeepVar m_third{gbthirdperson};
 };
 
@@ -182,13 +216,17 @@ TEST_F(OrbitOverASlope, TheEyeKeepsOutOfThePlayersBodyWithAWholeViewAtEveryPitch
     const struct {
         const char* how;
         float x, z, over;
-    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f},
-                  {"seated on the slope", 40.0f, -25.0f, 6.0f},
-                  {"under a low roof", kFlatX, kUnderRoofZ, 0.0f},
-                  {"beside a wall", kFlatX, kBesideWallZ, 0.0f}};
+        bool inVehicle;
+    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f, false},
+                  {"seated on the slope", 40.0f, -25.0f, 6.0f, false},
+                  {"seated in a vehicle on the slope", 40.0f, -25.0f, 6.0f, true},
+                  {"seated in a vehicle on the flat", kFlatX, -300.0f, 6.0f, true},
+                  {"under a low roof", kFlatX, kUnderRoofZ, 0.0f, false},
+                  {"beside a wall", kFlatX, kBesideWallZ, 0.0f, false}};
     const float yaws[] = {0.0f, kPi / 2, kPi, -kPi / 2, kPi / 4};
     for (const auto& place : places) {
         m_player.at = {place.x, LandAt(place.x) + place.over, place.z};
+        Ride(place.inVehicle);
         const D3DXVECTOR3 target(m_player.at.x, m_player.at.y + kCameraOrbitLift, m_player.at.z);
         float* viewer = GameGetViewPos();
         viewer[0] = m_player.at.x, viewer[1] = m_player.at.y + 17.0f, viewer[2] = m_player.at.z;
@@ -206,6 +244,9 @@ TEST_F(OrbitOverASlope, TheEyeKeepsOutOfThePlayersBodyWithAWholeViewAtEveryPitch
                                          << (outside < 0.0f ? " (inside it)" : "") << " at reach "
                                          << RenderOrbitReach();
                 EXPECT_TRUE(WholeView(target));
+                if (place.inVehicle) {
+                    EXPECT_GE(m_vehicle.Outside(g_camera.position), 1.0f) << "the eye stands inside the vehicle";
+                }
             }
         }
     }
@@ -219,14 +260,18 @@ TEST_F(OrbitOverASlope, TurnedDownStepByStepThePitchIsHeldWhereTheLandWouldDrawT
     const struct {
         const char* how;
         float x, z, over;
-    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f},
-                  {"seated on the slope", 40.0f, -25.0f, 6.0f},
-                  {"on foot on the flat", kFlatX, -300.0f, 0.0f}};
+        bool inVehicle;
+    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f, false},
+                  {"seated on the slope", 40.0f, -25.0f, 6.0f, false},
+                  {"seated in a vehicle on the slope", 40.0f, -25.0f, 6.0f, true},
+                  {"seated in a vehicle on the flat", kFlatX, -300.0f, 6.0f, true},
+                  {"on foot on the flat", kFlatX, -300.0f, 0.0f, false}};
     // Up the slope, across it and down it.
     const float yaws[] = {kPi / 2, 0.0f, -kPi / 2, kPi / 4};
     constexpr float kTurn = 0.05f;
     for (const auto& place : places) {
         m_player.at = {place.x, LandAt(place.x) + place.over, place.z};
+        Ride(place.inVehicle);
         float* viewer = GameGetViewPos();
         viewer[0] = m_player.at.x, viewer[1] = m_player.at.y + 17.0f, viewer[2] = m_player.at.z;
         for (float yaw : yaws) {
@@ -255,6 +300,9 @@ TEST_F(OrbitOverASlope, TurnedDownStepByStepThePitchIsHeldWhereTheLandWouldDrawT
                 const float outside = OutsideBody(eye, m_player.at);
                 EXPECT_GE(outside, 1.0f) << "the eye stands " << outside << " from the player's body at pitch "
                                          << pitch;
+                if (place.inVehicle) {
+                    EXPECT_GE(m_vehicle.Outside(eye), 1.0f) << "the eye stands inside the vehicle at pitch " << pitch;
+                }
             }
         }
     }

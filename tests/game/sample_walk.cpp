@@ -140,6 +140,16 @@ void PlaySaveRestartAndLoad(gui_test::GuiDriver& driver)
     PlayThenPickSavegames(driver, {"save", "restart", "load1"});
 }
 
+void LogInAgainAndLoad(gui_test::GuiDriver& driver)
+{
+    driver.ClickWhen("MAINMENU", "soldiers");
+    driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
+    driver.ClickWhen("ROVUDAZURARAZU", "login");
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "savegames");
+    driver.ClickWhen("SAVEGAMES", "load1");
+}
+
 bool PressAtTheLoadWait(MissionRoad road, int step)
 {
     return test_support::g_loadWaitAnswer.OnStep(road, step);

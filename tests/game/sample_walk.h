@@ -62,6 +62,11 @@ void PlaySaveAndLoad(gui_test::GuiDriver& driver);
 // restart, then the load of that first savegame.
 void PlaySaveRestartAndLoad(gui_test::GuiDriver& driver);
 
+// In a later run of the program: the soldier of an earlier run (the account screen's list holds him,
+// read from disk) logs in with the password "pw", "Play", then the in-game menu's savegames loads the
+// first savegame.
+void LogInAgainAndLoad(gui_test::GuiDriver& driver);
+
 // The key at the loading screen's wait: Space goes down as the wait begins and up after it. A
 // mission-step hook calls it with its road and step; true when it pressed or let go.
 bool PressAtTheLoadWait(MissionRoad road, int step);

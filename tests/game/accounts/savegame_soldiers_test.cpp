@@ -244,12 +244,7 @@ void OnLoadFrame(bool present)
 int LoadAfterANewStart()
 {
     gui_test::GuiDriver driver;
-    driver.ClickWhen("MAINMENU", "soldiers");
-    driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
-    driver.ClickWhen("ROVUDAZURARAZU", "login");
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", "load1");
+    sample_walk::LogInAgainAndLoad(driver);
     g_driver = &driver;
     const int exitCode = sample_walk::RunTheProgram(OnLoadFrame, OnStep);
     PlatformTestClockStop();

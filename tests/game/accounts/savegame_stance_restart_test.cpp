@@ -144,13 +144,7 @@ int PlayTheRun()
         driver.ClickWhen("_MAINMENU", "savegames");
         driver.ClickWhen("SAVEGAMES", "save");
     } else {
-        // The account screen holds the soldier made in the first run, read from disk.
-        driver.ClickWhen("MAINMENU", "soldiers");
-        driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
-        driver.ClickWhen("ROVUDAZURARAZU", "login");
-        driver.ClickWhen("MAINMENU", "play");
-        driver.ClickWhen("_MAINMENU", "savegames");
-        driver.ClickWhen("SAVEGAMES", "load1");
+        sample_walk::LogInAgainAndLoad(driver);
     }
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(OnFrame, OnStep);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "actors/vehicles/vehicle.h"
 #include "core/frame_view.h"
@@ -46,6 +47,24 @@ constexpr float kWallGap = 1.5f;
 // The player's body as the game moves him: an upright of his collision radius from his feet to the
 // top of a standing soldier's box.
 constexpr float kBodyHeight = 20.0f;
+
+// Where the player stands for an orbit row: x and z on the land, "over" it (a seat's height), and
+// whether he sits in the box vehicle there.
+struct OrbitPlace {
+    const char* how;
+    float x, z, over;
+    bool inVehicle;
+};
+
+// The places both orbit walks take: on foot and seated on the slope, and seated in the box vehicle
+// on the slope and on the flat.
+std::vector<OrbitPlace> SlopeAndSeats()
+{
+    return {{"on foot on the slope", 0.0f, 0.0f, 0.0f, false},
+            {"seated on the slope", 40.0f, -25.0f, 6.0f, false},
+            {"seated in a vehicle on the slope", 40.0f, -25.0f, 6.0f, true},
+            {"seated in a vehicle on the flat", kFlatX, -300.0f, 6.0f, true}};
+}
 
 // How far the eye stands outside that body (less than 0 inside it).
 float OutsideBody(const D3DXVECTOR3& eye, const Vector3& feet)
@@ -213,16 +232,9 @@ TEST_F(OrbitOverASlope, TheEyeStaysOverTheLandAtEveryPitchAndDirectionOnFootAndS
 // from it, and the view it gives is whole (labels are projected through it).
 TEST_F(OrbitOverASlope, TheEyeKeepsOutOfThePlayersBodyWithAWholeViewAtEveryPitch)
 {
-    const struct {
-        const char* how;
-        float x, z, over;
-        bool inVehicle;
-    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f, false},
-                  {"seated on the slope", 40.0f, -25.0f, 6.0f, false},
-                  {"seated in a vehicle on the slope", 40.0f, -25.0f, 6.0f, true},
-                  {"seated in a vehicle on the flat", kFlatX, -300.0f, 6.0f, true},
-                  {"under a low roof", kFlatX, kUnderRoofZ, 0.0f, false},
-                  {"beside a wall", kFlatX, kBesideWallZ, 0.0f, false}};
+    std::vector<OrbitPlace> places = SlopeAndSeats();
+    places.push_back({"under a low roof", kFlatX, kUnderRoofZ, 0.0f, false});
+    places.push_back({"beside a wall", kFlatX, kBesideWallZ, 0.0f, false});
     const float yaws[] = {0.0f, kPi / 2, kPi, -kPi / 2, kPi / 4};
     for (const auto& place : places) {
         m_player.at = {place.x, LandAt(place.x) + place.over, place.z};
@@ -257,15 +269,8 @@ TEST_F(OrbitOverASlope, TheEyeKeepsOutOfThePlayersBodyWithAWholeViewAtEveryPitch
 // body, and the pitch never jumps back or round to the far side of the point it orbits.
 TEST_F(OrbitOverASlope, TurnedDownStepByStepThePitchIsHeldWhereTheLandWouldDrawTheEyeIn)
 {
-    const struct {
-        const char* how;
-        float x, z, over;
-        bool inVehicle;
-    } places[] = {{"on foot on the slope", 0.0f, 0.0f, 0.0f, false},
-                  {"seated on the slope", 40.0f, -25.0f, 6.0f, false},
-                  {"seated in a vehicle on the slope", 40.0f, -25.0f, 6.0f, true},
-                  {"seated in a vehicle on the flat", kFlatX, -300.0f, 6.0f, true},
-                  {"on foot on the flat", kFlatX, -300.0f, 0.0f, false}};
+    std::vector<OrbitPlace> places = SlopeAndSeats();
+    places.push_back({"on foot on the flat", kFlatX, -300.0f, 0.0f, false});
     // Up the slope, across it and down it.
     const float yaws[] = {kPi / 2, 0.0f, -kPi / 2, kPi / 4};
     constexpr float kTurn = 0.05f;

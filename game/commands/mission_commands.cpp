@@ -52,22 +52,11 @@ bool RewrittenVariable(const std::string& name)
     return false;
 }
 
-// "config.def" as the next start runs it: the loose file, else the archives' copy; empty when there
-// is none.
+// "config.def" as the next start runs it: the loose file, else the archives' copy (the file system's
+// own disk-first rule); empty when there is none.
 std::string CurrentConfigText()
 {
     std::string text;
-    if (std::FILE* file = PlatformOpenFile("config.def", "rb")) {
-        if (PlatformIsRegularFile(file)) {
-            char buffer[4096];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-                text.append(buffer, got);
-            std::fclose(file);
-            return text;
-        }
-        std::fclose(file);
-    }
     u32_t size = 0;
     if (char* bytes = VFSLoadTextFile("config.def", &size)) {
         text.assign(bytes, size);

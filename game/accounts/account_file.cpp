@@ -14,6 +14,7 @@
 #include "game/accounts/account_cvars.h"
 #include "game/accounts/accounts.h"
 #include "game/accounts/campaign_chronology.h"
+#include "game/accounts/current_account.h"
 #include "game/accounts/player_account.h"
 #include "game/mission/objectives.h"
 #include "platform/file_system.h"
@@ -679,7 +680,7 @@ bool AccountSave(PlayerAccount& account)
 {
     // Only the account whose settings the variables hold takes them: another one (chosen in the list
     // and not logged in, or refused at a start with "-m") keeps its own, the play mode among them.
-    for (s32_t i = 0; &account == AccountWithLiveSettings() && i < ACCOUNT_OPTION_COUNT; ++i) {
+    for (s32_t i = 0; &account == GetCurrentAccount() && i < ACCOUNT_OPTION_COUNT; ++i) {
         const ConsoleVar* cvar = FindCVar(account.optionNames[i].Text());
         if (cvar == &as_spmod)
             account.optionValues[i].Assign(AccountModeNameToKeep());

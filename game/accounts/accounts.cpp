@@ -283,11 +283,6 @@ const char* MissionPlayerName()
     return *name ? name : RefusedStartName().c_str();
 }
 
-PlayerAccount* AccountWithLiveSettings()
-{
-    return InForce();
-}
-
 void AccountsInit()
 {
     Log("Initializing accounts...");

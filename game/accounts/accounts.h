@@ -14,9 +14,6 @@ void AccountsInit();
 // out of the program calls it once before the accounts are freed. False when there was one and its
 // file could not be written; true without a current account.
 bool AccountsSaveCurrent();
-// The account whose stored settings the console variables hold now: the account in force (the
-// current one), which a write refreshes them in; null while none is.
-PlayerAccount* AccountWithLiveSettings();
 // The name the menus give the soldier in force, by which "Play" is offered: the account in force's,
 // else the name a start with "-m" plays under; empty while nobody is logged in.
 const char* AccountNameInForce();

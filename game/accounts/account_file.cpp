@@ -448,7 +448,8 @@ void ReadObjectivesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
 }
 
 // The stance block, when there is one, into the actors' areas; the reader fails when its counts do
-// not fit the savegames read. A savegame with a stance that is none is refused alone.
+// not fit the savegames read. A stance that is none loads its actor standing, as a record without
+// the block does: the rest of the savegame is sound, and the write puts standing in its place.
 void ReadStancesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
 {
     if (!in.NextIs(kStancesTag))
@@ -467,10 +468,7 @@ void ReadStancesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
             if (record.kind != OBJECT_TYPE_ACTOR)
                 continue;
             const u8_t stance = in.U8();
-            if (stance > ACTOR_POSE_PRONE)
-                read.refused = true;
-            else
-                PutU32(record.kindArea + ACTOR_STATE_POSE, stance);
+            PutU32(record.kindArea + ACTOR_STATE_POSE, stance <= ACTOR_POSE_PRONE ? stance : u32_t{ACTOR_POSE_STAND});
         }
         if (!in.Ok())
             return;

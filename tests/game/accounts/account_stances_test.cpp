@@ -1,6 +1,7 @@
 // The stance of every actor of a savegame through the account file: saved, then read back by a new
 // start from the folder of accounts; a file written without stances loads every actor standing, and
-// a damaged stance block costs its savegame or the account as the rest of the file does.
+// a stance that is none loads its actor standing; counts in the block that lie cost the account as the
+// rest of the file's do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ TEST_F(AccountTest, AFileWithoutStancesLoadsEveryActorStanding)
 }
 
 // Damage in the block: counts that do not fit the savegames refuse the account, as any count that
-// lies does; a stance that is none refuses its savegame alone.
+// lies does; a stance that is none loads its actor standing, and its savegame stays.
 TEST_F(AccountTest, ADamagedStanceBlockIsRefused)
 {
     PlayerAccount account;
@@ -144,7 +145,7 @@ TEST_F(AccountTest, ADamagedStanceBlockIsRefused)
     } cases[] = {
         {"a savegame count that lies", savegames, 3, false, 0},
         {"an actor count that lies", firstActors, 1, false, 0},
-        {"a stance that is none", lastStance, 3, true, 1},
+        {"a stance that is none", lastStance, 3, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -158,6 +159,46 @@ TEST_F(AccountTest, ADamagedStanceBlockIsRefused)
         const std::vector<Savegame>& left = read.modes[0].savegames.at(0).savegames;
         ASSERT_EQ(left.size(), c.savegamesLeft);
         EXPECT_EQ(Poses(left[0]), (std::vector<s32_t>{1, 2}));
+        EXPECT_EQ(Poses(left[1]), (std::vector<s32_t>{0})) << "the prone player whose stance is none stands";
+    }
+}
+
+// One stance byte of the file made 7: the next start loads that soldier standing with the rest of his
+// savegame, and the account's next write keeps both savegames.
+TEST_F(AccountTest, AStanceOutOfRangeInTheFileLoadsStandingAndTheSavegameStays)
+{
+    {
+        PlayerAccount account;
+        account.name.Assign("recruit");
+        MissionSavegames& mission = account.GetMissionSavegames("map_01");
+        mission.AddSavegame(SavegameOf({Soldier("player", 1), Rifle(), Soldier("guard", 2)}));
+        mission.AddSavegame(SavegameOf({Soldier("player", 2)}));
+        ASSERT_TRUE(AccountSave(account));
+    }
+    std::string file = FileOf("recruit");
+    // The block: its tag, the savegame count, then 2 actors with their stances, 1 actor and his.
+    const std::size_t block = file.find("POSE");
+    ASSERT_NE(block, std::string::npos);
+    ASSERT_EQ(file[block + 8], 2);
+    ASSERT_EQ(file[block + 13], 2) << "the prone guard";
+    file[block + 13] = 7;
+    WriteFileBytes(TempPath() + "/accounts/recruit.acc", file);
+
+    for (const char* start : {"the start that reads the damaged byte", "the start after the account's write"}) {
+        SCOPED_TRACE(start);
+        const size_t logStart = engine_log::LogSize();
+        AccountsInit();
+        PlayerAccount* recruit = AccountFindByName("recruit");
+        ASSERT_NE(recruit, nullptr);
+        const std::string said = engine_log::LogFrom(logStart);
+        EXPECT_TRUE(said.find("refused") == std::string::npos) << "wanted no refusal; the log says: " << said;
+        const std::vector<Savegame>& savegames = recruit->GetMissionSavegames("map_01").savegames;
+        ASSERT_EQ(savegames.size(), 2u) << "both savegames of map_01";
+        EXPECT_EQ(Poses(savegames[0]), (std::vector<s32_t>{1, 0})) << "crouched player, the guard standing";
+        EXPECT_EQ(savegames[0].records[2].kindArea[ACTOR_STATE_HEALTH], 80) << "the guard's health";
+        EXPECT_EQ(Poses(savegames[1]), (std::vector<s32_t>{2})) << "prone player";
+        ASSERT_TRUE(AccountSave(*recruit));
+        AccountsShutdown();
     }
 }
 

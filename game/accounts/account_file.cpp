@@ -71,6 +71,7 @@ public:
     RecordReader(const u8_t* data, u32_t size) : in(data, size) {}
     bool Ok() const { return ok && in.Ok(); }
     bool AtEnd() const { return in.Remaining() == 0; }
+    size_t Position() const { return in.Position(); }
     // Whether the bytes that follow are the tag; nothing is read.
     bool NextIs(const u8_t (&tag)[4]) const
     {
@@ -324,44 +325,79 @@ bool ReadObject(RecordReader& in, SavedObjectState& record)
     return in.Ok();
 }
 
+// A mission's savegames in the order the record holds them: each refused one at its place among the
+// others, those whose place is past the last savegame after it.
+template <typename Visit, typename VisitRefused>
+void ForEachSavegameOf(const MissionSavegames& mission, Visit visit, VisitRefused visitRefused)
+{
+    size_t next = 0;
+    for (size_t i = 0; i < mission.savegames.size(); ++i) {
+        for (; next < mission.refused.size() && mission.refused[next].place <= i; ++next)
+            visitRefused(mission.refused[next]);
+        visit(mission.savegames[i]);
+    }
+    for (; next < mission.refused.size(); ++next)
+        visitRefused(mission.refused[next]);
+}
+
 // The savegames as the record holds them: per mode its first 255 missions, each with its savegames.
-template <typename Visit>
-void ForEachStoredSavegame(const PlayerAccount& account, Visit visit)
+template <typename Visit, typename VisitRefused>
+void ForEachStoredSavegame(const PlayerAccount& account, Visit visit, VisitRefused visitRefused)
 {
     for (const AccountModeProgress& mode : account.modes) {
         const size_t count = mode.savegames.size() < kMaxMissionsPerMode ? mode.savegames.size() : kMaxMissionsPerMode;
-        for (size_t i = 0; i < count; ++i) {
-            for (const Savegame& savegame : mode.savegames[i].savegames)
-                visit(savegame);
-        }
+        for (size_t i = 0; i < count; ++i)
+            ForEachSavegameOf(mode.savegames[i], visit, visitRefused);
     }
+}
+
+void WriteKept(VectorWriter& out, const std::vector<u8_t>& bytes)
+{
+    if (!bytes.empty())
+        out.WriteBytes(bytes.data(), bytes.size());
 }
 
 // The tag, the number of savegames the record holds, then for each in the record's order: a byte
 // telling whether it keeps objectives and, when it does, their count and one byte a state.
+// A refused savegame's entry is written back as it was read (a kept byte 0 when the record it came
+// from had no block).
 void WriteObjectivesBlock(VectorWriter& out, const PlayerAccount& account)
 {
     u32_t savegames = 0;
     bool kept = false;
-    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
-        ++savegames;
-        kept = kept || savegame.objectivesKept;
-    });
+    ForEachStoredSavegame(
+        account,
+        [&](const Savegame& savegame) {
+            ++savegames;
+            kept = kept || savegame.objectivesKept;
+        },
+        [&](const RefusedSavegame& refused) {
+            ++savegames;
+            kept = kept || (!refused.objectives.empty() && refused.objectives[0] != 0);
+        });
     if (!kept)
         return;
     out.WriteBytes(kObjectivesTag, sizeof kObjectivesTag);
     out.WriteU32(savegames);
-    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
-        out.WriteU8(savegame.objectivesKept ? 1 : 0);
-        if (!savegame.objectivesKept)
-            return;
-        const size_t count = savegame.objectives.size() < static_cast<size_t>(OBJECTIVE_NUMBERS)
-                                 ? savegame.objectives.size()
-                                 : static_cast<size_t>(OBJECTIVE_NUMBERS);
-        out.WriteU8(static_cast<u8_t>(count));
-        for (size_t n = 0; n < count; ++n)
-            out.WriteU8(savegame.objectives[n] ? 1 : 0);
-    });
+    ForEachStoredSavegame(
+        account,
+        [&](const Savegame& savegame) {
+            out.WriteU8(savegame.objectivesKept ? 1 : 0);
+            if (!savegame.objectivesKept)
+                return;
+            const size_t count = savegame.objectives.size() < static_cast<size_t>(OBJECTIVE_NUMBERS)
+                                     ? savegame.objectives.size()
+                                     : static_cast<size_t>(OBJECTIVE_NUMBERS);
+            out.WriteU8(static_cast<u8_t>(count));
+            for (size_t n = 0; n < count; ++n)
+                out.WriteU8(savegame.objectives[n] ? 1 : 0);
+        },
+        [&](const RefusedSavegame& refused) {
+            if (refused.objectives.empty())
+                out.WriteU8(0);
+            else
+                WriteKept(out, refused.objectives);
+        });
 }
 
 // An actor record's stance as the stance block stores it: a code beyond the three stances (an area
@@ -381,27 +417,47 @@ u32_t ActorRecords(const Savegame& savegame)
 }
 
 // The tag, the number of savegames the record holds, then for each in the record's order: the number
-// of its actor records and one byte a stance, in the order of those records.
+// of its actor records and one byte a stance, in the order of those records. A refused savegame's
+// entry is written back as it was read (its actors standing when the record it came from had no block).
 void WriteStancesBlock(VectorWriter& out, const PlayerAccount& account)
 {
     u32_t savegames = 0;
     bool kept = false;
-    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
-        ++savegames;
-        for (const SavedObjectState& record : savegame.records)
-            kept = kept || (record.kind == OBJECT_TYPE_ACTOR && SavedStance(record) != 0);
-    });
+    ForEachStoredSavegame(
+        account,
+        [&](const Savegame& savegame) {
+            ++savegames;
+            for (const SavedObjectState& record : savegame.records)
+                kept = kept || (record.kind == OBJECT_TYPE_ACTOR && SavedStance(record) != 0);
+        },
+        [&](const RefusedSavegame& refused) {
+            ++savegames;
+            // After the actor count, the stances.
+            for (size_t i = 4; i < refused.stances.size(); ++i)
+                kept = kept || refused.stances[i] != 0;
+        });
     if (!kept)
         return;
     out.WriteBytes(kStancesTag, sizeof kStancesTag);
     out.WriteU32(savegames);
-    ForEachStoredSavegame(account, [&](const Savegame& savegame) {
-        out.WriteU32(ActorRecords(savegame));
-        for (const SavedObjectState& record : savegame.records) {
-            if (record.kind == OBJECT_TYPE_ACTOR)
-                out.WriteU8(SavedStance(record));
-        }
-    });
+    ForEachStoredSavegame(
+        account,
+        [&](const Savegame& savegame) {
+            out.WriteU32(ActorRecords(savegame));
+            for (const SavedObjectState& record : savegame.records) {
+                if (record.kind == OBJECT_TYPE_ACTOR)
+                    out.WriteU8(SavedStance(record));
+            }
+        },
+        [&](const RefusedSavegame& refused) {
+            if (!refused.stances.empty()) {
+                WriteKept(out, refused.stances);
+                return;
+            }
+            out.WriteU32(refused.actors);
+            for (u32_t i = 0; i < refused.actors; ++i)
+                out.WriteU8(0);
+        });
 }
 
 // A savegame read from the record, added to its mission once the whole record has been read.
@@ -412,6 +468,11 @@ struct ReadSavegame {
     u32_t number = 0;      // its place in its mission entry of the file, from 1
     Savegame savegame;
     bool refused = false;
+    // Where its bytes stand in the record, kept as they are when it is refused; a block the record
+    // does not have leaves its span empty.
+    size_t recordAt = 0, recordEnd = 0;
+    size_t objectivesAt = 0, objectivesEnd = 0;
+    size_t stancesAt = 0, stancesEnd = 0;
 };
 
 // The objectives block after the options, when there is one; the reader fails when its bytes do
@@ -426,15 +487,19 @@ void ReadObjectivesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
         return;
     }
     for (ReadSavegame& read : savegames) {
+        read.objectivesAt = in.Position();
         const u8_t kept = in.U8();
-        if (kept == 0)
+        if (kept == 0) {
+            read.objectivesEnd = in.Position();
             continue;
+        }
         const u8_t count = in.U8();
         std::vector<u8_t> states(count);
         if (count)
             in.Bytes(states.data(), count);
         if (!in.Ok())
             return;
+        read.objectivesEnd = in.Position();
         bool whole = kept == 1 && count <= OBJECTIVE_NUMBERS;
         for (u8_t state : states)
             whole = whole && state <= 1;
@@ -460,6 +525,7 @@ void ReadStancesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
         return;
     }
     for (ReadSavegame& read : savegames) {
+        read.stancesAt = in.Position();
         if (in.U32() != ActorRecords(read.savegame)) {
             in.Fail();
             return;
@@ -472,6 +538,7 @@ void ReadStancesBlock(RecordReader& in, std::vector<ReadSavegame>& savegames)
         }
         if (!in.Ok())
             return;
+        read.stancesEnd = in.Position();
     }
 }
 
@@ -533,15 +600,18 @@ void AccountWriteRecord(PlayerAccount& account, std::vector<u8_t>& bytes)
         out.WriteU8(static_cast<u8_t>(count));
         for (u32_t i = 0; i < count; ++i) {
             out.Text(missions[i].mission);
-            out.WriteU32(static_cast<u32_t>(missions[i].savegames.size()));
-            for (const Savegame& savegame : missions[i].savegames) {
-                out.Floats(savegame.viewPosition);
-                out.WriteF32(savegame.viewYaw);
-                out.WriteF32(savegame.viewPitch);
-                out.WriteU32(static_cast<u32_t>(savegame.records.size()));
-                for (const SavedObjectState& record : savegame.records)
-                    WriteObject(out, record);
-            }
+            out.WriteU32(static_cast<u32_t>(missions[i].savegames.size() + missions[i].refused.size()));
+            ForEachSavegameOf(
+                missions[i],
+                [&](const Savegame& savegame) {
+                    out.Floats(savegame.viewPosition);
+                    out.WriteF32(savegame.viewYaw);
+                    out.WriteF32(savegame.viewPitch);
+                    out.WriteU32(static_cast<u32_t>(savegame.records.size()));
+                    for (const SavedObjectState& record : savegame.records)
+                        WriteObject(out, record);
+                },
+                [&](const RefusedSavegame& refused) { WriteKept(out, refused.record); });
         }
     }
     for (s32_t i = 0; i < ACCOUNT_OPTION_COUNT; ++i) {
@@ -603,6 +673,7 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
                 read.number = s + 1;
                 Savegame& savegame = read.savegame;
                 in.TakeDamage();
+                read.recordAt = in.Position();
                 ReadSavedFloats(in, savegame.viewPosition);
                 float angles[2] = {in.F32(), in.F32()};
                 if (!AllWithinSavedRange(angles, 2))
@@ -614,6 +685,7 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
                 savegame.records.resize(objects);
                 for (u32_t o = 0; o < objects && in.Ok(); ++o)
                     ReadObject(in, savegame.records[o]);
+                read.recordEnd = in.Position();
                 // A savegame whose bytes are whole but whose values are not is refused alone: the
                 // account and its other savegames stay.
                 read.refused = in.TakeDamage() && in.Ok();
@@ -634,11 +706,20 @@ bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size)
         return false;
     for (ReadSavegame& read : savegames) {
         MissionSavegames& entry = account.modes[read.mode].savegames[read.entry];
-        if (read.refused)
-            Log("WARNING: savegame %u of mission '%s' in account '%s' refused\n", static_cast<unsigned>(read.number),
-                read.mission.Text(), account.name.Text());
-        else
+        if (!read.refused) {
             entry.AddSavegame(std::move(read.savegame));
+            continue;
+        }
+        // Not offered, but kept as the file holds it: a refusal never erases a savegame from disk.
+        Log("WARNING: savegame %u of mission '%s' in account '%s' refused\n", static_cast<unsigned>(read.number),
+            read.mission.Text(), account.name.Text());
+        RefusedSavegame kept;
+        kept.record.assign(data + read.recordAt, data + read.recordEnd);
+        kept.objectives.assign(data + read.objectivesAt, data + read.objectivesEnd);
+        kept.stances.assign(data + read.stancesAt, data + read.stancesEnd);
+        kept.actors = ActorRecords(read.savegame);
+        kept.place = entry.savegames.size();
+        entry.refused.push_back(std::move(kept));
     }
     return true;
 }

@@ -20,10 +20,12 @@ std::string AccountFileOf(const PlayerAccount& account);
 bool AccountSave(PlayerAccount& account);
 // The record's bytes (texts cut to 127 bytes, at most 255 missions a mode). When a savegame keeps
 // the mission's objectives, a block after the options holds those of every savegame; without one
-// the record ends with the options, as files written before objectives were kept do.
+// the record ends with the options, as files written before objectives were kept do. A savegame the
+// read refused is written back as it was read, at its place among its mission's savegames.
 void AccountWriteRecord(PlayerAccount& account, std::vector<u8_t>& out);
 // Reads a record, with or without the objectives block; false, leaving the account incomplete, for
-// bytes that do not form one.
+// bytes that do not form one. A savegame whose bytes are whole but whose values no load can take is
+// refused alone (a line in the log) and kept aside in its mission's entry with its bytes.
 bool AccountReadRecord(PlayerAccount& account, const u8_t* data, u32_t size);
 // Opens the record of an account file and reads it; false when the file is not a whole account.
 bool AccountReadFile(PlayerAccount& account, UffFile& file);

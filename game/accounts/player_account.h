@@ -40,10 +40,23 @@ struct Savegame {
     std::vector<u8_t> objectives;
 };
 
+// A savegame a start refused (its bytes whole, a value in them none a load can take), kept as the
+// account file held it: the menus neither list nor count it, and the account's writes put it back
+// where it stood, so a refusal never erases a savegame from disk; every start refuses it again.
+struct RefusedSavegame {
+    std::vector<u8_t> record;      // from its view position to the end of its last object
+    std::vector<u8_t> objectives;  // its entry of the objectives block; empty when the file had none
+    std::vector<u8_t> stances;     // its entry of the stance block; empty when the file had none
+    u32_t actors = 0;              // its actor records: a stance block it had no entry in stands them
+    std::size_t place = 0;         // how many of its mission's savegames stood before it
+};
+
 struct MissionSavegames {
     EngineString mission;
     std::vector<Savegame> savegames;
     s32_t maxSavegames = 0;
+    // In the order of the file; a save that drops the savegames past the mark leaves these.
+    std::vector<RefusedSavegame> refused;
 
     void AddSavegame(Savegame savegame) { savegames.push_back(std::move(savegame)); }
 };

@@ -1,5 +1,6 @@
 // Savegames in the account file: the bytes of each record kind, the refusal of records whose counts
-// or names pass their fields, a save killed at each step of its write, and damaged savegame parts.
+// or names pass their fields, a refused savegame kept through the account's writes, a save killed at
+// each step of its write, and damaged savegame parts.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "account_fixture.h"
+#include "actors/actor.h"
 #include "core/random.h"
 #include "platform/file_system.h"
 
@@ -257,6 +259,83 @@ TEST(AccountSavegames, ADamagedSavegameIsRefusedAloneAndTheAccountStays)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].viewYaw, 0.25f);
         EXPECT_STREQ(read.optionNames[28].Text(), "si_musicvolume") << "the record is read to its end";
+    }
+}
+
+// A savegame a start refuses stays in the file: the account written with nothing changed is the file
+// read, byte for byte, and written with a savegame more it still holds the refused one, which the next
+// start refuses again. The refused savegame alone keeps objectives and a stance that is not standing,
+// so their blocks are written for it only.
+TEST_F(AccountTest, ARefusedSavegameStaysInTheFileThroughTheAccountsWrites)
+{
+    {
+        PlayerAccount account;
+        account.name.Assign("keeper");
+        Savegame first = SmallSavegame();
+        Put32(first.records[0].kindArea + ACTOR_STATE_POSE, ACTOR_POSE_CROUCH);
+        first.objectivesKept = true;
+        first.objectives = {1, 0};
+        Savegame second = SmallSavegame();
+        second.viewYaw = 0.25f;
+        account.GetMissionSavegames("map_01").AddSavegame(first);
+        account.GetMissionSavegames("map_01").AddSavegame(second);
+        ASSERT_TRUE(AccountSave(account));
+    }
+    const std::string good = FileOf("keeper");
+    // The first savegame's view position, and the objectives block: its tag, the count 2, then the
+    // first savegame's kept byte, its count and two states.
+    const size_t view = good.find(std::string(kGolden.begin(), kGolden.begin() + 12));
+    const size_t objectives = good.find("OBJS");
+    ASSERT_NE(view, std::string::npos);
+    ASSERT_NE(objectives, std::string::npos);
+    ASSERT_NE(good.find("POSE"), std::string::npos);
+    ASSERT_EQ(good.substr(objectives + 8, 4), std::string("\x01\x02\x01\x00", 4));
+    const struct {
+        const char* what;
+        size_t at;
+        char value;
+    } damages[] = {
+        {"a view position that is infinite", view + 3, 0x7F},
+        {"an objective state 2", objectives + 10, 2},
+        {"an objectives kept byte 2", objectives + 8, 2},
+    };
+    const std::string path = TempPath() + "/accounts/keeper.acc";
+    const std::string refusal = "savegame 1 of mission 'map_01' in account 'keeper' refused";
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string damaged = good;
+        damaged[damage.at] = damage.value;
+        ASSERT_TRUE(WriteFileBytes(path, damaged));
+        size_t logStart = engine_log::LogSize();
+        AccountsInit();
+        PlayerAccount* keeper = AccountFindByName("keeper");
+        ASSERT_NE(keeper, nullptr);
+        const std::string said = engine_log::LogFrom(logStart);
+        EXPECT_TRUE(said.find(refusal) != std::string::npos) << "wanted \"" << refusal << "\"; the log says: " << said;
+        ASSERT_EQ(keeper->GetMissionSavegames("map_01").savegames.size(), 1u);
+        ASSERT_TRUE(AccountSave(*keeper));
+        const std::string written = FileOf("keeper");
+        EXPECT_EQ(written.size(), damaged.size()) << "the bytes of the file written with nothing changed";
+        EXPECT_TRUE(written == damaged) << "the file written with nothing changed is not the one read";
+
+        Savegame third = SmallSavegame();
+        third.viewYaw = 0.75f;
+        keeper->GetMissionSavegames("map_01").AddSavegame(third);
+        ASSERT_TRUE(AccountSave(*keeper));
+        AccountsShutdown();
+        logStart = engine_log::LogSize();
+        AccountsInit();
+        keeper = AccountFindByName("keeper");
+        ASSERT_NE(keeper, nullptr);
+        const std::string saidAgain = engine_log::LogFrom(logStart);
+        EXPECT_TRUE(saidAgain.find(refusal) != std::string::npos)
+            << "wanted the refused savegame in the file written with a savegame more, refused again; the log says: "
+            << saidAgain;
+        std::vector<float> yaws;
+        for (const Savegame& savegame : keeper->GetMissionSavegames("map_01").savegames)
+            yaws.push_back(savegame.viewYaw);
+        EXPECT_EQ(yaws, (std::vector<float>{0.25f, 0.75f})) << "the savegames read";
+        AccountsShutdown();
     }
 }
 

@@ -127,4 +127,59 @@ TEST(RunCommand, TheSampleSettingsAreCopiedOnceAndThePlayersFileIsKept)
     EXPECT_EQ(ReadPath(root / "run/config.def"), "(missing)");
 }
 
+// An earlier release's "Display modes" -> "Apply" cut config.def to its own 19 lines, without the lines
+// the sample's missions, weapons and briefing need. The run gives back each line of the sample's file
+// whose variable the player's file lacks, after the player's lines as they stand, and says so in one
+// line; a file that lacks nothing is not written.
+TEST(RunCommand, TheRunGivesBackTheSampleLinesACutConfigLacks)
+{
+    const std::string sample = ReadPath(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    ASSERT_NE(sample, "(missing)");
+    // What the earlier release's "Apply" wrote for a 1024 x 768 window.
+    const std::string cut =
+        "rbwindowed true\nriwidth 1024\nriheight 768\nrirefresh 0\nrbdrawstats false\nrbshowboxes false\n"
+        "rbtraceraytest false\nrbactordirs false\nrbdrawfps false\nrbshowpins false\nrbshowzones false\n"
+        "gbtop false\ngbthirdperson false\ngbfastmove false\ngbghost false\ngbwalk true\ngb_godmode false\n"
+        "gui_cursorinfo false\ngbteskenable false\n";
+    const std::string sampleOwnLines =
+        "gs_curprimaryweapon = carried_rifle\ngs_cursecondaryweapon =\ngs_curexplosiveweapon =\n"
+        "gs_curexpdevicesweapon =\ngs_grenadeweapon = carried_grenade\ngballmissions = true\n"
+        "gs_photos = photo_gate photo_huts\ngs_briefinglandmap = map_01_land\n";
+    const std::string said = "scripts/run: run/config.def lacked the sample's settings of ";
+    const std::string ownNames =
+        "gs_curprimaryweapon gs_cursecondaryweapon gs_curexplosiveweapon gs_curexpdevicesweapon gs_grenadeweapon "
+        "gballmissions gs_photos gs_briefinglandmap";
+    const std::string edited = "riwidth = 1024\n" + sample.substr(sample.find('\n') + 1) + "gbconsoles = true\n";
+    struct Case {
+        const char* name;
+        std::string players;
+        std::string wanted;  // run/config.def after the run
+        std::string line;    // all the run says ("" for nothing)
+    };
+    const Case cases[] = {
+        {"cut to the 19 lines", cut, cut + sampleOwnLines, said + ownNames + "; added with the sample's values\n"},
+        {"the whole file, edited", edited, edited, ""},
+        // A Windows file whose last line has no line end: its lines stay as they are; the added ones
+        // start a line of their own.
+        {"a Windows file of two lines", "riwidth = 640\r\nriheight = 480",
+         "riwidth = 640\r\nriheight = 480\n"
+         "rbwindowed = true\n" +
+             sampleOwnLines,
+         said + "rbwindowed " + ownNames + "; added with the sample's values\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        const std::string command = StandInTree(root);
+        Sources(root, "1");
+        root.Write("data/sample/config.def", sample);
+        root.Write("run/config.def", c.players);
+        // The run's own output, which the other tests throw away.
+        const std::string run = command.substr(0, command.find(" >")) + " >'" + (root / "said.txt") + "' 2>&1";
+        ASSERT_EQ(std::system(run.c_str()), 0);
+        EXPECT_EQ(ReadPath(root / "run/config.def"), c.wanted) << "run/config.def after the run";
+        EXPECT_EQ(ReadPath(root / "said.txt"), c.line) << "what the run said";
+    }
+}
+
 }  // namespace

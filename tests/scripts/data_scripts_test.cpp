@@ -133,7 +133,7 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
         ": ImageMagick is not installed (no 'convert' of ImageMagick): run scripts/setup --data\n";
     struct Case {
         const char* script;
-        std::string missing;  // "convert", "sox" or "ffmpeg" (stood in for), or "build" (an empty build folder)
+        std::string missing;  // "convert", "sox" or "ffmpeg", or "build" (an empty build folder)
         std::string line;     // the line the script stops with
     };
     const Case cases[] = {
@@ -159,24 +159,41 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
         {"tools/vehicle_meshes/make", "build", "vehicle_meshes: aff_make" + notBuilt},
         {"tools/weapon_meshes/make", "build", "weapon_meshes: aff_make" + notBuilt},
     };
+    // Each program a script asks for, with the version line by which the script knows it is installed.
+    struct Program {
+        std::string name;
+        const char* version;
+    };
+    const Program programs[] = {{"convert", "Version: ImageMagick (a stand-in)"},
+                                {"sox", "sox:      SoX (a stand-in)"},
+                                {"ffmpeg", "ffmpeg version (a stand-in)"}};
     const fs::path copy = CopyTree();
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     for (const Case& c : cases) {
         const std::string label = std::string(c.script) + " without " + c.missing;
         SCOPED_TRACE(label);
-        // A stand-in that answers as a missing program does, ahead of the real one on the path; the
-        // other programs are the real ones, so the script stops for this one.
-        const bool noBuild = c.missing == "build";
+        // Stand-ins ahead of the real programs on the path: the missing one answers as a program that is
+        // not there does, and the others as installed ones (and refuse any work), so the script stops
+        // for this one whichever of them the machine has: ffmpeg, say, only comes with setup's --data.
         const fs::path only = fs::path(TempPath()) / ("only_" + c.missing);
-        if (!noBuild && !fs::exists(only)) {
+        if (!fs::exists(only)) {
             fs::create_directories(only);
-            std::ofstream(only / c.missing)
-                << "#!/bin/sh\necho \"" << c.missing << ": not installed here\" >&2\nexit 127\n";
-            fs::permissions(only / c.missing, fs::perms::owner_all);
+            for (const Program& program : programs) {
+                std::ofstream script(only / program.name);
+                if (program.name == c.missing)
+                    script << "#!/bin/sh\necho \"" << program.name << ": not installed here\" >&2\nexit 127\n";
+                else
+                    script << "#!/bin/sh\ncase \"$1\" in -version | --version) echo '" << program.version
+                           << "'; exit 0 ;; esac\necho \"" << program.name
+                           << ": a stand-in, run past the check of another program\" >&2\nexit 1\n";
+                script.close();
+                fs::permissions(only / program.name, fs::perms::owner_all);
+            }
         }
         // Stopping at once takes a moment; a script that went on to build or draw is cut short.
+        const bool noBuild = c.missing == "build";
         const ProgramResult result = Run(copy, c.script, {noBuild ? empty : kBuild.string()}, std::chrono::seconds(60),
-                                         {{"PATH", noBuild ? path : only.string() + ":" + path}});
+                                         {{"PATH", only.string() + ":" + path}});
         EXPECT_TRUE(result.exited && result.exitCode != 0)
             << label << ": went on (exit code " << result.exitCode << ")";
         EXPECT_EQ(errors, c.line) << label << ": not the one line wanted";

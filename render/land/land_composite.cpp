@@ -357,10 +357,12 @@ bool CompositeReadable(const char* file)
 void SaveComposite(const std::string& file, IDirect3DTexture8* texture, std::uint64_t inputs)
 {
     MapCacheForgetStamp(file.c_str());
-    if (FAILED(D3DXSaveTextureToFileA(file.c_str(), D3DXIFF_DDS, texture, nullptr)))
+    if (FAILED(D3DXSaveTextureToFileA(file.c_str(), D3DXIFF_DDS, texture, nullptr))) {
+        DebugPrint("Error writing %s\n", file.c_str());
         MapCacheReportUnwritten(file.c_str());
-    else
+    } else {
         MapCacheStampBuilt(file.c_str(), MAP_CACHE_VERSION_COMPOSITES, inputs);
+    }
 }
 
 }  // namespace

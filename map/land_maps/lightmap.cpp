@@ -236,10 +236,12 @@ void Build(IDirect3DTexture8* texture, IDirect3DSurface8* surface, const std::st
     texture->UnlockRect(0);
 
     MapCacheForgetStamp(lmapPath.c_str());
-    if (FAILED(D3DXSaveSurfaceToFileA(lmapPath.c_str(), D3DXIFF_DDS, surface, nullptr, nullptr)))
+    if (FAILED(D3DXSaveSurfaceToFileA(lmapPath.c_str(), D3DXIFF_DDS, surface, nullptr, nullptr))) {
         DebugPrint("Error writing %s\n", lmapPath.c_str());
-    else
+        MapCacheReportUnwritten(lmapPath.c_str());
+    } else {
         MapCacheStampBuilt(lmapPath.c_str(), MAP_CACHE_VERSION_LIGHTMAP, settings);
+    }
     ConPrint(0, "\r");
 }
 

@@ -324,6 +324,8 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
     MapCacheForgetStamp(fileName.c_str());
     if (Build(fileName))
         MapCacheStampBuilt(fileName.c_str(), MAP_CACHE_VERSION_OCCLUDERS, range);
+    else
+        MapCacheReportUnwritten(fileName.c_str());
 }
 
 void OccludersFree()

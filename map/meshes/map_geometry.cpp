@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/files/byte_io.h"
 #include "core/files/script_file.h"
 #include "core/strings/finite_number.h"
 #include "map/meshes/collision_mesh.h"
 #include "map/meshes/map_mesh.h"
 #include "map/meshes/map_mesh_reader.h"
+#include "map/terrain/map_caches.h"
 #include "map/terrain/map_state.h"
 #include "map/trace/map_trace.h"
 #include "map/octree/object_grid.h"
@@ -72,6 +74,16 @@ void MapGeometryApplyTransformValues(bool mirrored, const float* scale, bool rot
     D3DXMATRIX texture;
     D3DXMatrixIdentity(&texture);
     const bool transformed = mirrored || rotated;
+    // Every cache made from the land's faces is made from them as turned and mirrored here.
+    std::uint64_t shape = 0;
+    if (transformed) {
+        u8_t bytes[4 * 4];
+        ByteBufferWriter out(bytes, sizeof bytes);
+        for (const float value : {mx, my, mz, angle})
+            out.WriteF32(value);
+        shape = MapCacheHash(bytes, out.Position());
+    }
+    MapSetLandShapeHash(shape);
     if (transformed) {
         float minY = 1e30f, maxY = -1e30f;
         for (u32_t i = 0; i < g_map.landVertexCount; ++i) {

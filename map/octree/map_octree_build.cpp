@@ -143,6 +143,8 @@ bool MapBuildOctree(MapLandGeometry* land, const char* landName)
         MapCacheForgetStamp(path.c_str());
         if (OctreeCacheWrite(path.c_str()))
             MapCacheStampBuilt(path.c_str(), MAP_CACHE_VERSION_OCTREE);
+        else
+            MapCacheReportUnwritten(path.c_str());
     }
     root->LinkNeighbours();
     MapPrepareLeafData(root);

@@ -83,6 +83,8 @@ void MapBuildHeightmap(const char* landName)
     MapCacheForgetStamp(file.c_str());
     if (TgaWrite32(pixels.data(), n, name.c_str()))
         MapCacheStampBuilt(file.c_str(), MAP_CACHE_VERSION_HEIGHTMAP);
+    else
+        MapCacheReportUnwritten(file.c_str());
     MapForceCacheRebuild(false);
     g_heightmap = grid;
 }

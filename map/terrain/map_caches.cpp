@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/files/byte_io.h"
 #include "core/files/vfs.h"
+#include "core/log.h"
 #include "map/terrain/map_grid.h"
 #include "map/terrain/map_state.h"
 #include "platform/file_system.h"
@@ -20,6 +22,8 @@ std::string g_landFolder;
 std::string g_landName;
 MapGrid* g_layerGrids[MAP_LAYER_GRID_COUNT] = {};
 MapGrid* g_vegetationLayerGrid = nullptr;  // "veg_layer": kept for the map's life; no reader needs it
+std::uint64_t g_landShapeHash = 0;
+std::set<std::string> g_reportedCaches;  // the caches already said to be unwritable
 
 // The stamp file: "ZMCS", its layout, then the stamp's fields in the order of MapCacheStamp.
 constexpr u8_t kStampMagic[4] = {'Z', 'M', 'C', 'S'};
@@ -130,6 +134,16 @@ std::uint64_t MapCacheHash(const void* bytes, size_t size, std::uint64_t hash)
     return hash;
 }
 
+void MapSetLandShapeHash(std::uint64_t hash)
+{
+    g_landShapeHash = hash;
+}
+
+std::uint64_t MapGetLandShapeHash()
+{
+    return g_landShapeHash;
+}
+
 bool MapCacheSourceStamp(u32_t builderVersion, std::uint64_t inputHash, MapCacheStamp* stamp)
 {
     const char* source = MapGetDataPath();
@@ -147,6 +161,13 @@ bool MapCacheSourceStamp(u32_t builderVersion, std::uint64_t inputHash, MapCache
     stamp->holderSlot = holder.slot;
     stamp->sourceSize = size;
     stamp->sourceHash = MapCacheHash(bytes, size);
+    // A land as its data file has it keeps the stamps written before the shape was stamped.
+    if (g_landShapeHash != 0) {
+        u8_t shape[8];
+        ByteBufferWriter out(shape, sizeof shape);
+        WriteU64(out, g_landShapeHash);
+        stamp->sourceHash = MapCacheHash(shape, sizeof shape, stamp->sourceHash);
+    }
     stamp->inputHash = inputHash;
     delete[] bytes;
     return true;
@@ -222,11 +243,33 @@ void MapCacheForgetStamp(const char* cachePath)
         PlatformRemoveFile(path.c_str());
 }
 
-void MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
+bool MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
 {
     MapCacheStamp stamp;
-    if (cachePath && PlatformFileExists(cachePath) && MapCacheSourceStamp(builderVersion, inputHash, &stamp))
-        MapCacheWriteStamp(cachePath, stamp);
+    if (!cachePath || !PlatformFileExists(cachePath) || !MapCacheSourceStamp(builderVersion, inputHash, &stamp))
+        return false;
+    if (MapCacheWriteStamp(cachePath, stamp))
+        return true;
+    // A cache without its stamp is built again at the next start, and at every one after it.
+    MapCacheReportUnwritten(cachePath);
+    return false;
+}
+
+void MapCacheReportUnwritten(const char* cachePath)
+{
+    if (!cachePath || !g_reportedCaches.insert(cachePath).second)
+        return;
+    const std::string line =
+        std::string("WARNING: the cache '") + cachePath + "' could not be written: it is built again at every start\n";
+    if (LogIsOpen())
+        Log("%s", line.c_str());
+    else
+        std::fputs(line.c_str(), stderr);
+}
+
+void MapCacheForgetReports()
+{
+    g_reportedCaches.clear();
 }
 
 bool MapDiskCacheIsCurrent(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)

@@ -49,9 +49,11 @@ struct MapCacheStamp {
     std::int64_t holderSeconds = -1;  // its modification time in whole seconds
     s32_t holderSlot = -1;            // and its archive slot (-1: a disk file)
     std::uint64_t sourceSize = 0;     // the map's data file's own bytes: their count
-    std::uint64_t sourceHash = 0;     // and their hash (MapCacheHash)
-    std::uint64_t inputHash = 0;      // a further input of the builder (the lightmap's light settings, the
-                                      // lit composite's lightmap); 0: none
+    std::uint64_t sourceHash = 0;     // and their hash (MapCacheHash), continued with the land's shape
+                                      // (MapSetLandShapeHash) when the land script turns or mirrors it
+    std::uint64_t inputHash = 0;      // the builder's further inputs hashed (the lightmap's light settings,
+                                      // the layers' textures, alpha maps and tiling, the lit composite's
+                                      // lightmap); 0: none
     bool operator==(const MapCacheStamp&) const = default;
 };
 // The builders' versions, carried by the program: one is raised whenever its builder makes other
@@ -65,6 +67,11 @@ inline constexpr u32_t MAP_CACHE_VERSION_COMPOSITES = 1;   // "layers.dds" and "
 // A 64-bit hash of the bytes (FNV-1a), continued from `hash` (start with MAP_CACHE_HASH_START).
 inline constexpr std::uint64_t MAP_CACHE_HASH_START = 14695981039346656037ull;
 std::uint64_t MapCacheHash(const void* bytes, size_t size, std::uint64_t hash = MAP_CACHE_HASH_START);
+// The land script's "mirror" and "rotate" as the map load applied them to the land, hashed (0: the land
+// as its data file has it). Every cache made from the land's faces is made from them as turned and
+// mirrored, so the hash is part of every stamp's source; the map unload sets it back to 0.
+void MapSetLandShapeHash(std::uint64_t hash);
+std::uint64_t MapGetLandShapeHash();
 // The stamp a builder of this version would write now for the map's data file (MapGetDataPath) and
 // the further input. False when the data file is found nowhere: there is then nothing to judge a
 // cache by.
@@ -77,8 +84,14 @@ bool MapCacheWriteStamp(const char* cachePath, const MapCacheStamp& stamp);
 // written has none.
 void MapCacheForgetStamp(const char* cachePath);
 // After a builder has written its cache: stamps it with what it was built from. Nothing is written
-// when the data file is found nowhere.
-void MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
+// when the data file is found nowhere. A stamp that cannot be written is reported
+// (MapCacheReportUnwritten); false then.
+bool MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
+// Says that the cache could not be written, and so is built again at every start: once for each cache
+// while the program runs, in the log, else (no log could be made) on standard error.
+void MapCacheReportUnwritten(const char* cachePath);
+// Lets every cache be reported again (for tests).
+void MapCacheForgetReports();
 // True when the cache on disk was built from what the map's data file and the further input are now
 // by a builder of this version (its stamp equals MapCacheSourceStamp), or when the data file is found
 // nowhere. The forced rebuild plays no part.

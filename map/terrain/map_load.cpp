@@ -332,6 +332,7 @@ void MapUnload()
     MapFreeHeightmap();
     OctreeDestroy();
     MapSetDataPath("");
+    MapSetLandShapeHash(0);
     MapLandGeometryFree();
     RoadListFree();
     WaterLayersFree();

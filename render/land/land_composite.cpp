@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/log.h"
+#include "core/files/byte_io.h"
 #include "core/files/vfs.h"
+#include "core/log.h"
 #include "core/winos.h"
 #include "map/terrain/map_caches.h"
 #include "platform/d3dx8_texture.h"
@@ -186,6 +187,52 @@ void RemakeOnNewDevice()
 
 }  // namespace
 
+std::uint64_t TextureTexelHash(IDirect3DTexture8* texture, std::uint64_t hash)
+{
+    D3DSURFACE_DESC desc = {};
+    D3DLOCKED_RECT locked = {};
+    if (!texture || FAILED(texture->GetLevelDesc(0, &desc)) || desc.Height == 0 ||
+        FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)) || !locked.pBits) {
+        const u8_t none = 0;
+        return MapCacheHash(&none, 1, hash);
+    }
+    u8_t head[1 + 3 * 4];
+    ByteBufferWriter out(head, sizeof head);
+    out.WriteU8(1);
+    out.WriteU32(static_cast<u32_t>(desc.Format));
+    out.WriteU32(desc.Width);
+    out.WriteU32(desc.Height);
+    hash = MapCacheHash(head, out.Position(), hash);
+    // Compressed levels are locked as rows of 4 x 4 blocks; the level's size shared among its rows is
+    // what one row holds, whatever the pitch pads it to.
+    const bool blocks = desc.Format == D3DFMT_DXT1 || desc.Format == D3DFMT_DXT2 || desc.Format == D3DFMT_DXT3 ||
+                        desc.Format == D3DFMT_DXT4 || desc.Format == D3DFMT_DXT5;
+    const UINT rows = blocks ? (desc.Height + 3) / 4 : desc.Height;
+    const size_t rowBytes = std::min<size_t>(desc.Size / rows, size_t(locked.Pitch > 0 ? locked.Pitch : 0));
+    for (UINT row = 0; row < rows; ++row)
+        hash = MapCacheHash(static_cast<const u8_t*>(locked.pBits) + ptrdiff_t(row) * locked.Pitch, rowBytes, hash);
+    texture->UnlockRect(0);
+    return hash;
+}
+
+std::uint64_t LandLayersInputHash(bool withColours)
+{
+    std::uint64_t hash = MAP_CACHE_HASH_START;
+    for (int i = 0; i < LAND_LAYER_COUNT; ++i) {
+        const LandTextureSlot& slot = g_mapRender.landTextures[i];
+        u8_t head[1 + 4];
+        ByteBufferWriter out(head, sizeof head);
+        out.WriteU8(slot.layer ? 1 : 0);
+        if (withColours)
+            out.WriteF32(MapGetLayerVar(i));
+        hash = MapCacheHash(head, out.Position(), hash);
+        if (withColours)
+            hash = TextureTexelHash(slot.layer, hash);
+        hash = TextureTexelHash(slot.variant, hash);
+    }
+    return hash;
+}
+
 int LandLayerTileSide(int size, float var)
 {
     if (!(var > 0.0f))
@@ -294,39 +341,66 @@ int LandLayersTextureLoad(const char* litFile, const char* plainFile)
     return 1;
 }
 
+namespace {
+
+// True when the file (from disk, else the archives) reads as a texture: a cache whose bytes were
+// damaged under a current stamp is no cache to keep.
+bool CompositeReadable(const char* file)
+{
+    IDirect3DTexture8* texture = LoadComposite(file);
+    const bool readable = texture != nullptr;
+    ReleaseTexture(texture);
+    return readable;
+}
+
+// Writes one composite and stamps it; a file that cannot be written is reported.
+void SaveComposite(const std::string& file, IDirect3DTexture8* texture, std::uint64_t inputs)
+{
+    MapCacheForgetStamp(file.c_str());
+    if (FAILED(D3DXSaveTextureToFileA(file.c_str(), D3DXIFF_DDS, texture, nullptr))) {
+        DebugPrint("Error writing %s\n", file.c_str());
+        MapCacheReportUnwritten(file.c_str());
+    } else {
+        MapCacheStampBuilt(file.c_str(), MAP_CACHE_VERSION_COMPOSITES, inputs);
+    }
+}
+
+}  // namespace
+
 int LandLayersTextureSave(const char* landPath, const char* missionPath, const char* name)
 {
     if (g_program.editorMode || !landPath || !missionPath || !name)
         return 0;
     const std::string litFile = std::string(missionPath) + "\\" + name + "_layers.dds";
     const std::string plainFile = std::string(landPath) + "\\layers.dds";
-    // Files on disk painted from another land or by another builder are painted anew, and so is a lit
-    // one lit by another lightmap than the one now held; files only in the archives are taken as
-    // they are.
+    // Files on disk painted from another land, from other layer textures, alpha maps or tiling, or by
+    // another builder are painted anew, and so is a lit one lit by another lightmap than the one now
+    // held; files only in the archives are taken as they are.
+    const std::uint64_t layers = LandLayersInputHash(true);
     const std::uint64_t light = MapLightmapHash();
+    u8_t lightBytes[8];
+    ByteBufferWriter lightOut(lightBytes, sizeof lightBytes);
+    lightOut.WriteU32(static_cast<u32_t>(light));
+    lightOut.WriteU32(static_cast<u32_t>(light >> 32));
+    const std::uint64_t lit = MapCacheHash(lightBytes, lightOut.Position(), layers);
     const bool forced = MapCacheRebuildForced();
-    const bool litCurrent = !forced && MapDiskCacheMayLoad(litFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, light);
-    const bool plainCurrent = !forced && MapDiskCacheMayLoad(plainFile.c_str(), MAP_CACHE_VERSION_COMPOSITES);
+    const bool litCurrent = !forced && MapDiskCacheMayLoad(litFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, lit);
+    const bool plainCurrent = !forced && MapDiskCacheMayLoad(plainFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, layers);
     if (litCurrent && plainCurrent && LandLayersTextureLoad(litFile.c_str(), plainFile.c_str()))
         return 1;
     if (!LandLayersComposite(LAND_COMPOSITE_SIZE)) {
         g_mapRender.landCompositeReady = 0;
         return 0;
     }
-    // A plain composite on disk that is current stays as it is when only the light changed.
-    const bool keepPlain = plainCurrent && PlatformFileExists(plainFile.c_str());
-    MapCacheForgetStamp(litFile.c_str());
-    if (FAILED(D3DXSaveTextureToFileA(litFile.c_str(), D3DXIFF_DDS, g_mapRender.landCompositeLit, nullptr)))
-        DebugPrint("Error writing %s\n", litFile.c_str());
-    else
-        MapCacheStampBuilt(litFile.c_str(), MAP_CACHE_VERSION_COMPOSITES, light);
-    if (keepPlain)
-        return 1;
-    MapCacheForgetStamp(plainFile.c_str());
-    if (FAILED(D3DXSaveTextureToFileA(plainFile.c_str(), D3DXIFF_DDS, g_mapRender.landCompositePlain, nullptr)))
-        DebugPrint("Error writing %s\n", plainFile.c_str());
-    else
-        MapCacheStampBuilt(plainFile.c_str(), MAP_CACHE_VERSION_COMPOSITES);
+    // A composite on disk that is current and reads as a texture stays as it is (the plain one when
+    // only the light changed); one that cannot be read is painted anew, or it would be at every start.
+    const auto keep = [](bool current, const std::string& file) {
+        return current && PlatformFileExists(file.c_str()) && CompositeReadable(file.c_str());
+    };
+    if (!keep(litCurrent, litFile))
+        SaveComposite(litFile, g_mapRender.landCompositeLit, lit);
+    if (!keep(plainCurrent, plainFile))
+        SaveComposite(plainFile, g_mapRender.landCompositePlain, layers);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // and lit by the land lightmap, built once per land and mission and cached as DDS files: the lit
 // one beside the mission (its lightmap is the mission's), the plain one beside the land.
 #pragma once
+#include <cstdint>
+
 #include "core/types.h"
 #include "platform/d3d8.h"
 
@@ -33,6 +35,14 @@ struct LandLayerSource {
 // DXT1 with full mip chains. False when a texture cannot be made.
 bool LandLayersCompositeFrom(const LandLayerSource* layers, int layerCount, IDirect3DTexture8* lightmap, int size,
                              IDirect3DTexture8** plain, IDirect3DTexture8** lit);
+// The land layers as the map load set them up, hashed for the stamps of what is made from them: for
+// each layer whether it has a colour texture and its alpha texture's texels; withColours adds the
+// colour textures' texels and the layers' "var" (their tiling). Whatever file each texture was loaded
+// from (a loose file, a patch archive, the main archive), a cache made from other texels is made anew.
+std::uint64_t LandLayersInputHash(bool withColours);
+// Continues hash with the texture's format, size and level 0 texels; with a marker alone for null or
+// a texture whose level 0 cannot be read.
+std::uint64_t TextureTexelHash(IDirect3DTexture8* texture, std::uint64_t hash);
 // Texels across one repetition of a layer's colour texture: size / var, a var of 0 or less (or not
 // a number) counting as 1, kept within 1 .. 512.
 int LandLayerTileSide(int size, float var);

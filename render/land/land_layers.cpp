@@ -20,6 +20,7 @@
 #include "render/device/render_context.h"
 #include "render/render_cvars.h"
 #include "render/device/state_cache.h"
+#include "render/land/land_composite.h"
 
 namespace {
 
@@ -341,14 +342,15 @@ bool ReadDiskFile(std::FILE* file, std::vector<u8_t>& bytes)
 }
 
 // The cache when it is there, current and sound for this tree. While dblvi is on no cache counts,
-// wherever it lies.
-bool LoadCache(OctreeNode* root, const std::string& path)
+// wherever it lies. A file on disk made from other map data, by another builder, or from other alpha
+// maps (or another set of layers with a colour texture: inputs, LandLayersInputHash) is made anew.
+bool LoadCache(OctreeNode* root, const std::string& path, std::uint64_t inputs)
 {
     if (dblvi.Bool())
         return false;
     std::vector<u8_t> bytes;
     if (std::FILE* file = PlatformOpenFile(path.c_str(), "rb")) {
-        const bool current = MapDiskCacheMayLoad(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS);
+        const bool current = MapDiskCacheMayLoad(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS, inputs);
         const bool read = current && ReadDiskFile(file, bytes);
         std::fclose(file);
         if (!read)
@@ -429,7 +431,8 @@ LandLayersResult LandLayersBuild(const char* name)
     if (!root)
         return LAND_LAYERS_NO_MAP;
     const std::string path = LandLayersCachePath(name);
-    if (LoadCache(root, path))
+    const std::uint64_t inputs = LandLayersInputHash(false);
+    if (LoadCache(root, path, inputs))
         return LAND_LAYERS_LOADED;
     ConPrint(0, "Building layers: '%s'\n", path.c_str());
     LoadingLineShow("Building layers...");
@@ -438,8 +441,10 @@ LandLayersResult LandLayersBuild(const char* name)
         return LAND_LAYERS_BUILT_UNCACHED;
     }
     MapCacheForgetStamp(path.c_str());
-    if (!LandLayersWriteCache(root, path.c_str()))
+    if (!LandLayersWriteCache(root, path.c_str())) {
+        MapCacheReportUnwritten(path.c_str());
         return LAND_LAYERS_BUILT_UNCACHED;
-    MapCacheStampBuilt(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS);
+    }
+    MapCacheStampBuilt(path.c_str(), MAP_CACHE_VERSION_LAND_LAYERS, inputs);
     return LAND_LAYERS_BUILT;
 }

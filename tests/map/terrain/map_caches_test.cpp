@@ -85,12 +85,13 @@ protected:
     {
         MapForceCacheRebuild(false);
         MapSetDataPath("");
+        MapSetLandShapeHash(0);
         VfsTest::TearDown();
     }
 };
 
-// A cache on disk is current only while its stamp says what the map's data file, its holder, the
-// builder's version and the further input are now: compared for difference, never for order, and
+// A cache on disk is current only while its stamp says what the map's data file, its holder (size,
+// time and slot), the land's shape, the builder's version and the further input are now: compared for difference, never for order, and
 // whatever the cache's own time. A cache without a readable stamp is built again; one only in the
 // archives, or with no data file to judge it by, is taken as it is.
 TEST_F(MapCacheStamps, ACacheIsCurrentOnlyWhileWhatBuiltItIsTheSame)
@@ -100,11 +101,12 @@ TEST_F(MapCacheStamps, ACacheIsCurrentOnlyWhileWhatBuiltItIsTheSame)
     const std::string stampFile = std::string(kCacheFile) + MAP_CACHE_STAMP_SUFFIX;
     const auto second = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
     const auto before = [&](int seconds) { return second - std::chrono::seconds(seconds); };
-    // The packed land: "land A" in an archive of a given time, with a packed cache beside it.
-    const auto pack = [&](const char* land, int age) {
+    // The packed land: "land A" in an archive of a given time, with a packed cache and a texture beside it.
+    const auto pack = [&](const char* land, int age, const char* texture = "grass") {
         VFSShutdown();
-        ASSERT_TRUE(WriteTestArchive(
-            "main.bfs", {{"component\\land\\hills.lff", land}, {"component\\land\\hills.oct", "packed cache"}}));
+        ASSERT_TRUE(WriteTestArchive("main.bfs", {{"component\\land\\hills.lff", land},
+                                                  {"component\\land\\hills.oct", "packed cache"},
+                                                  {"component\\land\\grass.tga", texture}}));
         fs::last_write_time("main.bfs", before(age));
         ASSERT_TRUE(VFSInit());
     };
@@ -126,6 +128,19 @@ TEST_F(MapCacheStamps, ACacheIsCurrentOnlyWhileWhatBuiltItIsTheSame)
         {"another archive dated back", [&] { pack("land B", 400); }, 3, 7, false},
         {"another archive in the cache's second", [&] { pack("land B", 100); }, 3, 7, false},
         {"the same archive later", [&] { pack("land A", 50); }, 3, 7, false},
+        // Repacked in its own second with the same land and another texture: only its size tells.
+        {"the archive repacked in its second with another texture", [&] { pack("land A", 300, "another grass"); }, 3, 7,
+         false},
+        // The same archive as a patch archive, of the same size and time: only its slot tells.
+        {"the same archive in a patch slot",
+         [&] {
+             VFSShutdown();
+             fs::copy_file("main.bfs", "main01.bfs", fs::copy_options::overwrite_existing);
+             fs::last_write_time("main01.bfs", before(300));
+             ASSERT_TRUE(VFSInit());
+         },
+         3, 7, false},
+        {"the land turned by its script", [] { MapSetLandShapeHash(0x5eed); }, 3, 7, false},
         {"a newer builder", [] {}, 4, 7, false},
         {"an older builder", [] {}, 2, 7, false},
         {"another further input", [] {}, 3, 8, false},
@@ -156,6 +171,8 @@ TEST_F(MapCacheStamps, ACacheIsCurrentOnlyWhileWhatBuiltItIsTheSame)
     MapSetDataPath("component\\land\\hills.lff");
     for (const Case& c : cases) {
         fs::remove_all("component");
+        fs::remove("main01.bfs");
+        MapSetLandShapeHash(0);
         pack("land A", 300);
         WriteFileBytes(kCacheFile, "cache");
         MapCacheStampBuilt(kCache, 3, 7);

@@ -214,18 +214,56 @@ std::vector<std::string> CacheBytes()
 // it); caches dated ahead (a clock set back); the new archive in the caches' own second; a program
 // whose builders are newer than the ones that wrote the caches; caches written before they were
 // stamped; a lightmap built alone (deleted, the mission's sun turned), which the lit composite
-// follows; and the mission's sun turned with the map data and its archive as they were. Every time is set, so that nothing depends on the machine's speed.
+// follows; the mission's sun turned with the map data and its archive as they were; a patch archive
+// "main01.bfs" or a loose file over the map's archive with another alpha map, another layer texture,
+// another tiling in the land script, or the land turned by it (only what is made from that input is
+// made again); and a cache damaged under a current stamp, garbage of its size or cut short. Every time
+// is set, so that nothing depends on the machine's speed.
 TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchangedStartRewritesNone)
 {
     MapAuthorPlan before = SmallLand();
     MapAuthorPlan after = SmallLand();
     MapAuthorSeededHeights(after, 11, 20.0f);
     after.layers[1].height = 12.0f;  // the rock where the new land is high
-    // The ground's colour, for composites that show the light.
-    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
+    // The ground's and the rock's colours, for composites that show the light and the layers; each
+    // striped, so that its tiling shows.
+    const auto striped = [](DWORD argb) {
+        std::string bytes = texture_test::TgaBytes(4, 4, argb);
+        for (size_t texel = 0; texel < 16; texel += 2)
+            bytes[18 + texel * 4] = char(0xF0);
+        return bytes;
+    };
+    const auto layerTextures = [&] {
+        ASSERT_TRUE(WriteFileBytes("packing/component/land/grass.tga", striped(0xFFC0C0C0u)));
+        ASSERT_TRUE(WriteFileBytes("packing/component/land/rock.tga", striped(0xFF806040u)));
+    };
+    layerTextures();
     PackMap(before, "packing", "before.bfs");
-    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
+    layerTextures();
     PackMap(after, "packing", "after.bfs");
+    // The later land's script with the ground tiled otherwise, and with the land turned about.
+    const auto landScript = [&](const MapAuthorPlan& plan) {
+        std::string error;
+        EXPECT_TRUE(MapAuthorWrite(plan, "scripted", error)) << error;
+        const std::string text = ReadFileBytes("scripted/script/land.scr");
+        fs::remove_all("scripted");
+        return text;
+    };
+    MapAuthorPlan retiled = after;
+    retiled.layers[0].var = 1.0f;
+    const std::string retiledScript = landScript(retiled);
+    MapAuthorPlan rotated = after;
+    rotated.landLines.push_back("rotate 90");
+    const std::string rotatedScript = landScript(rotated);
+    ASSERT_NE(retiledScript, landScript(after));
+    // Another alpha map for the rock (it covers a quarter of the land, in its north-west) and another
+    // colour for the ground.
+    std::string otherAlpha = texture_test::TgaBytes(16, 16, 0x00FFFFFFu);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            otherAlpha[18 + size_t(y * 16 + x) * 4 + 3] = char(0xFF);
+    }
+    const std::string otherGround = texture_test::TgaBytes(4, 4, 0xFF3050C0u);
     // The later map's mission with the sun turned about: the same land, another light.
     MapAuthorPlan turned = after;
     turned.configLines.push_back("mvsundir = (-1.0, 0.6, -0.4)");
@@ -247,6 +285,8 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
         ConClear(0);
         ASSERT_EQ(Load(), 0);
         MapUnload();
+        // As the mission's leave does: the next start loads every texture anew.
+        TexturesReleaseAll();
     };
     const auto age = [&](const char* path) {
         return std::chrono::duration_cast<std::chrono::seconds>(now - fs::last_write_time(path)).count();
@@ -298,12 +338,45 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
         }
         dateCaches(50);
     };
+    // Files over the map's archive: in a patch archive, or loose in the run folder. A loose file is
+    // put down after the folder's caches are cleared, as a player's own file would lie there.
+    const auto patch = [](std::vector<TestFile> files) {
+        return [files] { ASSERT_TRUE(WriteTestArchive("main01.bfs", files)); };
+    };
+    const auto loose = [](std::string path, std::string bytes) {
+        return [path, bytes] { ASSERT_TRUE(WriteFileBytes(path, bytes)); };
+    };
+    const auto unpatch = [] {
+        fs::remove("main01.bfs");
+        fs::remove("script/land.scr");
+    };
+    const auto onlyOf = [](std::vector<std::string> caches) {
+        return [caches](const char* cache) { return std::find(caches.begin(), caches.end(), cache) != caches.end(); };
+    };
+    const auto composites = onlyOf({"component/land/layers.dds", "mission/m1/hills_layers.dds"});
+    const auto alphaMade =
+        onlyOf({"component/land/hills.lvi", "component/land/layers.dds", "mission/m1/hills_layers.dds"});
+    const auto everything = [](const char*) { return true; };
+    // A cache of the folder damaged under its current stamp: garbage of its size, or its first half.
+    const auto damage = [&](const char* cache, bool cut) {
+        return [&, cache, cut] {
+            dateCaches(50);
+            const std::string bytes = ReadFileBytes(cache);
+            WriteFileBytes(cache, cut ? bytes.substr(0, bytes.size() / 2) : std::string(bytes.size(), '\x5A'));
+            fs::last_write_time(cache, secondsAgo(50));
+        };
+    };
     struct Road {
         const char* what;
         const char* played;  // the archive the folder played first
         std::function<void()> between;
         int archiveAge;  // the later archive's time, seconds ago
         bool turned;     // the sun is turned: only the light's caches are made again
+        // Files put over the later archive after the first start; a fresh folder given them makes
+        // the caches wanted.
+        std::function<void()> over = nullptr;
+        // The caches made again; null: all of them (the light's alone under a turned sun).
+        std::function<bool(const char*)> remade = nullptr;
     };
     const Road roads[] = {
         {"a later archive", "before.bfs", [&] { dateCaches(200); }, 100, false},
@@ -325,21 +398,54 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
              turnTheSun();
          },
          100, true},
+        {"another alpha map in a patch archive", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         patch({{"component\\land\\rock_a.tga", otherAlpha}}), alphaMade},
+        {"another layer texture in a patch archive", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         patch({{"component\\land\\grass.tga", otherGround}}), composites},
+        {"another tiling in a patch archive", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         patch({{"script\\land.scr", retiledScript}}), composites},
+        {"the land turned in a patch archive", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         patch({{"script\\land.scr", rotatedScript}}), everything},
+        {"another alpha map loose", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         loose("component/land/rock_a.tga", otherAlpha), alphaMade},
+        {"another layer texture loose", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         loose("component/land/grass.tga", otherGround), composites},
+        {"another tiling loose", "after.bfs", [&] { dateCaches(50); }, 100, false,
+         loose("script/land.scr", retiledScript), composites},
+        {"the plain composite garbage", "after.bfs", damage("component/land/layers.dds", false), 100, false, nullptr,
+         onlyOf({"component/land/layers.dds"})},
+        {"the plain composite cut short", "after.bfs", damage("component/land/layers.dds", true), 100, false, nullptr,
+         onlyOf({"component/land/layers.dds"})},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
+        std::vector<std::string> overCaches;
+        if (road.over) {
+            clear();
+            road.over();
+            start("after.bfs", road.archiveAge);
+            overCaches = CacheBytes();
+            unpatch();
+            // The files change what the land looks like: a row that changes nothing would prove nothing.
+            bool changed = false;
+            for (size_t i = 0; i < std::size(kAllCaches); ++i)
+                changed = changed || (road.remade(kAllCaches[i]) && overCaches[i] != freshCaches[i]);
+            EXPECT_TRUE(changed) << "a fresh folder given the files makes the caches it makes without them";
+        }
         clear();
         start(road.played, 100);
         road.between();
+        if (road.over)
+            road.over();
         std::vector<fs::file_time_type> dated;
         for (const char* cache : kAllCaches)
             dated.push_back(fs::exists(cache) ? fs::last_write_time(cache) : fs::file_time_type::min());
         start("after.bfs", road.archiveAge);
-        const std::vector<std::string>& expected = road.turned ? turnedCaches : freshCaches;
+        const std::vector<std::string>& expected = road.over ? overCaches : (road.turned ? turnedCaches : freshCaches);
         const std::vector<std::string> updated = CacheBytes();
         for (size_t i = 0; i < std::size(kAllCaches); ++i) {
             EXPECT_TRUE(updated[i] == expected[i]) << kAllCaches[i] << " differs from a fresh folder's";
-            const bool made = !road.turned || lightOnly(kAllCaches[i]);
+            const bool made = road.remade ? road.remade(kAllCaches[i]) : !road.turned || lightOnly(kAllCaches[i]);
             EXPECT_EQ(fs::last_write_time(kAllCaches[i]) != dated[i], made)
                 << kAllCaches[i] << (made ? " was kept" : " was made again");
         }
@@ -352,7 +458,73 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
         for (const char* cache : kAllCaches)
             EXPECT_EQ(age(cache), 20) << cache << " was written again: its time in seconds ago";
         EXPECT_TRUE(CacheBytes() == expected);
+        unpatch();
     }
+}
+
+// A cache that cannot be written leaves no stamp (a stamp is written only after its whole cache), is
+// built again at the next start, and is named once in the log; so is a cache whose stamp cannot be
+// written, and each cache of a mission folder that cannot be made.
+TEST_F(MapLoadTest, ACacheThatCannotBeWrittenHasNoStampIsBuiltAgainAndIsNamedOnce)
+{
+    ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
+    PackMap(SmallLand(), "packing", "main.bfs");
+    VFSShutdown();
+    ASSERT_TRUE(VFSInit());
+    const auto folder = [](const std::string& path) {
+        fs::create_directories(path);
+        WriteFileBytes(path + "/kept", "x");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::vector<std::string> named;  // the caches the log names
+        const char* building;            // what the next start's console says it builds again
+    };
+    const Case cases[] = {
+        {"the heightmap's file is a folder",
+         [&] { folder("component/land/hills_hmap.tga"); },
+         {"component\\land\\hills_hmap.tga"},
+         "Building heightmap"},
+        {"the layers' stamp is a folder",
+         [&] { folder("component/land/hills.lvi.stamp"); },
+         {"component\\land\\hills.lvi"},
+         "Building layers"},
+        {"the mission's folder is a file",
+         [] { WriteFileBytes("mission/m1", "x"); },
+         {"mission\\m1\\lmap.dds", "mission\\m1\\map.ocl", "mission\\m1\\hills_layers.dds"},
+         "Building lightmap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("component");
+        fs::remove_all("mission");
+        MapCacheForgetReports();
+        c.block();
+        for (int run = 0; run < 2; ++run) {
+            const size_t logStart = engine_log::LogSize();
+            ConClear(0);
+            ASSERT_EQ(Load(), 0);
+            MapUnload();
+            TexturesReleaseAll();
+            const std::string log = engine_log::LogFrom(logStart);
+            const std::string console = Joined(engine_log::ConsoleLines(0));
+            for (const std::string& cache : c.named) {
+                const std::string line = "WARNING: the cache '" + cache + "' could not be written";
+                EXPECT_EQ(CountOf(log, line), run == 0 ? 1u : 0u)
+                    << "start " << run + 1 << ": the lines naming " << cache << " in the log:\n"
+                    << log;
+                std::string file = cache;
+                std::replace(file.begin(), file.end(), '\\', '/');
+                EXPECT_FALSE(fs::is_regular_file(file + MAP_CACHE_STAMP_SUFFIX)) << "a stamp beside " << cache;
+            }
+            EXPECT_NE(console.find(c.building), std::string::npos)
+                << "start " << run + 1 << " did not build again: " << console;
+        }
+    }
+    fs::remove_all("component");
+    fs::remove("mission/m1");
+    MapCacheForgetReports();
 }
 
 // A map mesh's texture is named relative to the land's own folder; a texture of that name in the

@@ -227,6 +227,32 @@ TEST_F(AffMake, DescribedBoxesDummiesFramesAndZonesReadBack)
              EXPECT_EQ(m.GetMeshTextureRef(0, 2)->textureWord, 1u);
              EXPECT_EQ(m.GetMeshTextureRef(0, 3)->textureWord, 0u);
          }},
+        {"materials: the land's 0.8 grey until a material line, then the colours it gives",
+         "frames 2\nbox plain 1 1 1 none 0 0 0\nmaterial ambient 0.1 0.2 0.3 diffuse 1 0.5 0\n"
+         "box red 1 1 1 none 0 0 0 0 1 0\ndummy xa 0 0 0\n",
+         2, 3,
+         [](const AnimMesh& m) {
+             const struct {
+                 u32_t mesh;
+                 float ambient[3], diffuse[3];
+             } wanted[] = {
+                 {0, {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f}},
+                 {1, {0.1f, 0.2f, 0.3f}, {1.0f, 0.5f, 0.0f}},
+                 {2, {0.1f, 0.2f, 0.3f}, {1.0f, 0.5f, 0.0f}},
+             };
+             for (const auto& w : wanted) {
+                 for (u32_t frame = 0; frame < 2; ++frame) {
+                     const AnimMaterial* material = m.GetMeshTextureRef(frame, w.mesh);
+                     ASSERT_NE(material, nullptr) << "mesh " << w.mesh << ", frame " << frame;
+                     for (int c = 0; c < 3; ++c) {
+                         EXPECT_FLOAT_EQ(material->ambient[c], w.ambient[c])
+                             << "ambient " << c << " of mesh " << w.mesh << ", frame " << frame;
+                         EXPECT_FLOAT_EQ(material->diffuse[c], w.diffuse[c])
+                             << "diffuse " << c << " of mesh " << w.mesh << ", frame " << frame;
+                     }
+                 }
+             }
+         }},
         {"zones with their points, children and inside flags",
          "frames 1\ndummy d 0 0 0\nzone room 0 0 0 10 0 0 10 5 10\nzone door parent room inside 4 0 0 6 0 0 6 0 1\n"
          "zone crossing_yard inside 20 0 20\n",
@@ -304,6 +330,13 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
         {"frames 2\nbox b 1 1 1 none 0 0 0 hinge 1 1 1\n", "line 2: 'hinge' of box 'b' must follow a turn"},
         {"frames 2\nbox b 1 1 1 none 0 0 0 turn +x 0 9 about 0 0 0 hinge 1 1 1\n",
          "line 2: 'hinge' of box 'b' must follow a turn"},
+        {"frames 2\nmaterial ambient 1 1 1\n", "line 2: 'material' takes ambient <r> <g> <b> diffuse <r> <g> <b>"},
+        {"frames 2\nmaterial diffuse 1 1 1 ambient 1 1 1\n", "line 2: 'material' takes ambient"},
+        {"frames 2\nmaterial ambient 1 1 one diffuse 1 1 1\n", "line 2: 'one' is not a number"},
+        {"frames 2\nmaterial ambient 1 1 1 diffuse 1 1.5 1\n",
+         "line 2: the colours of 'material' take values from 0 to 1"},
+        {"frames 2\nmaterial ambient -0.1 1 1 diffuse 1 1 1\n",
+         "line 2: the colours of 'material' take values from 0 to 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

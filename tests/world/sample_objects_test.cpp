@@ -102,6 +102,30 @@ TEST(SampleObjects, PointsBecomeNamedBoxesOfTheMesh)
     EXPECT_EQ(mesh.frames_c, 1u);
 }
 
+// A structure's description sets its material as any mesh description does; without one, its faces
+// take the reader's default, ambient as strong as diffuse.
+TEST(SampleObjects, MaterialsAreThoseTheDescriptionGives)
+{
+    aff::AffFile file;
+    std::string error;
+    ASSERT_TRUE(
+        outpost::ParseObjectMesh("frames 1\n"
+                                 "box wall 1 10 1 none 0 5 0\n"
+                                 "material ambient 0.3 0.3 0.3 diffuse 0.9 0.9 0.9\n"
+                                 "box roof 1 1 1 none 0 10 0\n"
+                                 "point +0 0 11 0\n",
+                                 &file, &error))
+        << error;
+    ASSERT_EQ(file.frames.size(), 1u);
+    ASSERT_EQ(file.frames[0].meshes.size(), 2u);
+    const aff::Material& wall = file.frames[0].meshes[0].material;
+    const aff::Material& roof = file.frames[0].meshes[1].material;
+    EXPECT_FLOAT_EQ(wall.ambient[0], 0.8f) << "the default ambient";
+    EXPECT_FLOAT_EQ(wall.diffuse[0], 0.8f) << "the default diffuse";
+    EXPECT_FLOAT_EQ(roof.ambient[0], 0.3f) << "the ambient the description gives";
+    EXPECT_FLOAT_EQ(roof.diffuse[0], 0.9f) << "the diffuse the description gives";
+}
+
 TEST(SampleObjects, LayoutLinesAreWrittenForTheMission)
 {
     MapAuthorPlan land;

@@ -14,6 +14,15 @@ namespace {
 
 constexpr u32_t kMaxFrames = 1000;
 constexpr size_t kMaxNameLength = 63;
+// The material of meshes described before any "material" line: the land's lightmap gives both the
+// ambient and the sun's light 0.8 of the map's colours, and a mesh standing on it takes the same.
+constexpr float kDefaultAmbient = 0.8f;
+constexpr float kDefaultDiffuse = 0.8f;
+
+struct Colours {
+    float ambient[3] = {kDefaultAmbient, kDefaultAmbient, kDefaultAmbient};
+    float diffuse[3] = {kDefaultDiffuse, kDefaultDiffuse, kDefaultDiffuse};
+};
 
 struct Placed {
     enum Kind { Box, Dummy } kind;
@@ -37,6 +46,8 @@ struct Placed {
     // it turns about: a limb hung from a moving joint, or tipping over an edge that slides.
     bool hinged = false;
     Vector3 hinge{};
+    // The material in force where it was described.
+    Colours colours{};
 };
 
 // v turned about the unit axis k by the angle (radians), by the right hand.
@@ -146,6 +157,8 @@ private:
             return Mesh(keyword == "box" ? Placed::Box : Placed::Dummy);
         if (keyword == "zone")
             return Zone();
+        if (keyword == "material")
+            return Material();
         return Error("unknown statement '" + keyword + "'");
     }
 
@@ -172,11 +185,28 @@ private:
         return true;
     }
 
+    bool Material()
+    {
+        if (m_words.size() != 9 || m_words[1] != "ambient" || m_words[5] != "diffuse")
+            return Error("'material' takes ambient <r> <g> <b> diffuse <r> <g> <b>");
+        Colours colours;
+        for (int c = 0; c < 3; ++c) {
+            if (!Number(2 + c, &colours.ambient[c]) || !Number(6 + c, &colours.diffuse[c]))
+                return false;
+            if (colours.ambient[c] < 0.0f || colours.ambient[c] > 1.0f || colours.diffuse[c] < 0.0f ||
+                colours.diffuse[c] > 1.0f)
+                return Error("the colours of 'material' take values from 0 to 1");
+        }
+        m_colours = colours;
+        return true;
+    }
+
     bool Mesh(Placed::Kind kind)
     {
         if (!m_frameCount)
             return Error("'frames' must come before the boxes and dummies");
         Placed placed{kind, {}, {}, {}, {}, {}};
+        placed.colours = m_colours;
         if (!Name(1, &placed.name))
             return false;
         for (const Placed& other : m_placed) {
@@ -409,6 +439,10 @@ private:
             const std::array<Vector3, 3> corners = DummyCorners(placed, frame);
             mesh = aff::TriangleMesh(nameIndex, corners[0], corners[1], corners[2]);
         }
+        for (int c = 0; c < 3; ++c) {
+            mesh.material.ambient[c] = placed.colours.ambient[c];
+            mesh.material.diffuse[c] = placed.colours.diffuse[c];
+        }
         if (frame > 0) {
             // What does not move is kept once, in the first frame.
             const s32_t first = AnimRef(0, meshIndex);
@@ -471,6 +505,7 @@ private:
     u32_t m_frameCount = 0;
     float m_rate = 25.0f;
     std::vector<Placed> m_placed;
+    Colours m_colours;
     std::vector<ZoneLine> m_zones;
     std::vector<std::string> m_textures;
 };

@@ -22,6 +22,13 @@
 //       from the first angle in the first frame to the last in the last frame, in degrees, in equal
 //       steps; with "about" its placement turns with them about that point, and with "hinge" it lies
 //       that far from the placement, turned with the axes.
+//   material ambient <r> <g> <b> diffuse <r> <g> <b>
+//       The material of the boxes and dummies described after it, up to the next "material" line:
+//       its ambient colour, the share of the map's ambient light a face takes, and its diffuse
+//       colour, the share of the sun's light a face turned toward it takes; each value from 0 to 1.
+//       Before the first such line both are 0.8 grey, the share the land takes of each: a face
+//       turned from the sun is then as light as the land turned from it, and a soldier or a vehicle
+//       beside a hut as light as its wall.
 //   zone <name> [parent <zone>] [inside] <x> <y> <z> ...
 //       A zone record: its points (at least one), hung under an earlier zone or at the top. An inside
 //       zone (one that routes may enter) is a zone whose name contains "cross": "inside" adds

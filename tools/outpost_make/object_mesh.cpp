@@ -72,15 +72,6 @@ bool ParseObjectMesh(const std::string& text, aff::AffFile* file, std::string* e
     }
     if (!aff::ParseAffDescription(meshText, file, error))
         return false;
-    // A structure stands in the map's light as the land beside it does: a face turned from the sun
-    // takes the ambient light at the strength the lit faces take the sun's (the land's lightmap gives
-    // both 0.8), not the description reader's dim ambient, under which such faces read near black.
-    for (aff::Frame& frame : file->frames) {
-        for (aff::Mesh& mesh : frame.meshes) {
-            for (int c = 0; c < 3; ++c)
-                mesh.material.ambient[c] = mesh.material.diffuse[c];
-        }
-    }
     if (!points.empty())
         file->dummies = points;
     return true;

@@ -3,8 +3,8 @@
 //   point <name> <x> <y> <z>
 //       a named box of the mesh file at that position, such as the connection points "+0" and "-0"
 //       from which wires hang (at most 15 characters, unique).
-// Each mesh's material takes its diffuse colour for its ambient one too, so that a structure's faces
-// turned from the sun are lit by the map's ambient light as the land is.
+// The materials are the description's ("material" lines, else the reader's default, under which a
+// structure's faces turned from the sun are lit by the map's ambient light as the land is).
 #pragma once
 #include <string>
 

@@ -1,7 +1,8 @@
-// The sample mission's placed structures in the map's light: the committed hut and ruin wall meshes
-// drawn as the object pass draws them, under the sun lights the map's colours make, each with the
-// face toward the camera turned from the sun. Such a face takes the map's ambient light as the land
-// turned from the sun does, 0.8 of it (the lightmap's ambient term), whatever structure it belongs to.
+// The sample mission's meshes in the map's light: the committed hut and ruin wall, a soldier's torso,
+// legs and head, the rifle and the jeep's body, drawn as the object pass draws them, under the sun
+// lights the map's colours make, each with the face toward the camera turned from the sun. Such a
+// face takes the map's ambient light as the land turned from the sun does, 0.8 of it (the lightmap's
+// ambient term), whatever mesh it belongs to: a soldier beside a hut is no darker than its wall.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,10 +34,10 @@ namespace fs = std::filesystem;
 constexpr float kFov = 1.0f;
 constexpr DWORD kClear = 0xFF204080u;
 
+// A mesh of the sample data by its path under component/.
 std::unique_ptr<AnimMesh> CommittedMesh(const char* name)
 {
-    const fs::path path =
-        fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample" / "component" / "structure" / name;
+    const fs::path path = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample" / "component" / name;
     const std::string image = ReadFileBytes(path);
     auto mesh = std::make_unique<AnimMesh>();
     EXPECT_EQ(AnimMeshReadImage(mesh.get(), image.data(), static_cast<u32_t>(image.size())), ANIM_READ_OK) << path;
@@ -76,12 +77,12 @@ protected:
         RenderCore::TearDown();
     }
     // The mesh's whole first frame, untextured (white), placed so that the point (x, y) of its frame
-    // lies on the screen's centre, 60 units ahead; the centre pixel's green.
-    int CentreGreen(AnimMesh* anim, float x, float y)
+    // lies on the screen's centre, that far ahead; the centre pixel's green.
+    int CentreGreen(AnimMesh* anim, float x, float y, float distance)
     {
         Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kClear, 1.0f, 0);
         D3DXMATRIX world;
-        D3DXMatrixTranslation(&world, -x, -y, 60.0f);
+        D3DXMatrixTranslation(&world, -x, -y, distance);
         std::vector<u32_t> meshes;
         std::vector<IDirect3DTexture8*> textures;
         for (u32_t i = 0; i < anim->frames[0].meshes_c; ++i) {
@@ -111,16 +112,23 @@ TEST_F(SampleStructuresLight, FacesTurnedFromTheSunTakeTheAmbientLightAsTheLandD
     const int wanted = static_cast<int>(0.8f * 128.0f + 0.5f);
     struct Case {
         const char* mesh;
-        float x, y;  // a point of the -z face, away from doors and windows
+        float x, y;      // a point of the -z face, away from doors, windows and dummies
+        float distance;  // near enough that the face covers the pixels round the centre
     } cases[] = {
-        {"hut.aff", -15.0f, -10.0f},
-        {"ruin_wall.aff", 5.0f, -5.0f},
+        {"structure/hut.aff", -15.0f, -10.0f, 60.0f},
+        {"structure/ruin_wall.aff", 5.0f, -5.0f, 60.0f},
+        {"model/default/torso_aim.aff", 1.5f, 0.5f, 20.0f},
+        {"model/default/legs_idle.aff", 1.5f, 0.5f, 20.0f},
+        {"model/default/H_M0.aff", 0.5f, 0.5f, 20.0f},
+        {"model/scout/torso_aim.aff", 1.5f, 0.5f, 20.0f},
+        {"weapon/rifle.aff", 0.0f, 0.3f, 10.0f},
+        {"vehicle/jeep_body.aff", 0.0f, 4.5f, 40.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
         auto anim = CommittedMesh(c.mesh);
         ASSERT_GT(anim->frames_c, 0u);
-        const int green = CentreGreen(anim.get(), c.x, c.y);
+        const int green = CentreGreen(anim.get(), c.x, c.y, c.distance);
         EXPECT_NEAR(green, wanted, 3) << "the face turned from the sun reads " << green << " of 255, wanted " << wanted
                                       << " (0.8 of the map's ambient 128)";
     }

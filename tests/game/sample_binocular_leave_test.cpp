@@ -44,6 +44,8 @@ constexpr int kSecondMissionFrames = 30;
 
 struct PickWalk {
     const char* target = "";  // the object picked in the first mission
+    bool setDown = false;     // the player set down at (x, z) before the pick
+    float x = 0.0f, z = 0.0f;
     int missions = 0;
     int frame = 0;
     std::string notes;
@@ -101,6 +103,8 @@ void FirstMission(int frame)
         PlatformInjectKey(binocular, true);
     else if (frame == kBinocularDown + 1)
         PlatformInjectKey(binocular, false);
+    if (frame == kAimFrom && g_walk.setDown)
+        sample_walk::SetPlayerDownAt(g_walk.x, g_walk.z);
     // The guard may walk: the view follows the object until the click's release has been read.
     if (frame >= kAimFrom && frame <= kAimTo)
         sample_walk::TurnViewTo(Target());
@@ -143,9 +147,12 @@ void OnMissionFrame(bool present)
     }
 }
 
-int PickLeaveAndPlay(const char* target)
+int PickLeaveAndPlay(const char* target, bool setDown = false, float x = 0.0f, float z = 0.0f)
 {
     g_walk.target = target;
+    g_walk.setDown = setDown;
+    g_walk.x = x;
+    g_walk.z = z;
     gui_test::GuiDriver driver;
     sample_walk::MakeAndLogInRecruit(driver);
     driver.ClickWhen("MAINMENU", "play");
@@ -158,7 +165,10 @@ int PickLeaveAndPlay(const char* target)
 }
 
 const bool g_guardJob = RegisterChildJob("binocular_pick_guard", [] { return PickLeaveAndPlay("guard"); });
-const bool g_farJob = RegisterChildJob("binocular_pick_far", [] { return PickLeaveAndPlay("spare"); });
+// The supply crate (the object crate_a, 14 units left of the start) seen from 80 units west of it, with
+// no soldier between.
+const bool g_farJob =
+    RegisterChildJob("binocular_pick_far", [] { return PickLeaveAndPlay("crate_a", true, -94.0f, 0.0f); });
 
 // Each walk in a folder of its own: the soldier it makes is new there.
 class SampleBinocularLeave : public TempDirTest {
@@ -188,11 +198,12 @@ TEST_F(SampleBinocularLeave, AGuardPickedForAnOrderIsForgottenWhenTheMissionIsLe
           "next mission drew 30 frames", "left with nothing in use", "driver: all steps taken"});
 }
 
+// The supply crate, 80 units off.
 TEST_F(SampleBinocularLeave, AnObjectTooFarToUseIsForgottenWhenTheMissionIsLeft)
 {
     Walk("binocular_pick_far",
-         {"binocular up, aimed at spare", "beyond the use range: yes", "in use: spare, message: Object too far!",
-          "left with spare in use", "next mission loaded with nothing in use", "next mission drew 30 frames",
+         {"binocular up, aimed at crate_a", "beyond the use range: yes", "in use: crate_a, message: Object too far!",
+          "left with crate_a in use", "next mission loaded with nothing in use", "next mission drew 30 frames",
           "left with nothing in use", "driver: all steps taken"});
 }
 

@@ -162,6 +162,10 @@ void SoundFreeMission()
 {
     SoundStopAll();
     SoundFreeSpatialSounds();
+    // A far sound still on its way belongs to the mission left: heard at the next load, it would
+    // come from its old place, against the new viewer.
+    for (TempSoundEntry& entry : g_sound.queue)
+        entry = TempSoundEntry{};
     ForEachWorldSource([](SoundSource& source) { source.Release(); });
 }
 

@@ -19,7 +19,8 @@ constexpr float SOUND_SPEED = 3300.0f;  // world units per second
 
 bool SoundInit(HWND window);
 void SoundShutdown();
-// Stops everything, frees the spatial sounds and releases the world objects' sources.
+// Stops everything, frees the spatial sounds, forgets the one-shot sounds still waiting for their
+// travel time and releases the world objects' sources.
 void SoundFreeMission();
 // Once per frame: the player's sounds every call; emitters, listener and queued sounds every 50 ms.
 void SoundUpdate();

@@ -25,6 +25,8 @@
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
 #include "game/accounts/player_account.h"
+#include "game/player/object_use.h"
+#include "game/player/player_control_state.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
 #include "game/accounts/restart_info.h"
@@ -111,12 +113,15 @@ s32_t MissionRestartCommand(const char*)
     g_frameView.cursorMode = false;
     // The restarted mission starts with the player's flags of a mission start: alive, in first
     // person, without the view from above (closed as its own key closes it), the binocular, night
-    // vision or the lowered weapon of the run before.
+    // vision, the lowered weapon, the map or the objectives panel of the run before.
     GameResetPlayerFlags();
     g_hudInput.flags.sightView = 0;
     g_hudInput.flags.commandMenuOpen = 0;
     g_gui.screenRequested = false;
     g_hudInput.commandMenu = CommandMenuState();
+    // The restart keeps the mission's objects: the one in use loses its highlights as a drop takes
+    // them.
+    ObjectUseClearHighlights(g_playerControl.objectInUse);
     GameResetControlInput();
     // The radio lines and records of the run before are not this run's.
     GuiClearPlayMessages();

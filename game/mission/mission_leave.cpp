@@ -19,6 +19,7 @@
 #include "core/sound/sound.h"
 #include "core/sound/sound_system.h"
 #include "game/view/camera_link.h"
+#include "game/player/command_keys.h"
 #include "game/player/command_menu.h"
 #include "game/mission/objectives.h"
 #include "game/accounts/restart_info.h"
@@ -31,6 +32,8 @@
 #include "game/mission_objects/object_factory.h"
 #include "game/mission_objects/object_list.h"
 #include "game/mission_objects/player_assembly.h"
+#include "game/player/player_control_state.h"
+#include "game/player/player_foot_control.h"
 #include "game/player/player_state.h"
 #include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
@@ -67,6 +70,14 @@ void GameLeaveMission()
     ProjectileTableDestroyAll();
     ProjectileTableClear();
     ClearMessageSounds();
+    // The player's control and foot state are the mission's: the object in use (a pick through the
+    // binocular, a soldier waiting for an order, an object too far to use) is an envelope the unload
+    // frees, and the next mission's first frame would drop it. The foot state's places, indoor cell,
+    // lean and glide are as much the last map's. So is the soldier the command menu was opened on.
+    PlayerControlStateReset();
+    PlayerFootStateReset();
+    g_commandMenuCalls.startedFor = nullptr;
+    g_commandMenuCalls.target = nullptr;
     if (g_input.mouseMoveListener == MouseLookUpdate)
         InputSetMouseMoveListener(nullptr);
 

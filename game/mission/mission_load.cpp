@@ -342,8 +342,8 @@ int GameInitMission(const char* mapName)
     g_satelliteView.centreX = x;
     g_satelliteView.centreZ = z;
     // Nothing of the last mission's player flags carries over: alive, in first person, without the
-    // view from above (closed as its own key closes it), the binocular, night vision or the lowered
-    // weapon, and the parachute descent as gb_pradropstart says.
+    // view from above (closed as its own key closes it), the binocular, night vision, the lowered
+    // weapon, the map or the objectives panel, and the parachute descent as gb_pradropstart says.
     GameResetPlayerFlags();
     // The revive lets a body cast its shadow again; the player's own body casts none, as its
     // assembly set: the viewer stands inside it, and its shadow volume would cover the view.

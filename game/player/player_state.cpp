@@ -71,6 +71,9 @@ void GameResetPlayerFlags()
     GameSetFieldOfView(kNormalFieldOfView);
     SetNightVision(false);
     flags.quickMode = 0;
+    // The map and the objectives panel open with their keys, not with the mission.
+    flags.layer3 = 0;
+    flags.objectivesShown = 0;
     g_playerFoot.parachuteDescent = gb_pradropstart.Bool() ? 1 : 0;
 }
 
@@ -111,9 +114,12 @@ void PlayerStateReset()
 
 void GameResetControlInput()
 {
-    // The pending use click, a click under way and what the four move keys still carry (their glide)
-    // are forgotten.
+    // The object in use with its pending use and target selection, a click under way and what the four
+    // move keys still carry (their glide) are forgotten. The object is not looked at: after a leave it
+    // is gone.
+    g_playerControl.objectInUse = nullptr;
     g_playerControl.usePending = 0;
+    g_playerControl.pendingTargetMode = -1;
     g_playerControl.useClick = 0;
     for (float& momentum : g_playerFoot.momentum)
         momentum = 0.0f;

@@ -33,9 +33,10 @@ void GameSetPlayerMovementMode(bool on);
 void PlayerStateReset();
 // The mission start's and the restart's reset of the player's flags: alive, the view from above
 // closed (as its own key closes it), the binocular down at its first step with the normal field of
-// view, night vision off, the weapon raised (no use mode), the first-person view, and a parachute
-// descent exactly when gb_pradropstart asks for one.
+// view, night vision off, the weapon raised (no use mode), the map and the objectives panel closed,
+// the first-person view, and a parachute descent exactly when gb_pradropstart asks for one.
 void GameResetPlayerFlags();
-// The mission restart's reset of the control input: the use-pending flag and the four movement
+// The mission load's and restart's reset of the control input: the object in use (forgotten, not
+// looked at), the use-pending flag with its target selection, the use click and the four movement
 // accumulators (forward, backward, left, right) of the frame input.
 void GameResetControlInput();

@@ -152,6 +152,24 @@ TEST_F(SoundTempTest, QueuedSoundsPlayWhenDueAndLeaveTheQueue)
     EXPECT_EQ(g_sound.channels[0].source.position.z, 600.0f);
 }
 
+// A shot 600 units off, asked for just before the menu opens: the mission is left while its sound is
+// on its way, and the next load's sound passes (the viewer elsewhere by then) play nothing of it.
+TEST_F(SoundTempTest, AFarSoundOnItsWayWhenTheMissionIsLeftIsNotPlayedAfterwards)
+{
+    PlayTempSoundAt({0.0f, 0.0f, 600.0f}, segment, false);
+    ASSERT_EQ(QueuedEntries(), 1);
+    SoundFreeMission();
+    EXPECT_EQ(QueuedEntries(), 0) << "the queue is emptied with the mission";
+    const int voices = g_sound.performance->PlayingVoiceCount();
+
+    SetViewer(0.0f, 0.0f, 400.0f);
+    const u32_t left = Now();
+    UpdateUntil(left + 500);
+    EXPECT_EQ(g_sound.performance->PlayingVoiceCount(), voices) << "a sound of the mission left was played";
+    for (int i = 0; i < SOUND_CHANNEL_COUNT; ++i)
+        EXPECT_LT(g_sound.channels[i].lastUse, left) << "channel " << i << " played after the leave";
+}
+
 TEST_F(SoundTempTest, AListenerRelativeSoundIsPlacedTenUnitsTowardsItsPoint)
 {
     SetViewer(100.0f, 0.0f, 0.0f);

@@ -57,6 +57,7 @@
 #include "game/view/player_view.h"
 #include "map/registry/actor_lists.h"
 #include "game/mission_objects/player_assembly.h"
+#include "game/player/command_keys.h"
 #include "game/player/player_control.h"
 #include "game/game_cvars.h"
 #include "game/game_test_hooks.h"
@@ -1552,6 +1553,51 @@ TEST_F(MissionInit, LeavingFromTheViewFromAbovePutsNightVisionBack)
         EXPECT_EQ(flags.layer9, 0);
     }
     SetNightVision(false);
+}
+
+// What the player's control and foot keep between frames is the mission's: a soldier picked for an
+// order (his envelope in use, the use pending with its target selection), a shake, the foot's lean,
+// crouch and glide, and the soldier the command menu was opened on are forgotten by the leave, so that
+// the next mission's first frame finds no pointer into the objects the leave freed.
+TEST_F(MissionInit, LeavingForgetsThePlayersControlAndFootState)
+{
+    ASSERT_EQ(GameInitMission("m1"), 0);
+    Actor* player = PlayerActor();
+    ASSERT_NE(player, nullptr);
+    // An envelope of the mission's table: the leave deletes it.
+    auto* picked = new DOEnvelope("picked");
+    ASSERT_GE(EnvelopeRegister(picked), 0);
+    PlayerControlState& control = g_playerControl;
+    control.objectInUse = picked;
+    control.usePending = 1;
+    control.pendingTargetMode = 2;
+    control.baseRoll = 0.2f;
+    control.shake = {1000, 500, 3.0f};
+    PlayerFootState& foot = g_playerFoot;
+    foot.lean = 1.0f;
+    foot.leanRoll = 0.25f;
+    foot.eyeHeight = foot.eyeHeightPlaced = kPlayerEyeCrouch;
+    foot.poseBefore = 1;
+    foot.momentum[FOOT_LEFT] = 1.0f;
+    foot.bobOffset = 0.5f;
+    g_commandMenuCalls.startedFor = picked;
+    g_commandMenuCalls.target = player;
+
+    GameExitToGui("-g");
+    EXPECT_EQ(control.objectInUse, nullptr);
+    EXPECT_EQ(control.usePending, 0);
+    EXPECT_EQ(control.pendingTargetMode, -1);
+    EXPECT_EQ(control.baseRoll, 0.0f);
+    EXPECT_EQ(control.shake.startTick, 0u) << "no shake runs";
+    EXPECT_EQ(foot.lean, 0.0f);
+    EXPECT_EQ(foot.leanRoll, 0.0f);
+    EXPECT_EQ(foot.eyeHeight, kPlayerEyeStand);
+    EXPECT_EQ(foot.eyeHeightPlaced, kPlayerEyeStand);
+    EXPECT_EQ(foot.poseBefore, 0);
+    EXPECT_EQ(foot.momentum[FOOT_LEFT], 0.0f);
+    EXPECT_EQ(foot.bobOffset, 0.0f);
+    EXPECT_EQ(g_commandMenuCalls.startedFor, nullptr);
+    EXPECT_EQ(g_commandMenuCalls.target, nullptr);
 }
 
 // Started from the menus (no "-m"), the load ends waiting for a key: a key held through the wait ends

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "ai/envelopes/envelope.h"
 #include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "core/input/input.h"
@@ -31,9 +32,18 @@ inline constexpr PlayerFlagsCase kPlayerFlagsCases[] = {
     {"view from above, parachute", true, true},
 };
 
+// An object in use as a pick leaves it: an envelope bound to no object, which the resets may look at
+// (a restart clears its object's highlights) and must then forget.
+inline Envelope* ObjectInUseStandIn()
+{
+    static Envelope* const envelope = new Envelope();
+    return envelope;
+}
+
 // Every flag set as a run leaves it: night vision on with N (the weapon lowered), the binocular up at
 // its last step, dead, in third person, the parachute descent the other way round from
-// gb_pradropstart, a use pending with a use click under way and the move keys still gliding; then, for
+// gb_pradropstart, the map (M) and the objectives (TAB) open, an object in use with a use pending,
+// its target selection and a use click under way, and the move keys still gliding; then, for
 // the cases from above, V opens the view (night vision was on before it) with a soldier selected and
 // the order panel up. The map allows night vision.
 inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
@@ -56,7 +66,14 @@ inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
     gbthirdperson.SetBool(true);
     gb_pradropstart.SetBool(c.parachute);
     g_playerFoot.parachuteDescent = c.parachute ? 0 : 1;
+    flags.layer3 = flags.objectivesShown = 0;
+    press(ACTION_MAP, MapKeyUpdate);
+    press(ACTION_OBJECTIVES, ObjectivesKeyUpdate);
+    ASSERT_EQ(flags.layer3, 1) << "the map is open";
+    ASSERT_EQ(flags.objectivesShown, 1) << "the objectives are shown";
+    g_playerControl.objectInUse = ObjectInUseStandIn();
     g_playerControl.usePending = 1;
+    g_playerControl.pendingTargetMode = 2;
     g_playerControl.useClick = 1;
     for (float& momentum : g_playerFoot.momentum)
         momentum = 1.0f;
@@ -70,8 +87,8 @@ inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
 
 // Alive, in first person, without the view from above (its night vision off with the rest, not put
 // back), the binocular (back at its first step and the normal field of view), night vision or the
-// lowered weapon, and a parachute descent exactly when gb_pradropstart asks for one; no use pending or
-// click under way, and no glide left on the move keys.
+// lowered weapon, the map or the objectives, and a parachute descent exactly when gb_pradropstart asks
+// for one; no object in use, no use pending or click under way, and no glide left on the move keys.
 inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c)
 {
     const HudFlags& flags = g_hudInput.flags;
@@ -88,6 +105,10 @@ inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c)
     EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
     EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
     EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
+    EXPECT_EQ(flags.layer3, 0) << "the map is closed";
+    EXPECT_EQ(flags.objectivesShown, 0) << "the objectives are hidden";
+    EXPECT_EQ(g_playerControl.objectInUse, nullptr) << "no object in use";
+    EXPECT_EQ(g_playerControl.pendingTargetMode, -1) << "no target selection asked for";
     EXPECT_EQ(g_playerControl.usePending, 0);
     EXPECT_EQ(g_playerControl.useClick, 0);
     for (float momentum : g_playerFoot.momentum)

@@ -96,11 +96,7 @@ void OnMissionFrame(bool present)
 int WalkTheMenus()
 {
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "leave");
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "quit");
+    sample_walk::PlayLeavePlayAndQuit(driver);
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     Note("account: " + std::string(as_accname.String()));
     Note(sample_walk::DriverLine(driver));

@@ -154,11 +154,7 @@ int PickLeaveAndPlay(const char* target, bool setDown = false, float x = 0.0f, f
     g_walk.x = x;
     g_walk.z = z;
     gui_test::GuiDriver driver;
-    sample_walk::MakeAndLogInRecruit(driver);
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "leave");
-    driver.ClickWhen("MAINMENU", "play");
-    driver.ClickWhen("_MAINMENU", "quit");
+    sample_walk::PlayLeavePlayAndQuit(driver);
     const int exitCode = sample_walk::RunTheProgram(OnMissionFrame, OnMissionStep);
     Note(sample_walk::DriverLine(driver));
     return exitCode;

@@ -115,6 +115,15 @@ void MakeAndLogInRecruit(gui_test::GuiDriver& driver)
     driver.ClickWhen("ROVUDAZURARAZU", "login");
 }
 
+void PlayLeavePlayAndQuit(gui_test::GuiDriver& driver)
+{
+    MakeAndLogInRecruit(driver);
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "leave");
+    driver.ClickWhen("MAINMENU", "play");
+    driver.ClickWhen("_MAINMENU", "quit");
+}
+
 namespace {
 
 // The recruit made and logged in, "Play", then the in-game menu's savegames once for each pick.

@@ -54,6 +54,10 @@ void MakeSoldierAndPlayTactical(gui_test::GuiDriver& driver, const char* name);
 // menu with "Play".
 void MakeAndLogInRecruit(gui_test::GuiDriver& driver);
 
+// The recruit made and logged in, "Play", the in-game menu's "Leave", "Play" again, then "Quit" from
+// the second mission's in-game menu.
+void PlayLeavePlayAndQuit(gui_test::GuiDriver& driver);
+
 // The recruit made and logged in, "Play", then the in-game menu's savegames twice: a save, then the
 // load of that first savegame.
 void PlaySaveAndLoad(gui_test::GuiDriver& driver);

@@ -15,6 +15,7 @@
 #include "core/files/script_file.h"
 #include "support/engine_log.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 #include "world/animation/anim_cache.h"
 #include "world/animation/anim_mesh.h"
@@ -34,7 +35,7 @@ using engine_log::StartFolder;
 
 inline std::string DataFolder()
 {
-    return std::string(ZINTAR_TEST_DATA_DIR) + "/../../data";
+    return TestDataDir() + "/../../data";
 }
 
 // The program's own sample data.

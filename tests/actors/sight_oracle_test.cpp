@@ -37,6 +37,7 @@
 #include "support/keep_var.h"
 #include "support/land_octree.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "world/animation/anim_cache.h"
 
@@ -107,8 +108,7 @@ protected:
         TempDirTest::SetUp();
         m_seed = EngineRandState();
         std::string error;
-        const std::filesystem::path sample =
-            std::filesystem::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const std::filesystem::path sample = std::filesystem::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         ASSERT_TRUE(BfsPackFolder(sample.string(), "main.bfs", error)) << error;
         ConStartup();
         ASSERT_TRUE(VFSInit());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ const IncludeCase kCases[] = {
 // Runs the check over the tree; its exit status and what it printed.
 int RunCheck(const TempDir& tree, std::string& output)
 {
-    const std::string command =
-        "bash '" ZINTAR_TEST_DATA_DIR "/../../scripts/include_graph' '" + tree.Path() + "' 2>&1";
+    const std::string command = "bash '" + TestDataDir() + "/../../scripts/include_graph' '" + tree.Path() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return -1;

@@ -31,6 +31,7 @@
 #include "support/archive_builder.h"
 #include "support/start_tick.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -724,7 +725,7 @@ TEST_P(ProgramLoops, TakeTheRoadThePlayerTheGameAndTheMenusAskFor)
     ASSERT_TRUE(
         WriteTestArchive("main.bfs", {{"config.def", "rbwindowed = 1\n"}, {"input.def", "objectives DIK_O\n"}}));
     std::filesystem::create_directories("plugins");
-    std::filesystem::copy_file(std::filesystem::path(ZINTAR_TEST_PLUGIN_DIR) / c.plugin,
+    std::filesystem::copy_file(std::filesystem::path(TestPluginDir()) / c.plugin,
                                std::filesystem::path("plugins") / c.plugin);
     if (c.map)
         dsmap.SetString(c.map);

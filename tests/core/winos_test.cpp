@@ -21,6 +21,7 @@
 #include "support/key_presser.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ProgramRun : public TempDirTest {};
 TEST_F(ProgramRun, WithoutArchivesEndsAtOnceWithALog)
 {
     // A separate process in an empty folder: the log it leaves is its own.
-    const ProgramResult result = RunProgram({ZINTAR_BIN_DIR "/zintar"}, {}, TempPath(), std::chrono::seconds(60));
+    const ProgramResult result = RunProgram({TestBinDir() + "/zintar"}, {}, TempPath(), std::chrono::seconds(60));
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 1);  // a start that failed does not report success
     std::string log = ReadFileBytes("zintar.log");
@@ -170,7 +171,7 @@ TEST_P(ProgramRoad, EndsThroughTheOneShutdownAndUnloadsThePlugins)
     ASSERT_TRUE(WriteTestArchive("main.bfs", {{"config.def", "rbwindowed = 1\n"}}));
     std::filesystem::create_directories("plugins");
     for (const char* plugin : {"a_good.plg", "f_unload.plg"})
-        std::filesystem::copy_file(std::filesystem::path(ZINTAR_TEST_PLUGIN_DIR) / plugin,
+        std::filesystem::copy_file(std::filesystem::path(TestPluginDir()) / plugin,
                                    std::filesystem::path("plugins") / plugin);
     const D3DFORMAT depthFormats[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D24X4S4, D3DFMT_D16};
     if (road.noDisplayMode)

@@ -18,6 +18,7 @@
 #include "support/gui_driver.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace {
@@ -58,11 +59,11 @@ TEST(OptionsWalk, AModeAppliedWritesConfigAndThePluginScreenStopsThePlugin)
 {
     TempDir folder;
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
-    const std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def") +
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
+    const std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def") +
                                "riwidth = 400\nriheight = 300\nrbwindowed = true\n";
     ASSERT_TRUE(WriteFileBytes("config.def", config));
-    const std::filesystem::path particles = std::filesystem::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg";
+    const std::filesystem::path particles = std::filesystem::path(TestBinDir()) / "plugins" / "ptk.plg";
     const bool withPlugin = std::filesystem::exists(particles);
     if (withPlugin) {
         std::filesystem::create_directories("plugins");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string ReadPath(const std::string& path)
 std::string StandInTree(const TempDir& root)
 {
     fs::create_directories(root / "scripts");
-    fs::copy_file(ZINTAR_TEST_DATA_DIR "/../../scripts/run", root / "scripts/run");
+    fs::copy_file(TestDataDir() + "/../../scripts/run", root / "scripts/run");
     Script(root, "scripts/setup", "exit 0\n");
     Script(root, "scripts/build", "exit 0\n");
     Script(root, "build-run/bin/bfs_pack", "cat \"$1/content\" > \"$2\"\n");
@@ -133,7 +134,7 @@ TEST(RunCommand, TheSampleSettingsAreCopiedOnceAndThePlayersFileIsKept)
 // line; a file that lacks nothing is not written.
 TEST(RunCommand, TheRunGivesBackTheSampleLinesACutConfigLacks)
 {
-    const std::string sample = ReadPath(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    const std::string sample = ReadPath(TestDataDir() + "/../../data/sample/config.def");
     ASSERT_NE(sample, "(missing)");
     // What the earlier release's "Apply" wrote for a 1024 x 768 window.
     const std::string cut =

@@ -22,6 +22,7 @@
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "world/objects/graph_obj.h"
@@ -103,15 +104,15 @@ protected:
     void Play(int leaveAt, bool shots = true)
     {
         std::string error;
-        ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
         for (const char* file : {"events.txt", "timeline.txt", "mission.msal"}) {
-            const std::string text = ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/game/camera_shots/") + file);
+            const std::string text = ReadFileBytes(TestDataDir() + "/game/camera_shots/" + file);
             ASSERT_FALSE(text.empty()) << file;
             if (shots) {
                 ASSERT_TRUE(WriteFileBytes(std::string("mission/map_01/") + file, text)) << file;
             }
         }
-        std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+        std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
         config += "riwidth = 320\nriheight = 240\n";
         WriteFileBytes("config.def", config);
         g_link.leaveAt = leaveAt;

@@ -34,6 +34,7 @@
 #include "support/run_program.h"
 #include "support/start_tick.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -52,7 +53,7 @@ protected:
     {
         HandlerTest::SetUp();
         std::string error;
-        ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
         ConStartup();
         ASSERT_TRUE(VFSInit());
         RegisterGlobalScriptFunctions();

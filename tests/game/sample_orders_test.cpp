@@ -32,6 +32,7 @@
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -176,8 +177,8 @@ protected:
 TEST_F(SampleOrders, AChosenSoldierWalksToTheClickedGroundAndQuitLeavesForTheMenu)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
-    std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
+    std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
     config += "riwidth = 320\nriheight = 240\n";
     WriteFileBytes("config.def", config);
     PlatformTestClockStart(100000);

@@ -22,6 +22,7 @@
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace {
@@ -101,9 +102,9 @@ protected:
 TEST_F(SampleOverview, TheExternalCameraHasTheViewFrom45To50SecondsAndARestartEndsIt)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     for (const char* file : {"events.txt", "timeline.txt", "mission.msal"}) {
-        const std::string shots = ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/game/camera_shots/") + file);
+        const std::string shots = ReadFileBytes(TestDataDir() + "/game/camera_shots/" + file);
         ASSERT_FALSE(shots.empty()) << file;
         ASSERT_TRUE(WriteFileBytes(std::string("mission/map_01/") + file, shots)) << file;
     }

@@ -31,6 +31,7 @@
 #include "support/run_program.h"
 #include "support/start_tick.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/game/sample_walk.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -139,8 +140,8 @@ class SampleSquadKeys : public TempDirTest {};
 TEST_F(SampleSquadKeys, ANewSoldierInTheTacticalModeSendsHisMateToTheGroundWithTheMenuKeys)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
-    std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
+    std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
     WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n");
 
     const ProgramResult run = RunChildJob("sample_squad_keys", TempPath(), {{"ALSOFT_DRIVERS", "null"}});

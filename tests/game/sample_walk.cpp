@@ -35,6 +35,7 @@
 #include "support/files.h"
 #include "support/load_wait_answer.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace sample_walk {
@@ -45,10 +46,10 @@ constexpr int kKeyEscape = 0x01;
 
 bool PrepareSampleFolder(std::string& error, Player player)
 {
-    if (!BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error))
+    if (!BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error))
         return false;
     // The sample's settings in a small window: the walks are about the screens, not the picture.
-    const std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    const std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
     WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n");
     if (player == Player::Unkillable)
         MakePlayerUnkillable();

@@ -17,6 +17,7 @@
 #include "gui/screens/gui_scale.h"
 #include "gui/screens/screen_manager.h"
 #include "platform/test_clock.h"
+#include "support/test_paths.h"
 #include "tests/gui/control_screen_support.h"
 
 using namespace gui_test;
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         ControlScreenTest::SetUp();
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const fs::path sample = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         for (const char* file : {"script/gui.scr", "script/guiparts.scr", "locale/_common/gui.asc"})
             ASSERT_TRUE(WriteFileBytes(file, ReadFileBytes(sample / file)));
         m_account = as_accname.String();

@@ -17,6 +17,7 @@
 #include "render/draw2d/text_draw.h"
 #include "support/files.h"
 #include "support/gui_fixture.h"
+#include "support/test_paths.h"
 
 using namespace gui_test;
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ constexpr int kRows = 84;
 constexpr int kChannelTolerance = 2;
 constexpr int kLooseTolerance = 24;
 constexpr int kLoosePixels = 40;
-const char* const kGolden = ZINTAR_TEST_DATA_DIR "/gui/console_sample_font_800x84.tga";
+const std::string kGolden = TestDataDir() + "/gui/console_sample_font_800x84.tga";
 
 // The bottom rows as an uncompressed 24-bit TGA, top row first.
 std::string PictureBytes(const render_test::Pixels& pixels)
@@ -58,7 +59,7 @@ protected:
     {
         GuiTest::SetUp();
         ASSERT_EQ(RenderSetDisplayMode(kPictureWidth, kPictureHeight, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const fs::path sample = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         Temp().Write("script/font.scr", ReadFileBytes(sample / "script" / "font.scr"));
         for (const fs::directory_entry& texture : fs::directory_iterator(sample / "component" / "gui"))
             if (texture.is_regular_file())  // the briefing pictures have a folder of their own

@@ -14,6 +14,7 @@
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/gui_fixture.h"
+#include "support/test_paths.h"
 #include "tools/font_make/font_description.h"
 
 #if defined(__GNUC__)
@@ -32,7 +33,7 @@ namespace {
 
 fs::path RepositoryData()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 // The alpha map's bytes summed over a pixel rectangle.

@@ -23,6 +23,7 @@
 #include "gui/media/gui_slide_show.h"
 #include "gui/controls/gui_text_box.h"
 #include "gui/media/gui_video.h"
+#include "support/test_paths.h"
 #include "tests/gui/screen_scripts/control_script_support.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
@@ -30,7 +31,7 @@ using namespace gui_test;
 
 namespace {
 
-const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
+const std::string kSample = TestDataDir() + "/../../data/sample/";
 
 class SampleBriefing : public GuiDraw {
 protected:

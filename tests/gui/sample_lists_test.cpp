@@ -15,6 +15,7 @@
 #include "gui/lists/gui_list_box.h"
 #include "gui/screens/screen_manager.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 #include "tests/gui/screens/gui_draw_support.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -28,8 +29,7 @@ protected:
     {
         GuiDraw::SetUp();
         std::string error;
-        const std::filesystem::path sample =
-            std::filesystem::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const std::filesystem::path sample = std::filesystem::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         ASSERT_TRUE(BfsPackFolder(sample.string(), "main.bfs", error)) << error;
         ConStartup();
         ASSERT_TRUE(VFSInit());

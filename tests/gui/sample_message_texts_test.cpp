@@ -17,6 +17,7 @@
 #include "core/files/vfs.h"
 #include "gui/texts/def_script.h"
 #include "gui/texts/gui_locale.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -78,7 +79,7 @@ protected:
     {
         VfsTest::SetUp();
         std::string error;
-        ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
         ConStartup();
         ASSERT_TRUE(VFSInit());
         m_keptLanguage = CVarListFind("language")->String();

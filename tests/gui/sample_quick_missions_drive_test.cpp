@@ -15,6 +15,7 @@
 #include "support/gui_driver.h"
 #include "support/gui_fixture.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 using namespace gui_test;
@@ -27,8 +28,7 @@ protected:
     {
         GuiTest::SetUp();
         std::string error;
-        const std::filesystem::path sample =
-            std::filesystem::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const std::filesystem::path sample = std::filesystem::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         ASSERT_TRUE(BfsPackFolder(sample.string(), "main.bfs", error)) << error;
         ConStartup();
         ASSERT_TRUE(VFSInit());

@@ -44,6 +44,7 @@
 #include "render/device/frame.h"
 #include "support/files.h"
 #include "support/gui_fixture.h"
+#include "support/test_paths.h"
 
 using namespace gui_test;
 
@@ -526,7 +527,7 @@ public:
     {
         if (!m_logOpen)
             return testing::AssertionFailure() << "the AI log did not open";
-        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
+        const std::string text = ReadFileBytes(TestDataDir() + "/../../data/sample/mission/map_01/mission.hnd");
         if (text.empty())
             return testing::AssertionFailure() << "the sample's mission.hnd is missing";
         std::filesystem::create_directories("mission/map_01");

@@ -18,6 +18,7 @@
 #include "gui/lists/gui_weapon_list.h"
 #include "gui/screens/gui.h"
 #include "gui/texts/def_script.h"
+#include "support/test_paths.h"
 #include "tests/gui/screen_scripts/control_script_support.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
@@ -25,7 +26,7 @@ using namespace gui_test;
 
 namespace {
 
-const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
+const std::string kSample = TestDataDir() + "/../../data/sample/";
 
 class SampleWeaponsScreen : public GuiDraw {
 protected:

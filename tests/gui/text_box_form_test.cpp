@@ -12,6 +12,7 @@
 #include "gui/screens/gui.h"
 #include "gui/controls/gui_text_box.h"
 #include "gui/screens/screen_manager.h"
+#include "support/test_paths.h"
 #include "tests/gui/screen_scripts/control_script_support.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
@@ -19,7 +20,7 @@ using namespace gui_test;
 
 namespace {
 
-const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
+const std::string kSample = TestDataDir() + "/../../data/sample/";
 
 class TextBoxForms : public GuiDraw {
 protected:

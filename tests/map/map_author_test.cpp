@@ -17,6 +17,7 @@
 #include "map/terrain/terrain_height.h"
 #include "support/land_octree.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/map/meshes/map_mesh_fixture.h"
 
 namespace fs = std::filesystem;
@@ -270,11 +271,11 @@ TEST_F(MapAuthor, TheWaterMaskCoversItsHollowsToTheirShoresAsTheGameLaysIt)
 TEST_F(MapAuthor, TheCommandWritesTheMap)
 {
     Write("map.txt", "land cmd\ngrid 3\nheights seed 4 10\n");
-    const std::string command = std::string(ZINTAR_BIN_DIR) + "/map_author map.txt out > out.txt 2>&1";
+    const std::string command = TestBinDir() + "/map_author map.txt out > out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << mesh_test::ReadBytes("out.txt");
     EXPECT_EQ(LoadFile("out/component/land/cmd.lff"), 0);
     EXPECT_EQ(g_map.landVertexCount, 9u);
-    EXPECT_NE(std::system((std::string(ZINTAR_BIN_DIR) + "/map_author missing.txt out 2> err.txt").c_str()), 0);
+    EXPECT_NE(std::system((TestBinDir() + "/map_author missing.txt out 2> err.txt").c_str()), 0);
 }
 
 TEST_F(MapAuthor, LayersRoadsAndFurtherLinesAreWritten)
@@ -343,7 +344,7 @@ TEST_F(MapAuthor, ARoadThatFitsNoLaneCountIsNamedInAWarning)
     Write("map.txt",
           "land ridge\nmission m\nsize 100\ngrid 3\nheights rows\n0 1000 0\n0 1000 0\n0 1000 0\n"
           "road flank road 10 -30 -40 -30 40\nroad crest road 10 0.2 -40 0.2 40\n");
-    const std::string command = std::string(ZINTAR_BIN_DIR) + "/map_author map.txt out > out.txt 2> err.txt";
+    const std::string command = TestBinDir() + "/map_author map.txt out > out.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << mesh_test::ReadBytes("err.txt");
     const std::string warnings = mesh_test::ReadBytes("err.txt");
     EXPECT_NE(warnings.find("map_author: warning: road 2 (crest) fits no lane count"), std::string::npos)
@@ -388,7 +389,7 @@ TEST_F(MapAuthor, VegetationLayersGetTheirLineAndDensityMap)
 // description or the tool, scripts/sample_map makes them anew.
 TEST_F(MapAuthor, TheSampleMapIsWhatItsDescriptionMakes)
 {
-    const fs::path data = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    const fs::path data = fs::path(TestDataDir()) / ".." / ".." / "data";
     MapAuthorPlan plan;
     std::string error;
     ASSERT_TRUE(MapAuthorParse(mesh_test::ReadBytes((data / "sample_map" / "map_01.txt").string()), ".", plan, error))

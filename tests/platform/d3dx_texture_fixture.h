@@ -10,6 +10,7 @@
 #include "platform/d3dx8_texture.h"
 #include "platform/d3dx/d3dx8_texture_pixels.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 
 namespace d3dx_test {
 
@@ -23,7 +24,7 @@ constexpr DWORD kClearWhite = 0x88FFFFFFu;
 
 inline std::string FixturePath(const std::string& name)
 {
-    return std::string(ZINTAR_TEST_DATA_DIR) + "/textures/" + name;
+    return TestDataDir() + "/textures/" + name;
 }
 
 inline std::vector<BYTE> ReadBytes(const std::string& path)

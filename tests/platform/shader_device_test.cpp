@@ -7,6 +7,7 @@
 
 #include "render/device/render_device.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/render/shader_test_support.h"
 
 using namespace render_test;
@@ -90,8 +91,8 @@ TEST_F(ShaderDevice, TheDeviceReportsShaderVersionsOnceTheTranslatorWorks)
 
 TEST_F(ShaderDevice, APairFromFilesDrawsTheTexturedQuadWithBothShadersConstants)
 {
-    const Assembled vs = AssembleFile(ZINTAR_TEST_DATA_DIR "/shaders/tinted.vs");
-    const Assembled ps = AssembleFile(ZINTAR_TEST_DATA_DIR "/shaders/tinted.ps");
+    const Assembled vs = AssembleFile(TestDataDir() + "/shaders/tinted.vs");
+    const Assembled ps = AssembleFile(TestDataDir() + "/shaders/tinted.ps");
     ASSERT_EQ(vs.result, D3D_OK) << vs.errors;
     ASSERT_EQ(ps.result, D3D_OK) << ps.errors;
     IDirect3DDevice8* device = Device();

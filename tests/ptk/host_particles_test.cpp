@@ -14,6 +14,7 @@
 #include "scene/plugin_bridges/particle_effects.h"
 #include "scene/plugin_bridges/particle_host.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 #include "tests/scene/anim_mesh_fixture.h"
 #include "tests/scene/placed_object_fixture.h"
@@ -36,7 +37,7 @@ protected:
         m_frameTime = g_frameView.frameTime;
         g_frameView.frameTime = 0.02f;
         fs::create_directories("plugins");
-        fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
+        fs::copy_file(fs::path(TestBinDir()) / "plugins" / "ptk.plg", "plugins/ptk.plg");
         RegisterHostInterface(g_pluginHost);
         g_pluginHost.LoadFolder("plugins");
         Write("object/gfx/e.emt", kEmitter);

@@ -34,6 +34,7 @@
 #include "support/run_program.h"
 #include "support/screenshot_bmp.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -203,9 +204,9 @@ protected:
     Seen RunTheMission()
     {
         std::string error;
-        EXPECT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        EXPECT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
         fs::create_directories("plugins");
-        fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
+        fs::copy_file(fs::path(TestBinDir()) / "plugins" / "ptk.plg", "plugins/ptk.plg");
         const ProgramResult run = RunChildJob("ptk_player_shot", TempPath(), {{"ALSOFT_DRIVERS", "null"}});
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 0);
@@ -225,7 +226,7 @@ protected:
 // were not before.
 TEST_F(PtkPlayerShot, TheFireButtonStartsTheRiflesMuzzleFlashAtTheEye)
 {
-    std::string rifle = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/object/weapons/carried_rifle.def");
+    std::string rifle = ReadFileBytes(TestDataDir() + "/../../data/sample/object/weapons/carried_rifle.def");
     ASSERT_FALSE(rifle.empty());
     rifle += "fp_anim rifle\n";
     fs::create_directories("object/weapons");

@@ -10,6 +10,7 @@
 #include "plugins/ptk/effect_sets.h"
 #include "plugins/ptk/emitter_def.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 #include "tests/ptk/recording_host.h"
 
 using namespace ptk_test;
@@ -21,7 +22,7 @@ class PtkSampleEffects : public PtkFixture {};
 
 TEST_F(PtkSampleEffects, EverySampleSetLoadsWithItsTemplatesAndDefinitions)
 {
-    const fs::path folder = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample" / "object" / "gfx";
+    const fs::path folder = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample" / "object" / "gfx";
     std::set<std::string> definitions, sets;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();

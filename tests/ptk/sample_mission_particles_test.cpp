@@ -33,6 +33,7 @@
 #include "support/run_program.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -129,9 +130,9 @@ using PtkSampleMission = TempDirTest;
 TEST_F(PtkSampleMission, ParticlesReachTheFrameAndTheScreen)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     fs::create_directories("plugins");
-    fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
+    fs::copy_file(fs::path(TestBinDir()) / "plugins" / "ptk.plg", "plugins/ptk.plg");
     const ProgramResult run = RunChildJob("ptk_sample_mission", TempPath(), {{"ALSOFT_DRIVERS", "null"}});
     ASSERT_TRUE(run.exited);
     ASSERT_EQ(run.exitCode, 0);

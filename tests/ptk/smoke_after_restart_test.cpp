@@ -28,6 +28,7 @@
 #include "support/run_program.h"
 #include "support/start_tick.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/ptk/plugin_ticks.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
@@ -195,7 +196,7 @@ const bool g_smokeJob = RegisterChildJob("ptk_smoke_after_restart", SaveLoadAndR
 // The sample, with the flare beside the column, packed into the test's folder.
 bool PackSampleWithFlare(std::string& error)
 {
-    const fs::path sample = ZINTAR_TEST_DATA_DIR "/../../data/sample";
+    const fs::path sample = TestDataDir() + "/../../data/sample";
     std::error_code failure;
     fs::copy(sample, "sample", fs::copy_options::recursive, failure);
     if (failure) {
@@ -227,10 +228,10 @@ TEST_F(PtkSmokeColumn, RisesAgainAfterALoadAndAfterARestart)
 {
     std::string error;
     ASSERT_TRUE(PackSampleWithFlare(error)) << error;
-    const std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    const std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
     ASSERT_TRUE(WriteFileBytes("config.def", config + "riwidth = 400\nriheight = 300\nrbwindowed = true\n"));
     fs::create_directories("plugins");
-    fs::copy_file(fs::path(ZINTAR_BIN_DIR) / "plugins" / "ptk.plg", "plugins/ptk.plg");
+    fs::copy_file(fs::path(TestBinDir()) / "plugins" / "ptk.plg", "plugins/ptk.plg");
     const ProgramResult run =
         RunChildJob("ptk_smoke_after_restart", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
     ASSERT_TRUE(run.exited) << ReadFileBytes("stderr.txt");

@@ -21,6 +21,7 @@
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/render/texture_test_support.h"
 #include "scene/draw_records/draw_lists.h"
 
@@ -36,7 +37,7 @@ DWORD FakeClock()
 
 std::string Fixture(const char* name)
 {
-    return ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/shaders/") + name);
+    return ReadFileBytes(TestDataDir() + "/shaders/" + name);
 }
 
 void SetColour(ConsoleVar& cvar, float r, float g, float b, float a)

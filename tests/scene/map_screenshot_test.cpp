@@ -34,6 +34,7 @@
 #include "support/map_world.h"
 #include "support/temp_dir.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tools/map_author/map_author.h"
 #include "tools/sky_make/sky_description.h"
 #include "scene/draw_records/draw_lists.h"
@@ -58,7 +59,7 @@ constexpr DWORD kSky = 0xFF4682DC;  // every face of the sky box
 // With alpha 0 the frame begins by clearing to it; the back buffer reads back with alpha 255.
 constexpr DWORD kClear = 0x00203040;
 
-const char* const kGolden = ZINTAR_TEST_DATA_DIR "/scene/flat_map_160x120.tga";
+const std::string kGolden = TestDataDir() + "/scene/flat_map_160x120.tga";
 
 int Channel(DWORD colour, int shift)
 {

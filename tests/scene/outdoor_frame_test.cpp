@@ -36,6 +36,7 @@
 #include "support/map_octree_support.h"
 #include "support/temp_dir.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/scene/placed_object_fixture.h"
 #include "tools/aff_make/aff_writer.h"
 #include "world/animation/anim_cache.h"
@@ -204,7 +205,7 @@ protected:
 // The golden image: a binary PPM of the back buffer.
 std::string GoldenPath()
 {
-    return std::string(ZINTAR_TEST_DATA_DIR) + "/scene/outdoor_frame_test.ppm";
+    return TestDataDir() + "/scene/outdoor_frame_test.ppm";
 }
 
 bool ReadPpm(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb)

@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/render/texture_test_support.h"
 #include "tools/aff_make/aff_description.h"
 #include "tools/aff_make/aff_writer.h"
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 
 fs::path DataFolder()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 TEST(SampleSky, FacesAreThoseTheirDescriptionMakes)

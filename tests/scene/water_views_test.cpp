@@ -41,6 +41,7 @@
 #include "support/map_octree_support.h"
 #include "support/temp_dir.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/scene/placed_object_fixture.h"
 #include "tools/aff_make/aff_writer.h"
 #include "world/animation/anim_cache.h"
@@ -78,7 +79,7 @@ protected:
         // The water shaders of the test data, found by the device resources in the working folder.
         for (const char* name : {"water.ps", "water.vs", "water1.ps", "water1.vs"})
             ASSERT_TRUE(WriteFileBytes(m_dir.Path() + "/component/_common/" + name,
-                                       ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/shaders/") + name)));
+                                       ReadFileBytes(TestDataDir() + "/shaders/" + name)));
         RenderCore::SetUp();
         MapGetBox(&m_boxMin, &m_boxMax);
         rbfog.SetBool(false);

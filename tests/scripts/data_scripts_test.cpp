@@ -16,13 +16,14 @@
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = fs::path(ZINTAR_TEST_DATA_DIR "/../..").lexically_normal();
-const fs::path kBuild = fs::path(ZINTAR_BIN_DIR).parent_path();
+const fs::path kSourceRoot = fs::path(TestDataDir() + "/../..").lexically_normal();
+const fs::path kBuild = fs::path(TestBinDir()).parent_path();
 
 class DataScripts : public TempDirTest {
 protected:

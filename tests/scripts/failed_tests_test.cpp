@@ -12,12 +12,13 @@
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string kScript = ZINTAR_TEST_DATA_DIR "/../../scripts/failed_tests";
-const std::string kRunWithFailures = ZINTAR_TEST_DATA_DIR "/scripts/failed_tests_run.txt";
-const std::string kRunWithACrash = ZINTAR_TEST_DATA_DIR "/scripts/failed_tests_crash.txt";
+const std::string kScript = TestDataDir() + "/../../scripts/failed_tests";
+const std::string kRunWithFailures = TestDataDir() + "/scripts/failed_tests_run.txt";
+const std::string kRunWithACrash = TestDataDir() + "/scripts/failed_tests_crash.txt";
 
 class FailedTests : public TempDirTest {
 protected:

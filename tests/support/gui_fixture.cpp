@@ -9,6 +9,7 @@
 #include "render/textures/texture_manager.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 
 namespace gui_test {
 
@@ -79,7 +80,7 @@ void GuiTest::SetUp()
 void GuiTest::CopySampleFrontEnd() const
 {
     namespace fs = std::filesystem;
-    const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+    const fs::path sample = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample";
     for (const char* folder : {"script", "component/gui", "locale", "sound/gui"}) {
         fs::create_directories(fs::path(TempPath()) / folder);
         fs::copy(sample / folder, fs::path(TempPath()) / folder,

@@ -20,13 +20,14 @@
 #include "support/keep_var.h"
 #include "support/map_world.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/test_window.h"
 
 namespace test_support {
 
 inline std::filesystem::path SampleFolder()
 {
-    return std::filesystem::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+    return std::filesystem::path(TestDataDir()) / ".." / ".." / "data" / "sample";
 }
 
 // Whether the sample's land comes with the mission's road.

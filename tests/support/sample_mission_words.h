@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/test_paths.h"
 
 namespace sample_mission {
 
@@ -28,7 +29,7 @@ inline std::vector<std::vector<std::string>> LineWords(const std::string& text)
 // The words of "data/sample/mission/map_01/<name>".
 inline std::vector<std::vector<std::string>> FileWords(const char* name)
 {
-    return LineWords(ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/") + name));
+    return LineWords(ReadFileBytes(TestDataDir() + "/../../data/sample/mission/map_01/" + name));
 }
 
 struct PatrolPath {

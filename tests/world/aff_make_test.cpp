@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 #include "tools/aff_make/aff_description.h"
 #include "world/animation/anim_cache.h"
@@ -349,7 +350,7 @@ TEST_F(AffMake, AFaultyDescriptionFailsNamingItsLine)
 
 TEST_F(AffMake, TheCommandWritesTheFileOrFailsWithAMessage)
 {
-    const std::string command = std::string(ZINTAR_BIN_DIR) + "/aff_make";
+    const std::string command = TestBinDir() + "/aff_make";
     ASSERT_TRUE(std::filesystem::exists(command)) << command;
     ASSERT_TRUE(WriteFileBytes("good.txt", "frames 2\nbox b 1 1 1 none 0 0 0 0 1 0\n"));
     ASSERT_TRUE(WriteFileBytes("bad.txt", "frames 2\nbox b 1 1 1 none 0 0 zero\n"));
@@ -380,7 +381,7 @@ TEST_F(AffMake, TheCommandWritesTheFileOrFailsWithAMessage)
 TEST(SampleMeshes, TheVegetationMeshesAreThoseTheirDescriptionsMake)
 {
     namespace fs = std::filesystem;
-    const fs::path data = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    const fs::path data = fs::path(TestDataDir()) / ".." / ".." / "data";
     int made = 0;
     for (const fs::directory_entry& description : fs::directory_iterator(data / "sample_veg")) {
         const fs::path mesh = data / "sample" / "component" / "extras" / (description.path().stem().string() + ".aff");
@@ -399,7 +400,7 @@ TEST(SampleMeshes, TheVegetationMeshesAreThoseTheirDescriptionsMake)
 TEST(SampleMeshes, AreThoseTheirDescriptionsMake)
 {
     namespace fs = std::filesystem;
-    const fs::path data = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    const fs::path data = fs::path(TestDataDir()) / ".." / ".." / "data";
     const fs::path descriptions = data / "sample_meshes";
     const fs::path meshes = data / "sample" / "component" / "model";
     TempDir folder;

@@ -28,6 +28,7 @@
 #include "platform/test_clock.h"
 #include "support/files.h"
 #include "support/sample_land.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "tools/map_author/map_author.h"
 #include "world/animation/anim_mesh.h"
@@ -168,7 +169,7 @@ std::string Where(float x, float z)
 // and the particle sets: structures, vehicles and weapons.
 std::vector<std::string> PlacedObjectNames()
 {
-    std::istringstream lines(ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.def"));
+    std::istringstream lines(ReadFileBytes(TestDataDir() + "/../../data/sample/mission/map_01/mission.def"));
     std::vector<std::string> names;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -188,7 +189,7 @@ protected:
         m_directStart = g_program.startOptions.directStart;
         g_program.startOptions.directStart = 1;
         std::string error;
-        ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+        ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
         ASSERT_TRUE(VFSInit());
         PlatformTestClockStart(50000);
         FindCVar("gs_curprimaryweapon")->SetFromText("");
@@ -364,7 +365,7 @@ TEST_F(SampleGround, TheMapsBoxesStandOnTheLandTheirFullHeight)
     const Row rows[] = {{"col_crate", 10.0f}, {"col_crate2", 10.0f}, {"wall", 20.0f}};
     MapAuthorPlan plan;
     std::string error;
-    const std::string map = ZINTAR_TEST_DATA_DIR "/../../data/sample_map/map_01.txt";
+    const std::string map = TestDataDir() + "/../../data/sample_map/map_01.txt";
     ASSERT_TRUE(MapAuthorParse(ReadFileBytes(map), ".", plan, error)) << error;
     const OctreeNode* root = OctreeGetRoot();
     ASSERT_NE(root, nullptr);

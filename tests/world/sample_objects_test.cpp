@@ -13,6 +13,7 @@
 
 #include "platform/d3dx8_math.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 #include "tools/aff_make/aff_writer.h"
 #include "tools/map_author/map_author.h"
 #include "tools/outpost_make/object_mesh.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 fs::path DataFolder()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 TEST(SampleObjects, MeshesAndDefinitionsAreThoseTheirDescriptionsMake)

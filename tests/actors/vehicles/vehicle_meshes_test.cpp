@@ -6,13 +6,14 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/test_paths.h"
 #include "tools/aff_make/aff_description.h"
 #include "tools/aff_make/aff_writer.h"
 
 TEST(VehicleMeshes, AreThoseTheirDescriptionsMake)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / "..";
+    const fs::path root = fs::path(TestDataDir()) / ".." / "..";
     const fs::path descriptions = root / "tools" / "vehicle_meshes" / "vehicle";
     const fs::path components = root / "data" / "sample" / "component" / "vehicle";
     int made = 0;

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/test_paths.h"
 #include "tools/aff_make/aff_description.h"
 #include "tools/aff_make/aff_writer.h"
 
 TEST(WeaponMeshes, AreThoseTheirDescriptionsMake)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / "..";
+    const fs::path root = fs::path(TestDataDir()) / ".." / "..";
     const fs::path descriptions = root / "tools" / "weapon_meshes";
     const fs::path components = root / "data" / "sample" / "component";
     int made = 0;

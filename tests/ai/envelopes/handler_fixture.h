@@ -15,6 +15,7 @@
 #include "ai/script/source_files.h"
 #include "ai/rules/rule_script_fixture.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 
 class HandlerTest : public RuleScriptTest {
 protected:
@@ -40,7 +41,7 @@ protected:
             if (EnvelopeRegister(envelope) < 0)
                 return testing::AssertionFailure() << "the envelope " << name << " was not registered";
         }
-        const std::string text = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.hnd");
+        const std::string text = ReadFileBytes(TestDataDir() + "/../../data/sample/mission/map_01/mission.hnd");
         if (text.empty())
             return testing::AssertionFailure() << "the sample's mission.hnd is missing";
         if (!CompileMission(text))

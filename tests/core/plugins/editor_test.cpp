@@ -49,6 +49,7 @@
 #include "support/archive_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "world/animation/anim_cache.h"
 #include "world/objects/dynamic_object.h"
 #include "world/wires/wires.h"
@@ -59,11 +60,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLibrary = "pravlin.so";
-const std::string kProgram = std::string(ZINTAR_BIN_DIR) + "/zintar";
+const std::string kProgram = TestBinDir() + "/zintar";
 
 std::string EditorLibrary(const char* variant)
 {
-    return std::string(ZINTAR_TEST_EDITOR_DIR) + "/" + variant + "/" + kLibrary;
+    return TestEditorDir() + "/" + variant + "/" + kLibrary;
 }
 
 // Runs the program with "-e" in the folder; a run that has not ended after 30 s is killed.

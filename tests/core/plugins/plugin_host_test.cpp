@@ -26,6 +26,7 @@
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ int CapturePrint(const char* format, ...)
 void CopyPlugin(const fs::path& folder, const char* fileName)
 {
     fs::create_directories(folder / "plugins");
-    fs::copy_file(fs::path(ZINTAR_TEST_PLUGIN_DIR) / fileName, folder / "plugins" / fileName);
+    fs::copy_file(fs::path(TestPluginDir()) / fileName, folder / "plugins" / fileName);
 }
 
 std::vector<std::string> ReadLines(const fs::path& path)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "support/test_paths.h"
 
 namespace video_test {
 
@@ -17,7 +18,7 @@ constexpr int kColouredRows = 11;
 
 inline std::string FixturePath(const char* name)
 {
-    return std::string(ZINTAR_TEST_DATA_DIR) + "/video/" + name;
+    return TestDataDir() + "/video/" + name;
 }
 
 struct Rgb {

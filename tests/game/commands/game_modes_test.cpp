@@ -27,6 +27,7 @@
 #include "support/archive_builder.h"
 #include "support/engine_log.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 #include "tests/plugins/game_mode_plugin/game_mode_plugin_state.h"
 
@@ -44,7 +45,7 @@ protected:
         VfsTest::SetUp();
         ConStartup();
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "game_mode_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "game_mode_test.plg");
         ASSERT_NE(record, nullptr);
         auto get = reinterpret_cast<GameModePluginStateFn>(
             GetProcAddress(static_cast<HMODULE>(record->Module()), "GameModePluginGetState"));

@@ -29,6 +29,7 @@
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/test_window.h"
 #include "tools/bfs_pack/bfs_pack.h"
 #include "world/objects/dynamic_object.h"
@@ -154,7 +155,7 @@ TEST_F(GraphSettings, ANewSizeWritesTheNineteenLinesAndTheSameSizeWritesNothing)
 // line without its line end.
 std::string ConfigWithPlayerLines()
 {
-    return ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def") +
+    return ReadFileBytes(TestDataDir() + "/../../data/sample/config.def") +
            "rbshadows = true\r\n# my own settings\nriwidth=1280\ngs_serverport = 17001";
 }
 

@@ -10,6 +10,7 @@
 #include "core/plugins/plugin_host.h"
 #include "game/commands/game_mod_registry.h"
 #include "support/keep_var.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     {
         ConStartup();
         RegisterHostInterface(g_pluginHost);
-        m_record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "game_mode_test.plg");
+        m_record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "game_mode_test.plg");
         ASSERT_NE(m_record, nullptr);
         for (const char* name : kInfoVariables)
             ASSERT_NE(FindCVar(name), nullptr) << name;

@@ -43,6 +43,7 @@
 #include "tests/plugins/game_plugin/game_plugin_state.h"
 #include "world/objects/dynamic_object.h"
 #include "support/subtitle_layer.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ protected:
         g_frameView.screenOpen = false;
         g_gui = GuiState();
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "game_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "game_test.plg");
         ASSERT_NE(record, nullptr);
         auto get = reinterpret_cast<GamePluginStateFn>(
             GetProcAddress(static_cast<HMODULE>(record->Module()), "GamePluginGetState"));

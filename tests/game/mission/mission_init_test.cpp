@@ -112,6 +112,7 @@
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/test_window.h"
 #include "tests/render/texture_test_support.h"
 #include "tools/bfs_pack/bfs_pack.h"
@@ -345,7 +346,7 @@ TEST_F(MissionInit, SoldiersAndWeaponsAreReadiedAtTheStartAndReleasedOnLeaving)
     KeepVar shadows(rbshadows);
     rbshadows.SetBool(false);
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     ASSERT_TRUE(VFSInit());
     WriteFileBytes("mission/m1/mission.def",
                    "land flat\ncreate actor guard\ntemplate ..\\actors\\soldier\naiparam player_rel ENEMY\n"
@@ -445,7 +446,7 @@ TEST_F(MissionInit, TheSoldiersRulesAreCompiledAtTheStartAndRunByTheAIStep)
 TEST_F(MissionInit, TheSampleRuleScriptAndProfilesDriveTheSampleSoldiers)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     ASSERT_TRUE(VFSInit());
     struct Soldier {
         const char* name;
@@ -566,7 +567,7 @@ struct SinglePlayerModeFor {
 void UseTheSample()
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     std::filesystem::remove_all("script");
     ASSERT_TRUE(VFSInit());
     ASSERT_EQ(ConExecFile("config.def"), 0);
@@ -1055,7 +1056,7 @@ TEST_F(MissionInit, TheSampleMissionLoadsEveryFileWithoutAnErrorAndBindsTheOutpo
 TEST_F(MissionInit, ATraceIntoTheSampleLandFindsTheGroundMaterial)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     std::filesystem::remove_all("script");
     ASSERT_TRUE(VFSInit());
     ASSERT_EQ(ConExecFile("config.def"), 0);
@@ -1819,7 +1820,7 @@ TEST_F(MissionInitRobustness, TwoMissionsInOneProcess)
 TEST_F(MissionInitRobustness, LoadLeaveLoadLeavesNothingOfTheMissionBehind)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     std::filesystem::remove_all("script");
     ASSERT_TRUE(VFSInit());
     PlatformTestClockStart(50000);

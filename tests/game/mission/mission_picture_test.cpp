@@ -37,6 +37,7 @@
 #include "support/screenshot_bmp.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -202,7 +203,7 @@ class MissionPicture : public TempDirTest, public ::testing::WithParamInterface<
 TEST_P(MissionPicture, StaysTheGoldenPicture)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     // The HUD's layers stay off unless the case turns them on: these pictures are of the world and
     // the weapon view (the GUI's own tests look at its screens). The player carries nothing unless the case says so (the sample
     // knows the default weapons' names).
@@ -231,7 +232,7 @@ TEST_P(MissionPicture, StaysTheGoldenPicture)
     EXPECT_GE(black, GetParam().blackPercentAtLeast);
     EXPECT_LE(black, GetParam().blackPercentAtMost);
 
-    const std::string golden = std::string(ZINTAR_TEST_DATA_DIR "/game/") + GetParam().golden;
+    const std::string golden = TestDataDir() + "/game/" + GetParam().golden;
     static int kept = 0;
     if (const char* keep = std::getenv("ZINTAR_KEEP_PICTURE"))
         WriteFileBytes(std::string(keep) + std::to_string(kept++) + ".bmp", picture.bytes);
@@ -251,7 +252,7 @@ TEST_P(MissionPicture, StaysTheGoldenPicture)
 
     if (const char* bare = GetParam().sameOutsideLowerRightOf) {
         Picture without;
-        ASSERT_TRUE(without.Read(std::string(ZINTAR_TEST_DATA_DIR "/game/") + bare));
+        ASSERT_TRUE(without.Read(TestDataDir() + "/game/" + bare));
         int inside = 0, outside = 0;
         for (int y = 0; y < picture.height; ++y)  // rows from the bottom
             for (int x = 0; x < picture.width; ++x) {
@@ -266,7 +267,7 @@ TEST_P(MissionPicture, StaysTheGoldenPicture)
     }
     if (const char* bare = GetParam().mostlyAs) {
         Picture without;
-        ASSERT_TRUE(without.Read(std::string(ZINTAR_TEST_DATA_DIR "/game/") + bare));
+        ASSERT_TRUE(without.Read(TestDataDir() + "/game/" + bare));
         int same = 0;
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {

@@ -50,6 +50,7 @@
 #include "support/screenshot_bmp.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -232,7 +233,7 @@ protected:
 TEST_F(SampleMissionRun, TheFirstRunBuildsTheCachesAndTheSecondReadsThem)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
 
     const std::string first = Run();
     for (const char* line :
@@ -266,7 +267,7 @@ TEST_F(SampleMissionRun, TheFirstRunBuildsTheCachesAndTheSecondReadsThem)
 TEST_F(SampleMissionRun, TheScreenshotKeyWritesTheDrawnFrame)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     Run(PressScreenshotKey);
     const std::vector<fs::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 1u);
@@ -308,7 +309,7 @@ TEST_F(SampleMissionRun, TheScreenshotKeyWritesTheDrawnFrame)
 TEST_F(SampleMissionRun, TheRightButtonZoomsTheSampleRifle)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     g_zoom = ZoomSeen();
     PlatformTestClockStart(1000);
     Run(HoldTheRightButton);
@@ -327,7 +328,7 @@ TEST_F(SampleMissionRun, GrassBladesStandOnTheSampleLand)
     ASSERT_NE(rbvegetation, nullptr);
     KeepVar vegetation(*rbvegetation);
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     Run(ShootWithAndWithoutVegetation);
     const std::vector<fs::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 2u);
@@ -648,14 +649,14 @@ float HeadingGap(float a, float b)
 TEST_F(SampleMissionRun, AScriptedRunStartsPlaysAndLeavesTheSampleMission)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     // The sample's settings in a small window: the run is about the soldiers, not the picture.
-    std::string config = ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    std::string config = ReadFileBytes(TestDataDir() + "/../../data/sample/config.def");
     config += "riwidth = 320\nriheight = 240\n";
     WriteFileBytes("config.def", config);
     // The game test plug-in counts the mission starts and frames it is told of.
     fs::create_directories("plugins");
-    fs::copy_file(fs::path(ZINTAR_TEST_PLUGIN_DIR) / "game_test.plg", fs::path("plugins") / "game_test.plg");
+    fs::copy_file(fs::path(TestPluginDir()) / "game_test.plg", fs::path("plugins") / "game_test.plg");
     g_play = PlayRecord();
     PlatformTestClockStart(1000000);
     const std::string log = Run(Play, NoteProgress);

@@ -10,6 +10,7 @@
 #include "game/accounts/restart_info.h"
 #include "platform/win32.h"
 #include "render/render_cvars.h"
+#include "support/test_paths.h"
 #include "tests/actors/vehicles/vehicle_kinds_support.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
 #include "tests/plugins/game_plugin/game_plugin_state.h"
@@ -24,7 +25,7 @@ protected:
         ConStartup();
         rbparticles.SetBool(true);
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "game_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "game_test.plg");
         ASSERT_NE(record, nullptr);
         auto get = reinterpret_cast<GamePluginStateFn>(
             GetProcAddress(static_cast<HMODULE>(record->Module()), "GamePluginGetState"));

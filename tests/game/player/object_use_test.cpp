@@ -30,6 +30,7 @@
 #include "map/registry/world_registry.h"
 #include "render/camera.h"
 #include "support/look_along_z.h"
+#include "support/test_paths.h"
 #include "tests/game/player/player_weapon_fixture.h"
 #include "tests/plugins/game_plugin/game_plugin_state.h"
 #include "world/objects/structure.h"
@@ -61,7 +62,7 @@ protected:
         m_withObjectUse = true;
         ConStartup();
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "game_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "game_test.plg");
         ASSERT_NE(record, nullptr);
         auto get = reinterpret_cast<GamePluginStateFn>(
             GetProcAddress(static_cast<HMODULE>(record->Module()), "GamePluginGetState"));

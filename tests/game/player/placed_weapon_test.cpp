@@ -34,6 +34,7 @@
 #include "support/engine_log.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/test_window.h"
 #include "tests/game/player/sample_placed_weapon.h"
 #include "tests/game/use_click.h"
@@ -141,7 +142,7 @@ TEST_F(PlacedWeapon, TheSampleMissionsPlacedRifleBecomesADynamicWeaponAndTheCarr
     SamplePlacedWeapon rifle;
     ASSERT_TRUE(rifle.Read());
     const Vector3 kPlace = rifle.position, kTurn = rifle.rotation;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     ASSERT_TRUE(VFSInit());
     PlatformTestClockStart(50000);
     FindCVar("gs_curprimaryweapon")->SetFromText("");
@@ -216,7 +217,7 @@ TEST_F(PlacedWeapon, TheSampleMissionsPlacedRifleBecomesADynamicWeaponAndTheCarr
 TEST_F(PlacedWeapon, TheUseClickOnThePlacedRifleHandsItToThePlayer)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     ASSERT_TRUE(VFSInit());
     PlatformTestClockStart(50000);
     FindCVar("gs_curprimaryweapon")->SetFromText("");

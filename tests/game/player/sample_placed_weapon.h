@@ -8,6 +8,7 @@
 
 #include "core/types.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 
 struct SamplePlacedWeapon {
     std::string name;
@@ -18,7 +19,7 @@ struct SamplePlacedWeapon {
     // False unless the sample places exactly one weapon, with its place, turn and model line.
     bool Read()
     {
-        std::istringstream lines(ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/mission/map_01/mission.def"));
+        std::istringstream lines(ReadFileBytes(TestDataDir() + "/../../data/sample/mission/map_01/mission.def"));
         std::string line;
         int number = 0, weapons = 0;
         bool inWeapon = false, placed = false, turned = false;

@@ -26,6 +26,7 @@
 #include "support/run_program.h"
 #include "support/screenshot_bmp.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ using ExternalCameraPicture = TempDirTest;
 TEST_F(ExternalCameraPicture, ShowsTheSkyAboveTheHorizonAndTheLandBelowIt)
 {
     std::string error;
-    ASSERT_TRUE(BfsPackFolder(ZINTAR_TEST_DATA_DIR "/../../data/sample", "main.bfs", error)) << error;
+    ASSERT_TRUE(BfsPackFolder(TestDataDir() + "/../../data/sample", "main.bfs", error)) << error;
     ASSERT_TRUE(WriteFileBytes("config.def",
                                "riwidth = 400\nriheight = 300\nrbwindowed = true\ngb_showgui = false\n"
                                "gs_curprimaryweapon =\ngs_grenadeweapon =\n"));

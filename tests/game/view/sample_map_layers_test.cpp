@@ -28,6 +28,7 @@
 #include "render/draw2d/hud.h"
 #include "render/draw2d/hud_input.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 #include "tests/gui/screen_scripts/control_script_support.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
@@ -35,7 +36,7 @@ using namespace gui_test;
 
 namespace {
 
-const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
+const std::string kSample = TestDataDir() + "/../../data/sample/";
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 

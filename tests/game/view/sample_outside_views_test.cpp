@@ -30,6 +30,7 @@
 #include "support/run_program.h"
 #include "support/screenshot_bmp.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/game/sample_walk.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ constexpr int kMostFrames = 400;
 // Frames a key or a picture may take before the play gives up on it.
 constexpr int kPatience = 20;
 constexpr float kPi = 3.1415927f;
-const std::string kSample = ZINTAR_TEST_DATA_DIR "/../../data/sample/";
+const std::string kSample = TestDataDir() + "/../../data/sample/";
 
 // One road through the views: the satellite view from first person and back, the view from outside,
 // the satellite view from there and back. The pictures are taken in this order.

@@ -19,6 +19,7 @@
 #include "gui/screens/gui.h"
 #include "gui/lists/gui_list_box.h"
 #include "gui/lists/list_sources.h"
+#include "support/test_paths.h"
 #include "support/vfs_fixture.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(ListSources, AFolderWithMoreNamesThanTheTablesKeepsTheFirstOnes)
 
 TEST_F(ListSources, ServersAreAskedForFromTheSecondRefreshOn)
 {
-    const std::string folder = std::string(ZINTAR_BIN_DIR) + "/../test_plugins";
+    const std::string folder = TestBinDir() + "/../test_plugins";
     if (!std::filesystem::exists(folder + "/a_good.plg"))
         GTEST_SKIP() << "the recording test plug-in is not built";
     ASSERT_NE(g_pluginHost.LoadPluginFile(folder.c_str(), "a_good.plg"), nullptr);

@@ -8,6 +8,7 @@
 #include "core/video/video.h"
 #include "gui/media/gui_video.h"
 #include "platform/test_clock.h"
+#include "support/test_paths.h"
 #include "tests/gui/screen_scripts/control_script_support.h"
 #include "tests/gui/screens/gui_draw_support.h"
 
@@ -23,7 +24,7 @@ protected:
     {
         GuiDraw::SetUp();
         ASSERT_TRUE(WriteFileBytes("component/gui/intro.avi",
-                                   ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/component/gui/intro.avi")));
+                                   ReadFileBytes(TestDataDir() + "/../../data/sample/component/gui/intro.avi")));
         VideoInit();
         PlatformTestClockStart(kStart);
     }

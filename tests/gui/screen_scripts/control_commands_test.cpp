@@ -11,6 +11,7 @@
 #include "gui/controls/gui_button.h"
 #include "gui/lists/gui_list_box.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        const std::string folder = std::string(ZINTAR_BIN_DIR) + "/../test_plugins";
+        const std::string folder = TestBinDir() + "/../test_plugins";
         if (!std::filesystem::exists(folder + "/a_good.plg"))
             GTEST_SKIP() << "the recording test plug-in is not built";
         RegisterHostInterface(g_pluginHost);

@@ -11,6 +11,7 @@
 #include "gui/texts/fonts.h"
 #include "support/files.h"
 #include "support/gui_fixture.h"
+#include "support/test_paths.h"
 #include "support/text_mutation.h"
 
 using namespace gui_test;
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        const fs::path sample = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample";
+        const fs::path sample = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample";
         m_sampleScript = ReadFileBytes(sample / "script" / "font.scr");
         ASSERT_FALSE(m_sampleScript.empty());
         for (const fs::directory_entry& texture : fs::directory_iterator(sample / "component" / "gui"))

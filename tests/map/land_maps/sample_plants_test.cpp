@@ -30,6 +30,7 @@
 #include "support/files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "tests/map/meshes/map_mesh_fixture.h"
 #include "tools/map_author/map_author.h"
 
@@ -39,7 +40,7 @@ namespace {
 
 fs::path DataFolder()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 fs::path LandFolder()

@@ -24,6 +24,7 @@
 #include "map/terrain/map_grid.h"
 #include "support/files.h"
 #include "support/sample_mission_words.h"
+#include "support/test_paths.h"
 #include "tools/map_author/map_author.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ constexpr float kBriefingOriginZ = 100.0f;
 
 fs::path DataFolder()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 std::string MissionFile(const char* name)

@@ -14,6 +14,7 @@
 #include "map/terrain/terrain_height.h"
 #include "support/files.h"
 #include "support/sample_land.h"
+#include "support/test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ constexpr float kMostLift = 1.0f;
 
 fs::path DataFolder()
 {
-    return fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data";
+    return fs::path(TestDataDir()) / ".." / ".." / "data";
 }
 
 struct Point {

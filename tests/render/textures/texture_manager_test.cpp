@@ -13,6 +13,7 @@
 #include "map/terrain/map_grid.h"
 #include "render/render_cvars.h"
 #include "render/textures/texture_manager.h"
+#include "support/test_paths.h"
 #include "tests/render/texture_test_support.h"
 
 using namespace texture_test;
@@ -21,7 +22,7 @@ namespace {
 
 std::string FixtureBytes(const char* name)
 {
-    return ReadFileBytes(std::string(ZINTAR_TEST_DATA_DIR) + "/textures/" + name);
+    return ReadFileBytes(TestDataDir() + "/textures/" + name);
 }
 
 std::string RecordPath(IDirect3DTexture8* texture)

@@ -20,6 +20,7 @@
 #include "scene/sky/sun_lights.h"
 #include "support/files.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/scene/scene_fixture.h"
 #include "world/animation/anim_mesh.h"
 #include "world/nodes/graph_node.h"
@@ -37,7 +38,7 @@ constexpr DWORD kClear = 0xFF204080u;
 // A mesh of the sample data by its path under component/.
 std::unique_ptr<AnimMesh> CommittedMesh(const char* name)
 {
-    const fs::path path = fs::path(ZINTAR_TEST_DATA_DIR) / ".." / ".." / "data" / "sample" / "component" / name;
+    const fs::path path = fs::path(TestDataDir()) / ".." / ".." / "data" / "sample" / "component" / name;
     const std::string image = ReadFileBytes(path);
     auto mesh = std::make_unique<AnimMesh>();
     EXPECT_EQ(AnimMeshReadImage(mesh.get(), image.data(), static_cast<u32_t>(image.size())), ANIM_READ_OK) << path;

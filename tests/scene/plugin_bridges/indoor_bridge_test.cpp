@@ -38,6 +38,7 @@
 #include "support/map_octree_support.h"
 #include "tests/plugins/indoor_plugin/indoor_plugin_state.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/render/texture_test_support.h"
 #include "tests/scene/placed_object_fixture.h"
 #include "tests/scene/scene_fixture.h"
@@ -92,7 +93,7 @@ protected:
     void LoadPlugin()
     {
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "indoor_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "indoor_test.plg");
         ASSERT_NE(record, nullptr);
         ASSERT_FALSE(record->IsStopped());
         auto get = reinterpret_cast<IndoorPluginStateFn>(

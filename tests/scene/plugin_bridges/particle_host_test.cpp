@@ -31,6 +31,7 @@
 #include "scene/draw_records/quad_records.h"
 #include "tests/plugins/particle_plugin/particle_plugin_state.h"
 #include "support/render_test_support.h"
+#include "support/test_paths.h"
 #include "tests/scene/anim_mesh_fixture.h"
 #include "tests/scene/scene_fixture.h"
 #include "tools/aff_make/aff_writer.h"
@@ -83,7 +84,7 @@ protected:
         rbfog.value.asBool = false;
         g_hudInput.flags.nightVision = 0;
         RegisterHostInterface(g_pluginHost);
-        PluginRecord* record = g_pluginHost.LoadPluginFile(ZINTAR_TEST_PLUGIN_DIR, "particle_test.plg");
+        PluginRecord* record = g_pluginHost.LoadPluginFile(TestPluginDir().c_str(), "particle_test.plg");
         ASSERT_NE(record, nullptr);
         auto get = reinterpret_cast<ParticlePluginStateFn>(
             GetProcAddress(static_cast<HMODULE>(record->Module()), "ParticlePluginGetState"));

@@ -111,7 +111,7 @@ std::string WordAfterBlanks(const char* line)
     while (*end && !IsBlank(*end) && *end != '=')
         ++end;
     const std::string word(line, end);
-    if (word[0] == '#' || word.rfind("//", 0) == 0)
+    if (word.empty() || word[0] == '#' || word.rfind("//", 0) == 0)
         return std::string();
     return word;
 }

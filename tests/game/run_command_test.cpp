@@ -221,19 +221,19 @@ TEST(RunCommand, TheGiveBackKeepsThePlayersCommentsLinksAndReadOnlyFile)
         Kind kind;
         std::string players;
         std::string wanted;  // the player's file after the runs
-        std::string first;   // what the first run says
-        std::string second;  // what the second says
+        std::string said;    // what the first run says
+        bool saidAgain;      // the second run says it again (else nothing)
     };
     const Case cases[] = {
         {"commented out", Kind::kFile, commented, commented + "gs_grenadeweapon = carried_grenade\n",
-         "scripts/run: run/config.def lacked the sample's settings of gs_grenadeweapon" + added, ""},
+         "scripts/run: run/config.def lacked the sample's settings of gs_grenadeweapon" + added, false},
         {"a link", Kind::kLink, cut, cutGiven,
-         "scripts/run: run/config.def lacked the sample's settings of " + allNames + added, ""},
+         "scripts/run: run/config.def lacked the sample's settings of " + allNames + added, false},
         {"read-only", Kind::kReadOnly, cut, cut,
          "scripts/run: run/config.def lacks the sample's settings of " + allNames +
              "; it is read-only and left as it is: add their lines from data/sample/config.def, or make it "
              "writable (chmod u+w run/config.def) and run again\n",
-         "(as the first)"},
+         true},
     };
     for (const char* checkout : {"checkout", "check\\tout 'b'"}) {
         for (const Case& c : cases) {
@@ -262,7 +262,7 @@ TEST(RunCommand, TheGiveBackKeepsThePlayersCommentsLinksAndReadOnlyFile)
                 SCOPED_TRACE(round == 0 ? "the first run" : "the second run");
                 ASSERT_EQ(std::system(run.c_str()), 0);
                 EXPECT_EQ(ReadPath(players), c.wanted) << "the player's file";
-                EXPECT_EQ(ReadPath(top / "said.txt"), round == 0 || c.second == "(as the first)" ? c.first : c.second)
+                EXPECT_EQ(ReadPath(top / "said.txt"), round == 0 || c.saidAgain ? c.said : std::string())
                     << "what the run said";
                 EXPECT_EQ(fs::is_symlink(root / "run/config.def"), c.kind == Kind::kLink);
                 struct stat after;

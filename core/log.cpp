@@ -15,6 +15,7 @@ namespace {
 // files may log from their own initialisers and open the log on first use.
 FILE* g_logFile = nullptr;
 bool g_logStarted = false;
+bool g_logLineOpen = false;  // the last text written did not end its line
 char g_logBuffer[1024];
 char g_debugBuffer[2048];
 u8_t g_cursorVisible = 1;
@@ -24,6 +25,8 @@ void WriteLogText(const char* text)
     if (!g_logFile)
         return;
     std::fputs(text, g_logFile);  // the text is written as it is: it is no format
+    if (const size_t length = std::strlen(text))
+        g_logLineOpen = text[length - 1] != '\n';
     std::fflush(g_logFile);
     Sleep(0);
 }
@@ -107,6 +110,13 @@ void SetCursorVisible(bool visible)
         return;
     ShowCursor(visible ? TRUE : FALSE);
     g_cursorVisible = wanted;
+}
+
+void LogEndOpenLine()
+{
+    StartLog();
+    if (g_logLineOpen)
+        WriteLogText("\n");
 }
 
 bool LogIsOpen()

@@ -10,5 +10,8 @@ int LogFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Calls ShowCursor only when the wanted state differs from the last one handed to the system.
 void SetCursorVisible(bool visible);
+// Ends a line the log left open (text written without its line end, as "Initializing mission 'x'..."
+// before its "done"), so that what is written next starts a line of its own; nothing at a line's start.
+void LogEndOpenLine();
 // True when "zintar.log" could be created.
 bool LogIsOpen();

@@ -101,11 +101,35 @@ std::string Printable(std::string text)
     return text;
 }
 
+// The word a line starting with blanks would have named had it started the line; empty for a line of
+// blanks and for a comment.
+std::string WordAfterBlanks(const char* line)
+{
+    while (IsBlank(*line))
+        ++line;
+    const char* end = line;
+    while (*end && !IsBlank(*end) && *end != '=')
+        ++end;
+    const std::string word(line, end);
+    if (word.empty() || word[0] == '#' || word.rfind("//", 0) == 0)
+        return std::string();
+    return word;
+}
+
 // A script line that names no console variable is left out, and one whose value its variable cannot
 // read sets what the variable's rule makes of it: the log says which, so that a mistyped or damaged
-// setting does not go unnoticed. Comment lines ("#", "//") are no settings.
+// setting does not go unnoticed. Comment lines ("#", "//") are no settings. A line that starts with
+// blanks names no variable (the name starts the line), though it reads as a setting: it is named too.
 void ExecScriptLine(const char* fileName, int number, const char* line)
 {
+    if (IsBlank(line[0])) {
+        const std::string word = WordAfterBlanks(line);
+        if (!word.empty())
+            Log("%s:%d: the line starts with a blank and names no console variable (\"%s\" must start the line): "
+                "the line is left out\n",
+                fileName, number, Printable(word).c_str());
+        return;
+    }
     LineOutcome outcome;
     if (ExecLine(line, true, &outcome)) {
         if (outcome.unread)

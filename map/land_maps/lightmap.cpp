@@ -302,7 +302,7 @@ void BuildOrLoad(const char* lightmapFolder, std::uint64_t settings)
         MapReleaseLightmap();
         return;
     }
-    const std::string lmapPath = std::string(lightmapFolder ? lightmapFolder : "") + "\\lmap.dds";
+    const std::string lmapPath = MapCacheFilePath(lightmapFolder, "lmap.dds");
     if (dblm.Bool() || !LoadCache(surface, lmapPath, n, settings))
         Build(g_lightmap, surface, lmapPath, n, settings);
     surface->Release();

@@ -299,7 +299,7 @@ void OccludersLoadOrBuild(const char* missionFolder, const char* /*landFolder*/)
     g_occluders.grid = NewGrid(resolution);
 
     const std::string mission = missionFolder ? missionFolder : "";
-    const std::string fileName = mission + "\\map.ocl";
+    const std::string fileName = MapCacheFilePath(missionFolder, "map.ocl");
     // A file on disk built from another land (or by another builder) lists the leaves of that land,
     // and one built under another view range lists the leaves within that range's reach: either is
     // built anew. One only in the archives is taken as it is.

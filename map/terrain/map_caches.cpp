@@ -243,6 +243,14 @@ void MapCacheForgetStamp(const char* cachePath)
         PlatformRemoveFile(path.c_str());
 }
 
+std::string MapCacheFilePath(const char* folder, const char* file)
+{
+    std::string path = folder ? folder : "";
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    return path + (file ? file : "");
+}
+
 bool MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash)
 {
     MapCacheStamp stamp;
@@ -261,10 +269,12 @@ void MapCacheReportUnwritten(const char* cachePath)
         return;
     const std::string line =
         std::string("WARNING: the cache '") + cachePath + "' could not be written: it is built again at every start\n";
-    if (LogIsOpen())
+    if (LogIsOpen()) {
+        LogEndOpenLine();
         Log("%s", line.c_str());
-    else
+    } else {
         std::fputs(line.c_str(), stderr);
+    }
 }
 
 void MapCacheForgetReports()

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/strings/engine_string.h"
 #include "core/types.h"
@@ -34,6 +35,11 @@ void MapSetDataPath(const char* path);
 // True when the forced rebuild is on, when the cache or the source file is missing on disk, or
 // when the source was modified in a later second than the cache (the same second is up to date).
 bool MapCacheIsStale(const char* cachePath, const char* sourcePath);
+
+// The path of a cache file in a folder: one backslash between them, whether the folder is given with
+// its closing separator ("component\land\") or without it ("mission\m1"); the file alone for an
+// empty or null folder.
+std::string MapCacheFilePath(const char* folder, const char* file);
 
 // What a map cache on disk was built from, kept in a small file of its own beside the cache (the
 // cache's name + MAP_CACHE_STAMP_SUFFIX), so that every cache keeps its own format for whatever else
@@ -88,7 +94,9 @@ void MapCacheForgetStamp(const char* cachePath);
 // (MapCacheReportUnwritten); false then.
 bool MapCacheStampBuilt(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
 // Says that the cache could not be written, and so is built again at every start: once for each cache
-// while the program runs, in the log, else (no log could be made) on standard error.
+// while the program runs, in the log on a line of its own (a line the log left open, as the mission
+// load's "Initializing mission ..." before its "done", is ended first), else (no log could be made) on
+// standard error.
 void MapCacheReportUnwritten(const char* cachePath);
 // Lets every cache be reported again (for tests).
 void MapCacheForgetReports();
@@ -100,7 +108,7 @@ bool MapDiskCacheIsCurrent(const char* cachePath, u32_t builderVersion, std::uin
 // when a disk file has it and the rebuild is forced or it is not current (MapDiskCacheIsCurrent). A
 // cache that lies only in the archives is shipped with its data and taken as it is.
 bool MapDiskCacheMayLoad(const char* cachePath, u32_t builderVersion, std::uint64_t inputHash = 0);
-// Loads the land lightmap from lightmapFolder + "\lmap.dds", or builds it and writes that file
+// Loads the land lightmap from "lmap.dds" in lightmapFolder (MapCacheFilePath), or builds it and writes that file
 // (map/land_maps/lightmap.h). A file on disk is built anew when it is not current
 // (MapDiskCacheIsCurrent) for the map's data file and the light settings now (the sun's direction, the
 // map's ambient and diffuse colours, the occlusion samples and radius, the smoothing, the side); the

@@ -371,8 +371,8 @@ int LandLayersTextureSave(const char* landPath, const char* missionPath, const c
 {
     if (g_program.editorMode || !landPath || !missionPath || !name)
         return 0;
-    const std::string litFile = std::string(missionPath) + "\\" + name + "_layers.dds";
-    const std::string plainFile = std::string(landPath) + "\\layers.dds";
+    const std::string litFile = MapCacheFilePath(missionPath, (std::string(name) + "_layers.dds").c_str());
+    const std::string plainFile = MapCacheFilePath(landPath, "layers.dds");
     // Files on disk painted from another land, from other layer textures, alpha maps or tiling, or by
     // another builder are painted anew, and so is a lit one lit by another lightmap than the one now
     // held; files only in the archives are taken as they are.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -20,20 +22,29 @@ namespace {
 namespace fs = std::filesystem;
 
 // A program of the stand-in tree: a shell script, executable.
-void Script(const TempDir& root, const std::string& relative, const std::string& body)
+void Script(const fs::path& root, const std::string& relative, const std::string& body)
 {
-    const std::string path = root.Write(relative, "#!/bin/sh\n" + body);
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WriteFileBytes(root / relative, "#!/bin/sh\n" + body)) << relative;
+    fs::permissions(root / relative, fs::perms::owner_all, fs::perm_options::add);
 }
 
 // The stand-ins' inputs of one round: the packer copies "content" of the sample folder into the
 // archive; the program writes its log from the plug-in it finds.
-void Sources(const TempDir& root, const std::string& round)
+void Sources(const fs::path& root, const std::string& round)
 {
-    root.Write("data/sample/content", "archive " + round);
-    root.Write("data/sample/component/gui/intro.avi", "video " + round);
-    root.Write("build-run/bin/plugins/ptk.plg", "plugin " + round);
-    root.Write("data/sample/config.def", "riwidth = 800\nround = " + round + "\n");
+    ASSERT_TRUE(WriteFileBytes(root / "data/sample/content", "archive " + round));
+    ASSERT_TRUE(WriteFileBytes(root / "data/sample/component/gui/intro.avi", "video " + round));
+    ASSERT_TRUE(WriteFileBytes(root / "build-run/bin/plugins/ptk.plg", "plugin " + round));
+    ASSERT_TRUE(WriteFileBytes(root / "data/sample/config.def", "riwidth = 800\nround = " + round + "\n"));
+}
+
+// The path as one word of a shell line, whatever it holds.
+std::string ShellWord(const std::string& path)
+{
+    std::string word = "'";
+    for (char c : path)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
 }
 
 // What a file descriptor opened before reads now, from its start.
@@ -58,7 +69,7 @@ std::string ReadPath(const std::string& path)
 }
 
 // The stand-in tree: the run command and its stand-ins; answers the line that runs the command.
-std::string StandInTree(const TempDir& root)
+std::string StandInTree(const fs::path& root)
 {
     fs::create_directories(root / "scripts");
     fs::copy_file(TestDataDir() + "/../../scripts/run", root / "scripts/run");
@@ -66,15 +77,15 @@ std::string StandInTree(const TempDir& root)
     Script(root, "scripts/build", "exit 0\n");
     Script(root, "build-run/bin/bfs_pack", "cat \"$1/content\" > \"$2\"\n");
     Script(root, "build-run/bin/zintar", "echo \"log of $(cat plugins/ptk.plg)\" > zintar.log\n");
-    return "bash '" + (root / "scripts/run") + "' >/dev/null 2>&1";
+    return "bash " + ShellWord(root / "scripts/run") + " >/dev/null 2>&1";
 }
 
 TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
 {
     TempDir root;
-    const std::string command = StandInTree(root);
+    const std::string command = StandInTree(root.Path());
 
-    Sources(root, "1");
+    Sources(root.Path(), "1");
     ASSERT_EQ(std::system(command.c_str()), 0);
     // The first program holds its files open, as a running zintar does.
     const char* const kFiles[] = {"run/main.bfs", "run/plugins/ptk.plg", "run/component/gui/intro.avi",
@@ -87,7 +98,7 @@ TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
         EXPECT_EQ(ReadHeld(held[i]), kFirst[i]) << kFiles[i];
     }
 
-    Sources(root, "2");
+    Sources(root.Path(), "2");
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string kSecond[] = {"archive 2", "plugin 2", "video 2", "log of plugin 2\n"};
     for (int i = 0; i < 4; ++i) {
@@ -111,14 +122,14 @@ TEST(RunCommand, ARunningProgramKeepsItsOwnFilesWhenTheCommandRunsAgain)
 TEST(RunCommand, TheSampleSettingsAreCopiedOnceAndThePlayersFileIsKept)
 {
     TempDir root;
-    const std::string command = StandInTree(root);
-    Sources(root, "1");
+    const std::string command = StandInTree(root.Path());
+    Sources(root.Path(), "1");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadPath(root / "run/config.def"), "riwidth = 800\nround = 1\n");
 
     const std::string edited = "riwidth = 800\nround = 1\ngbconsoles = true\n";
     root.Write("run/config.def", edited);
-    Sources(root, "2");
+    Sources(root.Path(), "2");
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadPath(root / "run/config.def"), edited);
     // Only at the run: the build step alone (scripts/test's) leaves the run folder's settings alone.
@@ -171,8 +182,8 @@ TEST(RunCommand, TheRunGivesBackTheSampleLinesACutConfigLacks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
-        const std::string command = StandInTree(root);
-        Sources(root, "1");
+        const std::string command = StandInTree(root.Path());
+        Sources(root.Path(), "1");
         root.Write("data/sample/config.def", sample);
         root.Write("run/config.def", c.players);
         // The run's own output, which the other tests throw away.
@@ -180,6 +191,88 @@ TEST(RunCommand, TheRunGivesBackTheSampleLinesACutConfigLacks)
         ASSERT_EQ(std::system(run.c_str()), 0);
         EXPECT_EQ(ReadPath(root / "run/config.def"), c.wanted) << "run/config.def after the run";
         EXPECT_EQ(ReadPath(root / "said.txt"), c.line) << "what the run said";
+    }
+}
+
+// The give-back adds to the player's file and to nothing else: what he commented out stays off, a
+// file that a link names gets the lines itself and the link stays, a file he made read-only is left
+// as it is with one line saying what it lacks and how to add it. The checkout's path plays no part,
+// whatever it holds; a second run finds nothing to add and says nothing (a read-only file's line
+// again).
+TEST(RunCommand, TheGiveBackKeepsThePlayersCommentsLinksAndReadOnlyFile)
+{
+    const std::string sample = ReadPath(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    ASSERT_NE(sample, "(missing)");
+    // The sample's lines but two the player commented out, one he wrote after blanks (the program
+    // reads no variable there), and one with a comment of its own naming a variable.
+    const std::string commented =
+        "riwidth = 1024\nriheight = 768\nrbwindowed = true\ngs_curprimaryweapon = carried_rifle\n"
+        "gs_cursecondaryweapon =\ngs_curexplosiveweapon =\ngs_curexpdevicesweapon =\n"
+        "  gs_grenadeweapon = mine\n#gs_photos = photo_gate photo_huts\n  // gballmissions = false\n"
+        "\t# no map in the briefing: gs_briefinglandmap\n";
+    const std::string cut = "riwidth = 1024\nriheight = 768";
+    const std::string cutGiven = cut + "\n" + sample.substr(sample.find("rbwindowed"));
+    const std::string added = "; added with the sample's values\n";
+    const std::string allNames =
+        "rbwindowed gs_curprimaryweapon gs_cursecondaryweapon gs_curexplosiveweapon gs_curexpdevicesweapon "
+        "gs_grenadeweapon gballmissions gs_photos gs_briefinglandmap";
+    enum class Kind { kFile, kLink, kReadOnly };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string players;
+        std::string wanted;  // the player's file after the runs
+        std::string said;    // what the first run says
+        bool saidAgain;      // the second run says it again (else nothing)
+    };
+    const Case cases[] = {
+        {"commented out", Kind::kFile, commented, commented + "gs_grenadeweapon = carried_grenade\n",
+         "scripts/run: run/config.def lacked the sample's settings of gs_grenadeweapon" + added, false},
+        {"a link", Kind::kLink, cut, cutGiven,
+         "scripts/run: run/config.def lacked the sample's settings of " + allNames + added, false},
+        {"read-only", Kind::kReadOnly, cut, cut,
+         "scripts/run: run/config.def lacks the sample's settings of " + allNames +
+             "; it is read-only and left as it is: add their lines from data/sample/config.def, or make it "
+             "writable (chmod u+w run/config.def) and run again\n",
+         true},
+    };
+    for (const char* checkout : {"checkout", "check\\tout 'b'"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + checkout);
+            TempDir top;
+            const fs::path root = top / checkout;
+            const std::string command = StandInTree(root);
+            Sources(root, "1");
+            ASSERT_TRUE(WriteFileBytes(root / "data/sample/config.def", sample));
+            // The file the player keeps: run/config.def itself, or a file of his that it links to.
+            const fs::path players =
+                c.kind == Kind::kLink ? fs::path(top / "mine/settings.def") : root / "run/config.def";
+            ASSERT_TRUE(WriteFileBytes(players, c.players));
+            if (c.kind == Kind::kLink) {
+                fs::create_directories(root / "run");
+                fs::create_symlink("../../mine/settings.def", root / "run/config.def");
+            }
+            if (c.kind == Kind::kReadOnly)
+                fs::permissions(players, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            struct stat before;
+            ASSERT_EQ(stat(players.c_str(), &before), 0);
+
+            const std::string run =
+                command.substr(0, command.find(" >")) + " >" + ShellWord(top / "said.txt") + " 2>&1";
+            for (int round = 0; round < 2; ++round) {
+                SCOPED_TRACE(round == 0 ? "the first run" : "the second run");
+                ASSERT_EQ(std::system(run.c_str()), 0);
+                EXPECT_EQ(ReadPath(players), c.wanted) << "the player's file";
+                EXPECT_EQ(ReadPath(top / "said.txt"), round == 0 || c.saidAgain ? c.said : std::string())
+                    << "what the run said";
+                EXPECT_EQ(fs::is_symlink(root / "run/config.def"), c.kind == Kind::kLink);
+                struct stat after;
+                ASSERT_EQ(stat(players.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the player's file was replaced by another";
+                EXPECT_EQ(after.st_mode, before.st_mode);
+            }
+            fs::permissions(players, fs::perms::owner_write, fs::perm_options::add);
+        }
     }
 }
 

@@ -308,7 +308,8 @@ TEST_F(ConsoleTest, ScriptsRunFromDiskThenTheArchives)
 }
 
 // A script line that names no console variable is left out, and the log says which (file and line);
-// settings, blank lines and comments are not reported, and damaged bytes show as '?'.
+// settings, blank lines and comments are not reported, and damaged bytes show as '?'. A setting
+// written after blanks names none (the name starts the line): it is left out and named too.
 TEST_F(ConsoleTest, ScriptLinesThatNameNoVariableAreLoggedWithTheirPlace)
 {
     struct Saved {
@@ -319,7 +320,8 @@ TEST_F(ConsoleTest, ScriptLinesThatNameNoVariableAreLoggedWithTheirPlace)
     ASSERT_TRUE(VFSInit());
     ASSERT_TRUE(WriteFileBytes("junk.def",
                                "riwidth = 640\n\n# a note\nriwdth = 800\n\xfe\xff junk\n"
-                               "// another note\nzzz\n"));
+                               "// another note\nzzz\n  riwidth = 800\n \t\r\n\t# an indented note\n"
+                               "  // another\n"));
     const size_t log = engine_log::LogSize();
     EXPECT_EQ(ConExecFile("junk.def"), 0);
     EXPECT_EQ(riwidth.Int(), 640);
@@ -327,7 +329,9 @@ TEST_F(ConsoleTest, ScriptLinesThatNameNoVariableAreLoggedWithTheirPlace)
     EXPECT_EQ(written,
               "junk.def:4: no console variable \"riwdth\": the line is left out\n"
               "junk.def:5: no console variable \"??\": the line is left out\n"
-              "junk.def:7: no console variable \"zzz\": the line is left out\n");
+              "junk.def:7: no console variable \"zzz\": the line is left out\n"
+              "junk.def:8: the line starts with a blank and names no console variable (\"riwidth\" must start "
+              "the line): the line is left out\n");
     for (Saved& s : saved)
         s.cvar.SetFromText(s.text.c_str());
 }

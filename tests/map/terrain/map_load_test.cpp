@@ -14,6 +14,7 @@
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
 #include "core/files/vfs.h"
+#include "core/log.h"
 #include "core/winos.h"
 #include "map/land_maps/fog_textures.h"
 #include "map/terrain/map_caches.h"
@@ -463,8 +464,9 @@ TEST_F(MapLoadTest, EveryRoadOfAnUpdateEndsWithAFreshFoldersCachesAndAnUnchanged
 }
 
 // A cache that cannot be written leaves no stamp (a stamp is written only after its whole cache), is
-// built again at the next start, and is named once in the log; so is a cache whose stamp cannot be
-// written, and each cache of a mission folder that cannot be made.
+// built again at the next start, and is named once in the log, by its path, on a line of its own even
+// where the mission load's "Initializing mission ..." line waits for its "done"; so is a cache whose
+// stamp cannot be written, and each cache of a mission folder that cannot be made.
 TEST_F(MapLoadTest, ACacheThatCannotBeWrittenHasNoStampIsBuiltAgainAndIsNamedOnce)
 {
     ASSERT_TRUE(texture_test::WriteTga("packing/component/land/grass.tga", 4, 4, 0xFFC0C0C0u));
@@ -479,7 +481,8 @@ TEST_F(MapLoadTest, ACacheThatCannotBeWrittenHasNoStampIsBuiltAgainAndIsNamedOnc
         const char* what;
         std::function<void()> block;
         std::vector<std::string> named;  // the caches the log names
-        const char* building;            // what the next start's console says it builds again
+        const char* building;            // what the next start's console says it builds again (the
+                                         // composites are painted without a word)
     };
     const Case cases[] = {
         {"the heightmap's file is a folder",
@@ -494,6 +497,10 @@ TEST_F(MapLoadTest, ACacheThatCannotBeWrittenHasNoStampIsBuiltAgainAndIsNamedOnc
          [] { WriteFileBytes("mission/m1", "x"); },
          {"mission\\m1\\lmap.dds", "mission\\m1\\map.ocl", "mission\\m1\\hills_layers.dds"},
          "Building lightmap"},
+        {"the plain composite is a folder",
+         [&] { folder("component/land/layers.dds"); },
+         {"component\\land\\layers.dds"},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,26 +511,32 @@ TEST_F(MapLoadTest, ACacheThatCannotBeWrittenHasNoStampIsBuiltAgainAndIsNamedOnc
         for (int run = 0; run < 2; ++run) {
             const size_t logStart = engine_log::LogSize();
             ConClear(0);
+            Log("\nInitializing mission 'm1'...");
             ASSERT_EQ(Load(), 0);
+            Log("done\n");
             MapUnload();
             TexturesReleaseAll();
             const std::string log = engine_log::LogFrom(logStart);
             const std::string console = Joined(engine_log::ConsoleLines(0));
             for (const std::string& cache : c.named) {
                 const std::string line = "WARNING: the cache '" + cache + "' could not be written";
-                EXPECT_EQ(CountOf(log, line), run == 0 ? 1u : 0u)
+                const size_t named = run == 0 ? 1u : 0u;
+                EXPECT_EQ(CountOf(log, line), named)
                     << "start " << run + 1 << ": the lines naming " << cache << " in the log:\n"
                     << log;
+                EXPECT_EQ(CountOf(log, "\n" + line), named) << "the warning starts no line of its own:\n" << log;
                 std::string file = cache;
                 std::replace(file.begin(), file.end(), '\\', '/');
                 EXPECT_FALSE(fs::is_regular_file(file + MAP_CACHE_STAMP_SUFFIX)) << "a stamp beside " << cache;
             }
-            EXPECT_NE(console.find(c.building), std::string::npos)
-                << "start " << run + 1 << " did not build again: " << console;
+            if (c.building) {
+                EXPECT_NE(console.find(c.building), std::string::npos)
+                    << "start " << run + 1 << " did not build again: " << console;
+            }
         }
     }
     fs::remove_all("component");
-    fs::remove("mission/m1");
+    fs::remove_all("mission/m1");
     MapCacheForgetReports();
 }
 

@@ -76,8 +76,8 @@ protected:
                     continue;
                 for (int word = 3; word < line.WordCount(); ++word)
                     if (line.Word(word)[0])
-                        names.push_back({folder + "\\" + line.Word(word), true, "script\\sound.scr <" +
-                                                                                  std::string(block->Name()) + ">"});
+                        names.push_back({folder + "\\" + line.Word(word), true,
+                                         "script\\sound.scr <" + std::string(block->Name()) + ">"});
             }
         }
     }
@@ -88,11 +88,11 @@ protected:
         ASSERT_NE(script, nullptr);
         for (const ScriptSection* material : script->Root()->children) {
             for (const ScriptSection* part : material->children) {
-                const std::string from = "script\\material.scr <" + std::string(material->Name()) + "> <" +
-                                         part->Name() + ">";
+                const std::string from =
+                    "script\\material.scr <" + std::string(material->Name()) + "> <" + part->Name() + ">";
                 const bool steps = CompareNoCase(part->Name(), "STEP") == 0;
-                const bool sounding = CompareNoCase(part->Name(), "HIT") == 0 ||
-                                      CompareNoCase(part->Name(), "GRENADE") == 0;
+                const bool sounding =
+                    CompareNoCase(part->Name(), "HIT") == 0 || CompareNoCase(part->Name(), "GRENADE") == 0;
                 for (size_t i = 0; i < part->commands.size() && (steps ? i < 3 : sounding && i < 1); ++i)
                     if (part->commands[i].Word(2)[0])
                         names.push_back({std::string("material\\") + part->commands[i].Word(2), true, from});
@@ -109,12 +109,15 @@ protected:
                 if (CompareNoCase(line.Keyword(), "property") != 0)
                     continue;
                 const char* key = line.Word(1);
-                const int last = CompareNoCase(key, "sound_explo") == 0 ? 5
-                                 : CompareNoCase(key, "sound_hit") == 0 || CompareNoCase(key, "sound_fly") == 0
-                                     ? 3
-                                     : 0;
+                // The last word that names a sound: the burst names its three levels.
+                int last = 0;
+                if (CompareNoCase(key, "sound_explo") == 0)
+                    last = 5;
+                else if (CompareNoCase(key, "sound_hit") == 0 || CompareNoCase(key, "sound_fly") == 0)
+                    last = 3;
                 for (int word = 3; word <= last; ++word)
-                    names.push_back({line.Word(word), true, "script\\bullet.scr <" + std::string(bullet->Name()) + ">"});
+                    names.push_back(
+                        {line.Word(word), true, "script\\bullet.scr <" + std::string(bullet->Name()) + ">"});
             }
         }
     }
@@ -192,9 +195,8 @@ TEST_F(SampleSoundNames, EveryNameResolvesToAFileOfTheSample)
     FromMessages();
     std::string unresolved;
     for (const SoundName& n : names) {
-        const bool found =
-            SoundLoad(nullptr, n.name.c_str(), SOUND_MODE_OBJECT) ||
-            (n.variants && SoundLoad(nullptr, (n.name + "_0").c_str(), SOUND_MODE_OBJECT));
+        const bool found = SoundLoad(nullptr, n.name.c_str(), SOUND_MODE_OBJECT) ||
+                           (n.variants && SoundLoad(nullptr, (n.name + "_0").c_str(), SOUND_MODE_OBJECT));
         if (!found)
             unresolved += "\n  '" + n.name + "' (" + n.from + ")";
     }
@@ -202,12 +204,12 @@ TEST_F(SampleSoundNames, EveryNameResolvesToAFileOfTheSample)
 
     // Each kind of sound has its place in the data: were one gone, the list above would not miss it.
     const char* const placed[] = {
-        "weapons\\rifle_shot",      "weapons\\rifle_echo",      "weapons\\rifle_reload",
-        "weapons\\rifle_aim",       "weapons\\grenade_throw",   "weapons\\grenade_burst_near",
-        "material\\wood_hit",       "material\\step_ground_walk", "material\\step_wood_run",
-        "soldier\\who_there",       "soldier\\grenade_near",    "soldier\\death_torso",
-        "vehicles\\jeep_idle",      "vehicles\\jeep_destroy",   "ambient\\birds",
-        "music\\outpost",           "voice\\_common\\checkfire", "voice\\_common\\health50",
+        "weapons\\rifle_shot", "weapons\\rifle_echo",        "weapons\\rifle_reload",
+        "weapons\\rifle_aim",  "weapons\\grenade_throw",     "weapons\\grenade_burst_near",
+        "material\\wood_hit",  "material\\step_ground_walk", "material\\step_wood_run",
+        "soldier\\who_there",  "soldier\\grenade_near",      "soldier\\death_torso",
+        "vehicles\\jeep_idle", "vehicles\\jeep_destroy",     "ambient\\birds",
+        "music\\outpost",      "voice\\_common\\checkfire",  "voice\\_common\\health50",
     };
     std::string unplaced;
     for (const char* name : placed)

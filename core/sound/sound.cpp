@@ -193,6 +193,7 @@ void SoundShutdown()
     for (s32_t i = 0; i < g_sound.waves.count; ++i)
         delete g_sound.waves[i];
     g_sound.waves.Free();
+    g_sound.missingNames.clear();
     g_sound.pathSources.Free();
     for (TempSoundEntry& entry : g_sound.queue)
         entry = TempSoundEntry{};

@@ -1,5 +1,8 @@
 // The sound system's one global record, shared by the sound files (and read by their tests).
 #pragma once
+#include <string>
+#include <vector>
+
 #include "core/strings/grow_array.h"
 #include "core/sound/sound.h"
 
@@ -30,6 +33,7 @@ struct SoundSystem {
     s32_t messageCount = 0;
     GrowArray<SoundWave*> waves;
     GrowArray<SoundInstance*> instances;
+    std::vector<std::string> missingNames;  // names asked for that no file answered, each logged once
 
     // Update passes.
     u32_t lastPass = 0;

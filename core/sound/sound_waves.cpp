@@ -1,9 +1,12 @@
 // Waves (one per file name, loaded once) and the instances that play them.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "core/strings/text_case.h"
 
 #include "core/assert.h"
+#include "core/log.h"
 #include "core/sound/sound_system.h"
 #include "core/files/vfs.h"
 #include "platform/audio.h"
@@ -90,6 +93,57 @@ SoundInstance* SoundWave::CreateInstance(SoundSource* source, s32_t playMode)
     return instance;
 }
 
+namespace {
+
+bool Loaded(const std::string& name)
+{
+    const std::string fileName = name + ".wav";
+    for (s32_t i = 0; i < g_sound.waves.count; ++i) {
+        const EngineString& loaded = g_sound.waves[i]->name;
+        if (loaded.Length() == fileName.size() && CompareNoCase(loaded.Text(), fileName.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool NotedMissing(const std::string& name)
+{
+    for (const std::string& missing : g_sound.missingNames)
+        if (missing.size() == name.size() && CompareNoCase(missing.c_str(), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+// The loaders of sets ask for a name and then for "<name>_0", "<name>_1" ... up to the first that
+// is missing: that last one ends the run and is no missing file.
+bool EndsANumberedRun(const std::string& name)
+{
+    const size_t cut = name.find_last_of('_');
+    if (cut == std::string::npos || cut + 1 == name.size())
+        return false;
+    for (size_t i = cut + 1; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    const std::string base = name.substr(0, cut);
+    return Loaded(base) || NotedMissing(base);
+}
+
+// Names in the log, once, a name that resolves to no file. A set may be made of numbered variants
+// alone: its name is no missing file when "<name>_0" is there (that wave is then loaded ahead of
+// the set's own request for it).
+void NoteMissing(const char* name)
+{
+    const std::string asked(name);
+    if (EndsANumberedRun(asked) || NotedMissing(asked))
+        return;
+    g_sound.missingNames.push_back(asked);
+    if (SoundWaveGet((asked + "_0").c_str()))
+        return;
+    Log("WARNING: sound '%s' not found\n", name);
+}
+
+}  // namespace
+
 SoundWave* SoundWaveGet(const char* name)
 {
     if (!name)
@@ -115,6 +169,7 @@ SoundWave* SoundWaveGet(const char* name)
         char* data = VFSLoadFile(archiveName, &size);
         if (!data) {
             delete wave;
+            NoteMissing(name);
             return nullptr;
         }
         const bool loaded = wave->LoadFromMemory(fileName, reinterpret_cast<const u8_t*>(data), size);

@@ -1,8 +1,8 @@
 // The data scripts (scripts/sample_*, tools/*/make) run on a copy of the source tree with the tools of
-// this build: each remakes the committed sample files byte for byte (the textures and sounds that
-// ImageMagick and sox make too, which no other test reads back from their maker), and each stops at
-// once, before it writes anything, with one line naming what is missing: a program not installed (a
-// "convert" that is not ImageMagick's counts as none) or a tool of ours not built.
+// this build: each remakes the committed sample files byte for byte (the textures, sounds and voices
+// that ImageMagick, sox and espeak-ng make too, which no other test reads back from their maker), and
+// each stops at once, before it writes anything, with one line naming what is missing: a program not
+// installed (a "convert" that is not ImageMagick's counts as none) or a tool of ours not built.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Remake{"scripts/sample_veg", true, false}, Remake{"scripts/sample_water", false, false},
                       Remake{"scripts/sample_rain", false, false}, Remake{"scripts/sample_particles", true, false},
                       Remake{"tools/sky_objects/make", true, false}, Remake{"tools/gui_pictures/make", false, false},
+                      Remake{"scripts/sample_sounds", false, false},
                       Remake{"tools/gui_pictures/make_controls", false, false},
                       Remake{"tools/blood_texture/make", false, false}, Remake{"tools/gui_media/make", false, true}),
     [](const ::testing::TestParamInfo<Remake>& remake) {
@@ -134,7 +135,7 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
         ": ImageMagick is not installed (no 'convert' of ImageMagick): run scripts/setup --data\n";
     struct Case {
         const char* script;
-        std::string missing;  // "convert", "sox" or "ffmpeg", or "build" (an empty build folder)
+        std::string missing;  // "convert", "sox", "espeak-ng" or "ffmpeg", or "build" (an empty build folder)
         std::string line;     // the line the script stops with
     };
     const Case cases[] = {
@@ -155,6 +156,8 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
         {"tools/gui_pictures/make", "convert", "gui_pictures" + noImageMagick},
         {"tools/gui_pictures/make", "sox", "gui_pictures: sox is not installed: run scripts/setup --data\n"},
         {"tools/gui_pictures/make_controls", "convert", "gui_pictures" + noImageMagick},
+        {"scripts/sample_sounds", "sox", "sample_sounds: sox is not installed: run scripts/setup --data\n"},
+        {"scripts/sample_sounds", "espeak-ng", "sample_sounds: espeak-ng is not installed: run scripts/setup --data\n"},
         {"tools/gui_media/make", "ffmpeg", "gui_media: ffmpeg is not installed: run scripts/setup --data\n"},
         {"tools/gui_media/make", "convert", "gui_media" + noImageMagick},
         {"tools/vehicle_meshes/make", "build", "vehicle_meshes: aff_make" + notBuilt},
@@ -167,6 +170,7 @@ TEST_F(DataScripts, EachStopsAtOnceNamingWhatIsMissing)
     };
     const Program programs[] = {{"convert", "Version: ImageMagick (a stand-in)"},
                                 {"sox", "sox:      SoX (a stand-in)"},
+                                {"espeak-ng", "eSpeak NG text-to-speech: (a stand-in)"},
                                 {"ffmpeg", "ffmpeg version (a stand-in)"}};
     const fs::path copy = CopyTree();
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";

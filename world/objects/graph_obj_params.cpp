@@ -11,6 +11,7 @@
 #include "core/frame_view.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/sound/sound.h"
 #include "core/sound/sound_sets.h"
 #include "core/sound/sound_source.h"
 #include "core/strings/text_case.h"
@@ -359,7 +360,11 @@ bool ParamNoClip(GraphObj& object, Values values, int)
 
 bool ParamSoundSet(GraphObj& object, Values values, int)
 {
-    if (!object.sound || !object.sound->CreateAudioPath())
+    if (!object.sound)
+        return false;
+    // Without sound there is no path to make, and the line is no fault of the definition: the object
+    // takes its (silent) table all the same.
+    if (!object.sound->CreateAudioPath() && SoundIsRunning())
         return false;
     SoundSetTable* table = LoadSoundSets(&object, values[0].Text());
     if (!table)

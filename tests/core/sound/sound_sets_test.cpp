@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "core/files/script_file.h"
 #include "core/files/vfs.h"
+#include "support/engine_log.h"
 #include "tests/core/sound/sound_fixture.h"
 
 using namespace sound_test;
@@ -281,6 +285,39 @@ TEST_F(SoundSetsTest, AWaveIsLoadedOnceAndTheLoadersFolderComesFirst)
     EXPECT_EQ(gui->audioPath, g_sound.defaultPath);  // GUI sounds are always flat
     EXPECT_EQ(own->audioPath, object.sound->audioPath);
     EXPECT_EQ(own->buffer, nullptr);
+}
+
+// A name that resolves to no file is named in the log once, the first time it is asked for. A set
+// whose files are only numbered variants, and the numbered run that ends at the first gap, are no
+// missing files.
+TEST_F(SoundSetsTest, ANameWithoutAFileIsLoggedOnceWhenFirstAskedFor)
+{
+    for (const char* name : {"shot", "shot_0", "only_0", "only_1"})
+        Wave(std::string("sound/s/") + name + ".wav");
+    StartSound();
+    ASSERT_TRUE(object.sound->CreateAudioPath());
+    const size_t logStart = engine_log::LogSize();
+    const std::string script =
+        "property path s; sound 0 fire shot; sound 0 echo only; sound 0 reload gone; sound 0 aim gone;";
+    std::unique_ptr<SoundSetTable> table = Table(script);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Set(SOUND_FIRE)->Count(0), 2);
+    EXPECT_EQ(table->Set(SOUND_ECHO)->Count(0), 2);
+    EXPECT_EQ(table->Set(SOUND_RELOAD)->Count(0), 0);
+    // Asked for again, by another object's table or by a loader of single files.
+    table = Table(script);
+    EXPECT_EQ(SoundLoad(nullptr, "music\\none", SOUND_MODE_MUSIC), nullptr);
+    EXPECT_EQ(SoundLoad(nullptr, "music\\none", SOUND_MODE_MUSIC), nullptr);
+    EXPECT_NE(SoundLoad(nullptr, "s\\shot", SOUND_MODE_VOICE), nullptr);
+
+    std::vector<std::string> soundLines;
+    std::istringstream log(engine_log::LogFrom(logStart));
+    for (std::string line; std::getline(log, line);)
+        if (line.find("sound") != std::string::npos || line.find("Sound") != std::string::npos)
+            soundLines.push_back(line);
+    const std::vector<std::string> expected = {"WARNING: sound 's\\gone' not found",
+                                               "WARNING: sound 'music\\none' not found"};
+    EXPECT_EQ(soundLines, expected);
 }
 
 TEST_F(SoundSetsTest, InstancesPlayLoopAndStopOnlyTheirOwnSound)

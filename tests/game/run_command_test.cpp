@@ -201,7 +201,7 @@ TEST(RunCommand, TheRunGivesBackTheSampleLinesACutConfigLacks)
 // again).
 TEST(RunCommand, TheGiveBackKeepsThePlayersCommentsLinksAndReadOnlyFile)
 {
-    const std::string sample = ReadPath(ZINTAR_TEST_DATA_DIR "/../../data/sample/config.def");
+    const std::string sample = ReadPath(TestDataDir() + "/../../data/sample/config.def");
     ASSERT_NE(sample, "(missing)");
     // The sample's lines but two the player commented out, one he wrote after blanks (the program
     // reads no variable there), and one with a comment of its own naming a variable.

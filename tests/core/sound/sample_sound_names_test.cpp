@@ -15,13 +15,14 @@
 #include "core/files/vfs.h"
 #include "core/strings/text_case.h"
 #include "tests/core/sound/sound_fixture.h"
+#include "support/test_paths.h"
 #include "tools/bfs_pack/bfs_pack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSample = fs::path(ZINTAR_TEST_DATA_DIR "/../../data/sample").lexically_normal();
+const fs::path kSample = fs::path(TestDataDir() + "/../../data/sample").lexically_normal();
 
 struct SoundName {
     std::string name;

@@ -194,6 +194,8 @@ TEST_F(SampleSoundNames, EveryNameResolvesToAFileOfTheSample)
     FromBullets();
     FromMissions();
     FromMessages();
+    // The full-screen video player asks for this one itself, whatever the video.
+    names.push_back({"intro", false, "the intro video"});
     std::string unresolved;
     for (const SoundName& n : names) {
         const bool found = SoundLoad(nullptr, n.name.c_str(), SOUND_MODE_OBJECT) ||

@@ -727,9 +727,10 @@ TEST_F(SampleMissionRun, AScriptedRunStartsPlaysAndLeavesTheSampleMission)
     // The patrols walk their paths of mission.ptl (the sample has two: a loop and a walk to and
     // fro). Each keeps near his path's segments until the player sets out (his walk can draw them
     // off) and covers ground along it (at least two of its corners reached). How far he walks is
-    // read before the shot, from the second second on (the first steps lead from where he was
-    // placed onto the path): from the shot on the generator's state the search is given decides how
-    // long he stands, and with some states the whole run holds under 60 units of walking.
+    // read from the second second on (the first steps lead from where he was placed onto the path)
+    // until the player sets out, over 20 s: a patrol may stand for up to 10 s at a point of his
+    // path, and the sounds, the AI and the search draw from one generator, so when he stands is not
+    // the test's to fix; a window longer than his longest stand holds some walking whenever it falls.
     ASSERT_EQ(g_play.patrols.size(), 2u);
     for (const PatrolWalk& walk : g_play.patrols) {
         SCOPED_TRACE(walk.soldier);
@@ -739,17 +740,16 @@ TEST_F(SampleMissionRun, AScriptedRunStartsPlaysAndLeavesTheSampleMission)
         float walked = 0.0f, farthest = 0.0f;
         std::set<size_t> corners;
         for (size_t i = 10; i < at.size(); ++i) {
-            if (static_cast<int>(i) <= kShotFrame)
+            if (g_play.walkFrom < 0 || static_cast<int>(i) < g_play.walkFrom) {
                 walked += std::hypot(at[i].x - at[i - 1].x, at[i].z - at[i - 1].z);
-            if (g_play.walkFrom < 0 || static_cast<int>(i) < g_play.walkFrom)
                 farthest = std::fmax(farthest, DistanceToPath(at[i], walk.points, walk.loop));
+            }
             for (size_t c = 0; c < walk.points.size(); ++c)
                 if (std::hypot(at[i].x - walk.points[c][0], at[i].z - walk.points[c][1]) < 12.0f)
                     corners.insert(c);
         }
-        // Five seconds at the pace of a walk (the two walk 16 and 23 units).
-        EXPECT_GT(walked, 10.0f) << "he walked " << walked << " units in the five seconds before the shot, wanted"
-                                 << " more than 10";
+        // At least 10 s of walking at a walk's pace (the two walk some 70 units in all).
+        EXPECT_GT(walked, 20.0f) << "he walked " << walked << " units before the player set out, wanted more than 20";
         EXPECT_LT(farthest, 12.0f);
         EXPECT_GE(corners.size(), 2u);
     }

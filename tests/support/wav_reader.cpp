@@ -92,8 +92,8 @@ bool ReadWav(const std::string& bytes, WavSound& sound, std::string& error)
         return Fail(error, "no RIFF header of form WAVE");
     const std::uint32_t riffSize = U32(file + 4);
     if (riffSize < 4 || riffSize > length - 8)
-        return Fail(error, "RIFF size " + std::to_string(riffSize) + " in a file of " + std::to_string(length) +
-                               " bytes");
+        return Fail(error,
+                    "RIFF size " + std::to_string(riffSize) + " in a file of " + std::to_string(length) + " bytes");
     const std::size_t end = 8 + static_cast<std::size_t>(riffSize);
     Format format;
     bool haveFormat = false;

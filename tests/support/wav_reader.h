@@ -9,9 +9,9 @@
 struct WavSound {
     int channels = 0;
     int sampleRate = 0;
-    int frameBytes = 0;         // bytes of one frame (all channels)
+    int frameBytes = 0;          // bytes of one frame (all channels)
     std::size_t dataOffset = 0;  // where the sample data begins in the file
-    std::vector<float> mono;    // the frames' mean over the channels, full scale at 1
+    std::vector<float> mono;     // the frames' mean over the channels, full scale at 1
 };
 
 // False, with what was wrong and where, for anything but a whole wave file of 16-bit PCM or 32-bit

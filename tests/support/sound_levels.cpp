@@ -1,8 +1,6 @@
-#include "support/sound_onsets.h"
+#include "support/sound_levels.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -53,42 +51,4 @@ std::vector<float> RmsLevels(const std::vector<float>& samples, int windowFrames
         levels.push_back(mean > 1e-12 ? static_cast<float>(10.0 * std::log10(mean)) : -120.0f);
     }
     return levels;
-}
-
-std::vector<Onset> FindOnsets(const std::vector<float>& levels, const OnsetRule& rule)
-{
-    std::vector<Onset> onsets;
-    const int count = static_cast<int>(levels.size());
-    const int gap = std::max(1, rule.gapMs / rule.windowMs);
-    const int peakWindows = std::max(1, 100 / rule.windowMs);
-    int next = rule.riseWindows;
-    for (int i = next; i < count; ++i) {
-        if (i < next)
-            continue;
-        int quietest = i - rule.riseWindows;
-        for (int j = quietest; j < i; ++j)
-            if (levels[j] < levels[quietest])
-                quietest = j;
-        const float rise = levels[i] - levels[quietest];
-        if (rise < rule.minRiseDb || levels[i] < rule.minPeakDb)
-            continue;
-        Onset onset;
-        onset.window = quietest + 1;
-        onset.riseDb = rise;
-        onset.beforeDb = levels[quietest];
-        onset.peakDb = levels[i];
-        for (int j = onset.window; j < std::min(count, onset.window + peakWindows); ++j)
-            onset.peakDb = std::max(onset.peakDb, levels[j]);
-        onsets.push_back(onset);
-        next = i + gap;
-    }
-    return onsets;
-}
-
-std::string OnsetLine(const Onset& onset, double windowSeconds)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, "%8.3f s  rise %5.1f dB  peak %6.1f dBFS", onset.window * windowSeconds,
-                  static_cast<double>(onset.riseDb), static_cast<double>(onset.peakDb));
-    return line;
 }

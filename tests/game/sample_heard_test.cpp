@@ -105,7 +105,7 @@ constexpr int kGuardShotEveryMs = 1000;
 constexpr float kNearTheJeep = 30.0f;
 
 enum Step { SELECT, SHOOT, RELOAD, TURN, RUN, STAND, TO_JEEP, WALK, AIM, USE, SEATED, DRIVE, DONE };
-const char* const kStepNames[] = {"select", "shoot", "reload", "turn", "run",    "stand", "to jeep",
+const char* const kStepNames[] = {"select", "shoot", "reload", "turn",   "run",   "stand", "to jeep",
                                   "walk",   "aim",   "use",    "seated", "drive", "done"};
 
 struct HeardPlay {
@@ -118,8 +118,8 @@ struct HeardPlay {
     std::string modes;             // the modes his body showed as he ran, one digit a frame
     float ran = 0.0f;              // units his feet went on the ground while running
     Vector3 runFrom = {};
-    bool reloadSeen = false;  // the body or the view reloaded after the reload key
-    float guardDistance = -1.0f;   // from the player's eye as the guard fired
+    bool reloadSeen = false;      // the body or the view reloaded after the reload key
+    float guardDistance = -1.0f;  // from the player's eye as the guard fired
     std::FILE* frameTable = nullptr;
     std::chrono::steady_clock::time_point paceFrom;
     bool quitTyped = false;
@@ -383,8 +383,8 @@ void PaceAndNoteFrame(int frame)
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     if (g_play.frameTable)
-        std::fprintf(g_play.frameTable, "%d %lu %lld %lld\n", frame, static_cast<unsigned long>(GetTickCount()),
-                     wallUs, waveBytes);
+        std::fprintf(g_play.frameTable, "%d %lu %lld %lld\n", frame, static_cast<unsigned long>(GetTickCount()), wallUs,
+                     waveBytes);
 }
 
 std::string Notes()
@@ -695,9 +695,10 @@ std::string Table(const Hearing& hearing, const std::vector<Heard>& heard)
                heard[last + 1].at - heard[last].at < static_cast<std::size_t>(hearing.Rate() / 5))
             ++last;
         char line[200];
-        std::snprintf(line, sizeof line, "%9.3f  %6d  %7lld  %5.2f  %10.1f  %s (%s)", static_cast<double>(sound.at) / hearing.Rate(),
-                      sound.frame, sound.tick, static_cast<double>(sound.score), static_cast<double>(sound.levelDb),
-                      sound.sound.c_str(), sound.band);
+        std::snprintf(line, sizeof line, "%9.3f  %6d  %7lld  %5.2f  %10.1f  %s (%s)",
+                      static_cast<double>(sound.at) / hearing.Rate(), sound.frame, sound.tick,
+                      static_cast<double>(sound.score), static_cast<double>(sound.levelDb), sound.sound.c_str(),
+                      sound.band);
         table += line;
         if (last > i)
             table += ", matched " + std::to_string(last - i + 1) + " times until game ms " +
@@ -786,16 +787,14 @@ TEST_F(SampleHeard, TheShotReloadRunStandJeepAndAFarShotAreHeardWhenAndAsTheySho
     std::vector<Heard> heard = Listen(hearing, shot, click - 2, click + Frames(600), kWhole, error);
     heard = Concat(heard, Listen(hearing, reload, reloadKey - 2, EventFrame(notes, "reload end") + 10, kMiddle, error));
     heard = Concat(heard, OnePerSound(Listen(hearing, anyStep, run - 2, toJeep, kMiddle, error), hearing.Rate()));
-    heard = Concat(heard,
-                   OnePerSound(Listen(hearing, anyStep, seated - 2, done + 5, kMiddle, error), hearing.Rate()));
+    heard = Concat(heard, OnePerSound(Listen(hearing, anyStep, seated - 2, done + 5, kMiddle, error), hearing.Rate()));
     heard = Concat(heard, Listen(hearing, engine, seated - 2, done + 5, kWhole, error));
     heard = Concat(heard, Listen(hearing, shot, seated - 2, done + 5, kHigh, error));
     ASSERT_EQ(error, "");
     std::sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
     std::string events;
-    for (const char* event :
-         {"click", "reload key", "reload end", "run", "stand", "to jeep", "seated", "guard shot 1", "guard shot 2",
-          "guard shot 3", "drive", "done"})
+    for (const char* event : {"click", "reload key", "reload end", "run", "stand", "to jeep", "seated", "guard shot 1",
+                              "guard shot 2", "guard shot 3", "drive", "done"})
         events += "  " + std::string(event) + ": frame " + std::to_string(EventFrame(notes, event)) + ", game ms " +
                   std::to_string(EventTick(notes, event)) + "\n";
     const std::string told = "\nthe play's events:\n" + events + "heard:\n" + Table(hearing, heard);
@@ -804,8 +803,8 @@ TEST_F(SampleHeard, TheShotReloadRunStandJeepAndAFarShotAreHeardWhenAndAsTheySho
     EXPECT_FALSE(Only(heard, shot, EventTick(notes, "click"), EventTick(notes, "click") + 500).empty())
         << "no shot heard within 500 ms of the click" << told;
     // The reload's sound after the reload key, by the end of the reload.
-    EXPECT_FALSE(Only(heard, reload, EventTick(notes, "reload key"), EventTick(notes, "reload end") + 2 * kFrameMs)
-                     .empty())
+    EXPECT_FALSE(
+        Only(heard, reload, EventTick(notes, "reload key"), EventTick(notes, "reload end") + 2 * kFrameMs).empty())
         << "no reload heard between the reload key and the reload's end" << told;
 
     // Running: a running step each time the material's interval has passed, a frame of 50 ms
@@ -848,8 +847,8 @@ TEST_F(SampleHeard, TheShotReloadRunStandJeepAndAFarShotAreHeardWhenAndAsTheySho
         << "steps as loud as his own (" << own << " dBFS or more) heard while he stood still" << told;
     EXPECT_TRUE(hisOwn(Only(heard, anyStep, EventTick(notes, "seated"), EventTick(notes, "done"))).empty())
         << "steps as loud as his own (" << own << " dBFS or more) heard while he sat in the jeep" << told;
-    EXPECT_FALSE(Only(heard, {engine[0]}, EventTick(notes, "seated") + 1000, EventTick(notes, "drive") + kFrameMs)
-                     .empty())
+    EXPECT_FALSE(
+        Only(heard, {engine[0]}, EventTick(notes, "seated") + 1000, EventTick(notes, "drive") + kFrameMs).empty())
         << "no idling engine heard while he sat in the jeep" << told;
 
     // The guard's shots, each heard after the time its sound takes to travel to the player: none
@@ -892,4 +891,3 @@ TEST_F(SampleHeard, WithoutASoundDeviceThePlayRunsSilentAndPrintsNothingOnTheTer
 }
 
 }  // namespace
-

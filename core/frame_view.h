@@ -10,7 +10,8 @@ class DynamicObject;
 struct GameMod;
 struct SurfaceSounds;
 
-// What the player's own sounds (footsteps, weapon handling) read of the game each frame.
+// What the player's own sounds (footsteps, weapon handling) read of the game; the game frame writes it
+// last each frame (GameWritePlayerSoundView).
 struct PlayerSoundView {
     bool playerDead = false;
     bool surfaceForced = false;  // while set, forcedSurface replaces the trace
@@ -19,10 +20,12 @@ struct PlayerSoundView {
     bool viewUnderWater = false;
     SurfaceSounds* waterSurface = nullptr;        // the water material of the loaded map, if any
     SurfaceSounds* surfaceBelowViewer = nullptr;  // what a trace 20 units down from the viewer hits
-    s32_t motionState = 0;                        // 0-5: 0, 2, 3, 4 walking kinds; 1, 5 the other group
-    u8_t movementFlags[2] = {0, 0};
-    DynamicObject* currentWeapon = nullptr;    // the weapon in the current slot
-    DynamicObject* holsteredWeapon = nullptr;  // the weapon being put away
+    // The player's shown movement mode: 0, 2, 3, 4 the walking kinds, 1 and 5 running; -1 while he
+    // stands still, which no set answers.
+    s32_t motionState = -1;
+    u8_t movementFlags[2] = {0, 0};            // crouched, prone: prone and not crouched takes the third set
+    DynamicObject* currentWeapon = nullptr;    // in hand: the current slot's, or the mounted one in use
+    DynamicObject* holsteredWeapon = nullptr;  // the weapon the last switch put away
 };
 
 constexpr float kNormalFieldOfView = 1.5707964f;  // pi / 2

@@ -1,7 +1,7 @@
 // The game frame: what the main loop runs once per frame while a mission is up. The clock, the late
 // messages, the simulation (unless a screen holds the game), the plug-ins' frame event, then the
 // drawing of the player's view (or the satellite view), the overlays, the screenshot, the fade and
-// the frame end, after which the envelopes see the frame.
+// the frame end, after which the envelopes see the frame and the player's sound view is written.
 #include "game/mission/code_signal.h"
 #include "game/mission/game_frame.h"
 
@@ -342,7 +342,9 @@ void GameSetupLookAtView(float eyeX, float eyeY, float eyeZ, float targetX, floa
     RenderVisibilityPass(eyeX, eyeY, eyeZ, yaw, pitch, 0.0f, fov);
 }
 
-void GameUpdateFrame(bool present)
+namespace {
+
+void RunFrame(bool present)
 {
     const GameTestHooks& hooks = GameGetTestHooks();
     if (hooks.frame)
@@ -401,4 +403,14 @@ void GameUpdateFrame(bool present)
     if (simulating)
         EnvelopeFireFrameEvents();
     ++g_game.frameCounter;
+}
+
+}  // namespace
+
+void GameUpdateFrame(bool present)
+{
+    RunFrame(present);
+    // Whichever road the frame took: the player's sounds read the player, his vehicle and weapons as
+    // the frame left them, not objects its scripts or plug-ins have retired since.
+    GameWritePlayerSoundView();
 }

@@ -116,6 +116,9 @@ void GameLeaveMission()
 
     MissionStep(MISSION_LEAVE, 5);
     g_frameView.player = nullptr;
+    // The vehicle and weapons the last frame gave the player's sounds went with the unload; the next
+    // mission's load updates the sounds before its first frame.
+    GameWritePlayerSoundView();
     gs_load_slot_request.SetString("");
     RestartInfoFree();
     // The first-person view remembers the weapon it switched from: that weapon is gone with the

@@ -2,13 +2,37 @@
 
 #include "actors/actor.h"
 #include "actors/trace_material.h"
+#include "actors/weapons/weapon.h"
 #include "core/frame_view.h"
 #include "game/game_state.h"
+#include "game/player/game_water.h"
+#include "map/land_maps/water_layers.h"
 #include "map/trace/map_trace.h"
 #include "map/materials/material.h"
 
 namespace {
 float g_playerModeModifier = 0.0f;
+
+// The footstep sets of the map's water: those of the first water layer that names a material.
+SurfaceSounds* WaterSurfaceSounds()
+{
+    WaterLayer* layers = MapGetWaterLayers();
+    for (int i = 0; layers && i < MAP_WATER_LAYER_COUNT; ++i) {
+        if (layers[i].material)
+            return &layers[i].material->surface;
+    }
+    return nullptr;
+}
+
+// The weapon the last switch put away: the one of the slot left, while that slot still holds one.
+Weapon* WeaponPutAway(const Actor& player)
+{
+    const u8_t slot = player.previousSlot;
+    if (slot >= kActorWeaponSlots || slot == player.selectedSlot)
+        return nullptr;
+    return player.weapons[slot];
+}
+
 }  // namespace
 
 float* GameGetViewPos()
@@ -55,6 +79,24 @@ void GameSetPitch(float pitch)
 PlayerSoundView& GamePlayerSoundView()
 {
     return g_frameView.sound;
+}
+
+void GameWritePlayerSoundView()
+{
+    PlayerSoundView& view = g_frameView.sound;
+    const Actor* player = PlayerActor();
+    // The mode the body showed this frame: -1 while he stands still (or jumps), which neither set of
+    // footsteps answers.
+    view.motionState = player ? player->GetShownMode() : ACTOR_MOVE_IDLE;
+    // Crouched, prone: prone and not crouched steps with the surface's third set.
+    view.movementFlags[0] = player && player->crouched ? 1 : 0;
+    view.movementFlags[1] = player && player->prone ? 1 : 0;
+    view.currentVehicle = player ? g_game.playerVehicle : nullptr;
+    u32_t surface = 0;
+    view.viewUnderWater = GameIsViewUnderWater(&surface);
+    view.waterSurface = WaterSurfaceSounds();
+    view.currentWeapon = player ? player->WeaponInHand() : nullptr;
+    view.holsteredWeapon = player ? WeaponPutAway(*player) : nullptr;
 }
 
 SurfaceSounds* GameTraceSurfaceBelow(const float* from, float distance)

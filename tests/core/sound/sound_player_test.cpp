@@ -55,6 +55,7 @@ protected:
         OctreeCreateRoot({-500, -500, -500}, {500, 500, 500});
         ASSERT_TRUE(DynObjectAdd(&ground));
         view().waterSurface = &water;
+        view().motionState = 0;  // walking
         std::memset(&g_sound.playerRequests, 0, sizeof(g_sound.playerRequests));
     }
     static PlayerSoundView& view() { return GamePlayerSoundView(); }

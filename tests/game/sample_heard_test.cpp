@@ -64,6 +64,7 @@
 #include "support/sound_match.h"
 #include "support/sound_levels.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wav_reader.h"
 #include "tests/game/sample_walk.h"
 
@@ -457,7 +458,7 @@ const bool g_noDeviceJob =
 
 // ---- the parent's reading of the play ----
 
-const std::string kSampleSounds = ZINTAR_TEST_DATA_DIR "/../../data/sample/sound/";
+const std::string kSampleSounds = TestDataDir() + "/../../data/sample/sound/";
 
 // A sound of the sample ("weapons\rifle_shot" and the like, under sound\) at the recording's rate;
 // empty when its file does not read.
@@ -490,7 +491,7 @@ struct StepLine {
 };
 std::vector<StepLine> StepLines(const std::string& material)
 {
-    std::istringstream script(ReadFileBytes(ZINTAR_TEST_DATA_DIR "/../../data/sample/script/material.scr"));
+    std::istringstream script(ReadFileBytes(TestDataDir() + "/../../data/sample/script/material.scr"));
     std::vector<StepLine> lines;
     std::string line;
     bool inMaterial = false, inStep = false;

@@ -175,14 +175,17 @@ const bool g_farJob =
 // the restart's walk makes a third for "Restart"; the last one quits.
 struct RifleWalk {
     bool restart = false;
-    int visits = 0;  // returns from the in-game menu
-    int frame = 0;   // drawn frames since the last return
+    int visits = 0;        // returns from the in-game menu
+    int frame = 0;         // drawn frames since the last return
+    bool escaped = false;  // Escape pressed for the menu, whose frames are still to come
     bool menuOpen = false;
     Weapon* rifle = nullptr;
 };
 RifleWalk g_rifle;
 
+// South-east of the rifle, away from the mission's own rifle lying south of the start.
 constexpr float kStepBack = 70.0f;
+constexpr float kDiagonal = 0.70710678f;
 
 std::string RifleInUse()
 {
@@ -195,19 +198,23 @@ std::string RifleInUse()
 std::string PlayerState()
 {
     const HudFlags& flags = g_hudInput.flags;
-    const Actor* player = PlayerActor();
+    // Same-named weapons are handed back by name: the player's rifle may come back to another soldier
+    // and the player take one of the same name.
+    const bool carried = g_rifle.rifle && g_rifle.rifle->owner;
     return std::string("binocular ") + (flags.binocularView ? "up" : "down") + ", map " +
            (flags.layer3 ? "open" : "closed") + ", in use: " + RifleInUse() + ", rifle " +
-           (g_rifle.rifle && player && g_rifle.rifle->owner == player ? "carried" : "not carried");
+           (carried ? "carried" : "lying");
 }
 
 void Escape(int frame, int at)
 {
     sample_walk::TapKeyAt(kKeyEscape, frame, at);
+    if (frame == at)
+        g_rifle.escaped = true;
 }
 
 // Before the first visit: Escape for the save. After it: the rifle dropped (G), the player set down
-// 70 units south of it, the binocular up and the rifle clicked; Escape for the load.
+// 70 units south-east of it, the binocular up and the rifle clicked; Escape for the load.
 void RifleBeforeTheLoad(int frame)
 {
     if (g_rifle.visits == 0) {
@@ -226,7 +233,7 @@ void RifleBeforeTheLoad(int frame)
         Note(std::string("dropped: ") + (rifle->owner ? "carried" : "lying") + ", with " +
              (rifle->envelope ? "an envelope" : "no envelope"));
         const Vector3 at = rifle->GetPosition();
-        sample_walk::SetPlayerDownAt(at.x, at.z - kStepBack);
+        sample_walk::SetPlayerDownAt(at.x + kStepBack * kDiagonal, at.z - kStepBack * kDiagonal);
     }
     if (frame >= 12 && frame <= 17)
         sample_walk::TurnViewTo(rifle);
@@ -247,11 +254,11 @@ void RifleBeforeTheLoad(int frame)
 void OnRifleFrame(bool present)
 {
     if (!present) {
-        g_rifle.menuOpen = true;
+        g_rifle.menuOpen = g_rifle.escaped;
         return;
     }
     if (g_rifle.menuOpen) {
-        g_rifle.menuOpen = false;
+        g_rifle.menuOpen = g_rifle.escaped = false;
         ++g_rifle.visits;
         g_rifle.frame = 0;
     }
@@ -347,7 +354,7 @@ TEST_F(SampleBinocularLeave, AnObjectTooFarToUseIsForgottenWhenTheMissionIsLeft)
 TEST_F(SampleBinocularLeave, ALyingRiflePickedIsForgottenWhenASavegameHandsItBack)
 {
     const std::string picked =
-        "picked: binocular up, map closed, in use: the rifle, rifle not carried, message: Object too far!";
+        "picked: binocular up, map closed, in use: the rifle, rifle lying, message: Object too far!";
     Walk("binocular_pick_rifle_load",
          {"carrying a rifle: yes", "dropped: lying, with an envelope", "aimed at the rifle", picked,
           "loaded: binocular down, map closed, in use: nothing, rifle carried",
@@ -359,7 +366,7 @@ TEST_F(SampleBinocularLeave, ALyingRiflePickedIsForgottenWhenASavegameHandsItBac
 TEST_F(SampleBinocularLeave, ALyingRiflePickedIsForgottenByARestartAfterTheLoad)
 {
     const std::string picked =
-        "picked: binocular up, map closed, in use: the rifle, rifle not carried, message: Object too far!";
+        "picked: binocular up, map closed, in use: the rifle, rifle lying, message: Object too far!";
     Walk("binocular_pick_rifle_restart",
          {"carrying a rifle: yes", "dropped: lying, with an envelope", "aimed at the rifle", picked,
           "loaded: binocular down, map closed, in use: nothing, rifle carried",

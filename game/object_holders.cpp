@@ -80,7 +80,6 @@ void GameForgetObject(const DynamicObject* object)
         GameUnlinkCamera();
     else if (carriedTheCamera)
         RenderSetCameraObject(nullptr);
-    Forget(g_frameView.player, object);
     PlayerSoundView& sound = g_frameView.sound;
     Forget(sound.currentVehicle, object);
     Forget(sound.currentWeapon, object);

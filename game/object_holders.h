@@ -13,8 +13,10 @@ class Envelope;
 // pick, target and dynamic items, the satellite view's selected soldier and the cursor pick's fixed
 // answer let the envelope go.
 void GameForgetEnvelope(const Envelope* envelope);
-// The player's object and sound view (vehicle, weapon in hand, weapon being put away), the player's
-// vehicle, the command menu's soldier and the items' objects, the first-person view's last weapon,
-// the Tesk actor, the camera's link (the render camera's node with it when the object carried it)
-// and the records of the last hit, AI event and grenade let the object go.
+// The player's sound view (vehicle, weapon in hand, weapon being put away), the player's vehicle, the
+// command menu's soldier and the items' objects, the first-person view's last weapon, the Tesk actor,
+// the camera's link (the render camera's node with it when the object carried it) and the records of
+// the last hit, AI event and grenade let the object go. The player's object is not among them: only
+// the leave (its own step, after the unload) and the player's assembly delete it, and each sets it
+// anew there.
 void GameForgetObject(const DynamicObject* object);

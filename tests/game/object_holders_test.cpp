@@ -126,7 +126,7 @@ TEST_F(ObjectHolders, ARifleInUseTakenDuringAnEventIsLetGoAsItsEnvelopeIsRetired
 
 // A deleted object is let go by every holder of an object, while what points at another object stays:
 // the jeep the player drives, the rifle he held (dropped, then freed from the ground), the command
-// menu's soldier and the player himself.
+// menu's soldier and the player's body (the last grenade's body left out).
 TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
 {
     Vehicle* jeep = Jeep({50.0f, 0.0f, 50.0f});
@@ -156,7 +156,6 @@ TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
     EXPECT_EQ(sound.currentVehicle, nullptr) << "the sound view's vehicle";
     EXPECT_EQ(g_camera.cameraObject, nullptr) << "the camera on the jeep's node";
     EXPECT_EQ(g_aiEvents.last.source, nullptr) << "the last AI event's source";
-    EXPECT_EQ(g_frameView.player, m_bravo) << "the player stays";
 
     // Dropped, then freed from the ground.
     ASSERT_EQ(m_bravo->DropItem(1), rifle);
@@ -177,7 +176,6 @@ TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
     m_bravo->DetachAI();
     delete m_bravo;
     m_bravo = nullptr;
-    EXPECT_EQ(g_frameView.player, nullptr) << "the player's object";
     EXPECT_EQ(g_aiEvents.lastGrenade.leftOut, nullptr) << "the last grenade's body left out";
 }
 

@@ -6,9 +6,3 @@ void GameSetPlayerVehicle(Vehicle* vehicle)
 {
     g_game.playerVehicle = vehicle;
 }
-
-void GameForgetPlayerVehicle(const Vehicle* vehicle)
-{
-    if (g_game.playerVehicle == vehicle)
-        g_game.playerVehicle = nullptr;
-}

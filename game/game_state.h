@@ -63,7 +63,6 @@ struct GameState {
 
 extern GameState g_game;
 
-// The vehicle the player sits in: set when the player takes a seat (null when none was free); a vehicle
-// that goes away is forgotten (the player is then on foot).
+// The vehicle the player sits in: set when the player takes a seat (null when none was free). A vehicle
+// deleted is let go with the rest of its holders (game/object_holders.h): the player is then on foot.
 void GameSetPlayerVehicle(Vehicle* vehicle);
-void GameForgetPlayerVehicle(const Vehicle* vehicle);

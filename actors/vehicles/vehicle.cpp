@@ -15,7 +15,6 @@
 #include "core/sound/sound_sets.h"
 #include "core/sound/sound_source.h"
 #include "game/mission/game_messages.h"
-#include "game/game_state.h"
 #include "gui/screens/gui.h"
 #include "gui/texts/gui_locale.h"
 #include "world/animation/anim_mesh.h"
@@ -127,7 +126,6 @@ Vehicle::~Vehicle()
             occupant->seat = nullptr;
         }
     }
-    GameForgetPlayerVehicle(this);
     FreeSeats();
     delete orientation;
     orientation = nullptr;

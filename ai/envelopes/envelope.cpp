@@ -35,13 +35,28 @@ namespace {
 // The handler events running (and the scopes held), and the envelopes retired meanwhile.
 u32_t g_eventDepth = 0;
 std::vector<Envelope*> g_retired;
+EnvelopeForgetFn g_forgetHook = nullptr;
+
+void LetHoldersGo(const Envelope* envelope)
+{
+    if (g_forgetHook)
+        g_forgetHook(envelope);
+}
 
 }  // namespace
+
+void EnvelopeSetForgetHook(EnvelopeForgetFn hook)
+{
+    g_forgetHook = hook;
+}
 
 Envelope::Envelope() = default;
 
 Envelope::~Envelope()
 {
+    // Deleted without a retirement (the whole table at mission end, a full table's new envelope): no
+    // holder keeps it either.
+    LetHoldersGo(this);
     // A shared handler's "this" must not lead to a deleted envelope.
     if (g_ai.handlerEventObject == this)
         g_ai.handlerEventObject = nullptr;
@@ -205,6 +220,8 @@ void EnvelopeRetire(Envelope* envelope)
     if (!envelope)
         return;
     EnvelopeUnregister(envelope);
+    // Kept for the event under way, it is no holder's any more.
+    LetHoldersGo(envelope);
     if (g_eventDepth == 0) {
         delete envelope;
         return;

@@ -158,14 +158,19 @@ bool SoundInit(HWND window)
     return true;
 }
 
+void SoundForgetQueued()
+{
+    // A far sound still on its way belongs to the play it was heard in: heard after a leave, a load
+    // or a restart, it would come from its old place, against the new viewer.
+    for (TempSoundEntry& entry : g_sound.queue)
+        entry = TempSoundEntry{};
+}
+
 void SoundFreeMission()
 {
     SoundStopAll();
     SoundFreeSpatialSounds();
-    // A far sound still on its way belongs to the mission left: heard at the next load, it would
-    // come from its old place, against the new viewer.
-    for (TempSoundEntry& entry : g_sound.queue)
-        entry = TempSoundEntry{};
+    SoundForgetQueued();
     ForEachWorldSource([](SoundSource& source) { source.Release(); });
 }
 

@@ -22,6 +22,8 @@ void SoundShutdown();
 // Stops everything, frees the spatial sounds, forgets the one-shot sounds still waiting for their
 // travel time and releases the world objects' sources.
 void SoundFreeMission();
+// Forgets the one-shot sounds still waiting for their travel time (a savegame loaded, a restart).
+void SoundForgetQueued();
 // Once per frame: the player's sounds every call; emitters, listener and queued sounds every 50 ms.
 void SoundUpdate();
 // Stops music and the spatial sounds / starts them again.

@@ -24,6 +24,7 @@
 #include "game/game_cvars.h"
 #include "game/mission/game_flow.h"
 #include "game/mission/game_messages.h"
+#include "game/mission/mission_end.h"
 #include "game/mission/objectives.h"
 #include "game/game_state.h"
 #include "game/mission_objects/object_factory.h"
@@ -357,8 +358,13 @@ s32_t SavegameLoadCommand(const char*)
         return -1;
     {
         RestartTransfer transfer;
-        // The play loaded starts with no radio line or record of the one it replaces.
+        // The play loaded starts with no radio line or record of the one it replaces, and as clean
+        // as a restart: no panel, binocular, object in use or far sound of that play.
         GuiClearPlayMessages();
+        // A parachute descent is the mission start's, not the load's: it stays as the play had it.
+        const u8_t parachuteDescent = g_playerFoot.parachuteDescent;
+        MissionResetPlayForNewRun();
+        g_playerFoot.parachuteDescent = parachuteDescent;
         SavegameApply(mission->savegames[static_cast<size_t>(index)]);
         gbthirdperson.SetBool(false);
         if (DynamicObject* player = g_frameView.player)

@@ -106,23 +106,29 @@ s32_t MissionFailCommand(const char*)
     return 0;
 }
 
-s32_t MissionRestartCommand(const char*)
+void MissionResetPlayForNewRun()
 {
-    if (g_gui.currentScreen)
-        g_gui.currentScreen->StopSounds();
     g_frameView.cursorMode = false;
-    // The restarted mission starts with the player's flags of a mission start: alive, in first
-    // person, without the view from above (closed as its own key closes it), the binocular, night
-    // vision, the lowered weapon, the map or the objectives panel of the run before.
+    // The player's flags of a mission start: alive, in first person, without the view from above
+    // (closed as its own key closes it), the binocular, night vision, the lowered weapon, the map or
+    // the objectives panel of the run before.
     GameResetPlayerFlags();
     g_hudInput.flags.sightView = 0;
     g_hudInput.flags.commandMenuOpen = 0;
     g_gui.screenRequested = false;
     g_hudInput.commandMenu = CommandMenuState();
-    // The restart keeps the mission's objects: the one in use loses its highlights as a drop takes
-    // them.
+    // The mission's objects stay: the one in use (a live one: a retired or deleted one was let go
+    // as it went) loses its highlights as a drop takes them.
     ObjectUseClearHighlights(g_playerControl.objectInUse);
     GameResetControlInput();
+    SoundForgetQueued();
+}
+
+s32_t MissionRestartCommand(const char*)
+{
+    if (g_gui.currentScreen)
+        g_gui.currentScreen->StopSounds();
+    MissionResetPlayForNewRun();
     // The radio lines and records of the run before are not this run's.
     GuiClearPlayMessages();
     // The mission scripts start again from their beginning: a camera that had the view gives it back

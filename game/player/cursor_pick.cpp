@@ -193,6 +193,11 @@ void GameSetPickedObject(Envelope* envelope)
     g_pick.forced = envelope;
 }
 
+Envelope* GamePickedObject()
+{
+    return g_pick.forced;
+}
+
 Envelope* GamePickObjectAtCursor(bool nearOnly)
 {
     if (g_pick.forced)

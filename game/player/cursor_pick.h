@@ -28,3 +28,5 @@ bool GamePickGroundPointAtCursor(float* outPoint);
 // A fixed answer for the object pick in place of the walk (null gives the walk back): for code that
 // is exercised with an envelope the walk never meets, such as a point marker.
 void GameSetPickedObject(Envelope* envelope);
+// The fixed answer in force, or null.
+Envelope* GamePickedObject();

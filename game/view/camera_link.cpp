@@ -23,6 +23,7 @@ ConsoleVar gx_incarnate("gx_incarnate", GameIncarnateCommand);
 namespace {
 
 GraphNode* g_linkedNode = nullptr;
+DynamicObject* g_linkedObject = nullptr;
 
 // The next blank-separated word from the cursor ("" at the end).
 std::string NextWord(const char*& cursor)
@@ -48,16 +49,18 @@ GraphNode* FindChildNode(DynamicObject* object, const char* childName)
     return graphic ? graphic->FindChild(childName) : nullptr;
 }
 
-void Link(GraphNode* node)
+void Link(DynamicObject* object, GraphNode* node)
 {
+    g_linkedObject = node ? object : nullptr;
     g_linkedNode = node;
     RenderSetCameraObject(node);
 }
 
-// Finds the object's child; prints the failure with the colour prefix given ("" for none).
-GraphNode* FindLinkTarget(const char* objectName, const char* childName, const char* colour)
+// Finds the object's child; prints the failure with the colour prefix given ("" for none). The
+// object found is left in `object`.
+GraphNode* FindLinkTarget(const char* objectName, const char* childName, const char* colour, DynamicObject*& object)
 {
-    DynamicObject* object = FindDynamicObject(objectName);
+    object = FindDynamicObject(objectName);
     if (!object) {
         ConPrint(0, "%sObject '%s' not found!\n", colour, objectName);
         return nullptr;
@@ -83,10 +86,11 @@ s32_t GameLinkCameraCommand(const char* arguments)
     const std::string childName = NextWord(cursor);
     // The third word is read and has no use.
     NextWord(cursor);
-    GraphNode* node = FindLinkTarget(objectName.c_str(), childName.c_str(), kErrorColour);
+    DynamicObject* object = nullptr;
+    GraphNode* node = FindLinkTarget(objectName.c_str(), childName.c_str(), kErrorColour, object);
     if (!node)
         return -1;
-    Link(node);
+    Link(object, node);
     return 0;
 }
 
@@ -100,18 +104,24 @@ void GameLinkCamera(const char* objectName, const char* childName, const char*)
 {
     if (!objectName || !childName)
         return;
-    if (GraphNode* node = FindLinkTarget(objectName, childName, ""))
-        Link(node);
+    DynamicObject* object = nullptr;
+    if (GraphNode* node = FindLinkTarget(objectName, childName, "", object))
+        Link(object, node);
 }
 
 void GameUnlinkCamera()
 {
-    Link(nullptr);
+    Link(nullptr, nullptr);
 }
 
 GraphNode* GameLinkedCameraNode()
 {
     return g_linkedNode;
+}
+
+DynamicObject* GameLinkedCameraObject()
+{
+    return g_linkedObject;
 }
 
 s32_t GameIncarnateCommand(const char* arguments)

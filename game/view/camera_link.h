@@ -5,6 +5,7 @@
 #pragma once
 #include "core/types.h"
 
+class DynamicObject;
 class GraphNode;
 
 // "object child [third]": links the camera to the child node of the dynamic object. An empty text
@@ -19,5 +20,7 @@ s32_t GameIncarnateCommand(const char* arguments);
 // error colour; the camera is linked to the child node.
 void GameLinkCamera(const char* objectName, const char* childName, const char* third);
 void GameUnlinkCamera();
-// The node the camera is linked to by these commands and functions, or null.
+// The node the camera is linked to by these commands and functions, or null; and the object whose
+// node it is.
 GraphNode* GameLinkedCameraNode();
+DynamicObject* GameLinkedCameraObject();

@@ -6,10 +6,23 @@
 #include "map/octree/object_grid.h"
 #include "world/nodes/object_trace.h"
 
+namespace {
+
+DynObjectForgetFn g_forgetHook = nullptr;
+
+}  // namespace
+
+void DynObjectSetForgetHook(DynObjectForgetFn hook)
+{
+    g_forgetHook = hook;
+}
+
 DynamicObject::DynamicObject() : sound(new (std::nothrow) SoundSource(this)) {}
 
 DynamicObject::~DynamicObject()
 {
+    if (g_forgetHook)
+        g_forgetHook(this);
     destroyedReplacement = nullptr;
     replacedOriginal = nullptr;
     SetGridEntry(nullptr);

@@ -90,7 +90,8 @@ public:
     virtual IDirect3DTexture8* FindFlaggedMeshTexture() { return nullptr; }
     // Hands each visible mesh's geometry to the callback; false when the class has none.
     virtual bool EnumGeometry(GeometryEnumCallback /*callback*/, GeometryEnumData* /*data*/) { return false; }
-    // Clears the replacement links, frees the grid entry and the sound source, clears the names.
+    // Clears the replacement links, frees the grid entry and the sound source, clears the names; the
+    // holders of the object are let go first (DynObjectSetForgetHook).
     virtual ~DynamicObject();
     virtual void ReleaseShaderSettings() {}
     virtual void LoadState(SavedObjectState* /*state*/) {}
@@ -140,6 +141,13 @@ public:
     // Handed on untouched in the plug-ins' object-use event.
     u32_t useWord = 0;
 };
+
+// The holders above the objects (the player's vehicle and sound view, the command menu's soldier, the
+// camera's link, the game's records) let go of an object when it is deleted, whatever road deletes it:
+// the function set here is called with it from the destructor. It compares the pointer and reads
+// nothing of the object, whose own parts are gone by then. One function; null sets none.
+using DynObjectForgetFn = void (*)(const DynamicObject* object);
+void DynObjectSetForgetHook(DynObjectForgetFn hook);
 
 // The nearest collidable registered object that the ray from origin along direction hits, skipping
 // the ignored object, companions and plain graphic objects, and objects whose position lies behind

@@ -17,6 +17,8 @@
 #include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "core/input/input.h"
+#include "core/sound/sound.h"
+#include "core/sound/sound_system.h"
 #include "game/accounts/accounts.h"
 #include "game/game_cvars.h"
 #include "game/mission/game_flow.h"
@@ -208,6 +210,49 @@ TEST_F(MissionEnd, ARestartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
         SetEveryPlayerFlag(c);
         EXPECT_EQ(MissionRestartCommand(nullptr), 0);
         ExpectEveryPlayerFlagReset(c);
+    }
+}
+
+// A savegame loaded inside the mission starts the play as clean as the restart: the binocular, the
+// map, the objectives and the rest of the player's flags as a mission start has them (but for the
+// parachute descent, which belongs to the start), nothing in use.
+TEST_F(MissionEnd, ALoadInsideTheMissionResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
+{
+    KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart), slot(gs_load_slot_request);
+    MissionSavegames& mission = GetCurrentAccount()->GetMissionSavegames("map_02");
+    mission.savegames.emplace_back();
+    mission.savegames.back().valid = 1;
+    gs_load_slot_request.SetString("0");
+    for (const PlayerFlagsCase& c : kPlayerFlagsCases) {
+        SCOPED_TRACE(c.name);
+        SetEveryPlayerFlag(c);
+        ASSERT_EQ(SavegameLoadCommand(nullptr), 0);
+        ExpectEveryPlayerFlagReset(c, true);
+    }
+}
+
+// A far shot asked for just before the in-game menu opened is still on its way when the play is
+// restarted or a savegame loaded: the play it belonged to is gone, and so is the sound.
+TEST_F(MissionEnd, TheRestartAndTheLoadForgetTheFarSoundsOnTheirWay)
+{
+    KeepVar slot(gs_load_slot_request);
+    MissionSavegames& mission = GetCurrentAccount()->GetMissionSavegames("map_02");
+    mission.savegames.emplace_back();
+    mission.savegames.back().valid = 1;
+    gs_load_slot_request.SetString("0");
+    // Never played: the entries are forgotten before any sound pass could reach the segment.
+    alignas(8) static unsigned char segment[64];
+    const struct {
+        const char* road;
+        s32_t (*command)(const char*);
+    } roads[] = {{"restart", MissionRestartCommand}, {"load", SavegameLoadCommand}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        g_sound.queue[3] = {
+            GetTickCount() + 180, reinterpret_cast<IDirectMusicSegment8*>(segment), {0.0f, 0.0f, 600.0f}, false};
+        road.command(nullptr);
+        EXPECT_EQ(g_sound.queue[3].segment, nullptr) << "the far sound of the play before is still queued";
+        g_sound.queue[3] = TempSoundEntry{};
     }
 }
 

@@ -41,6 +41,8 @@ protected:
     }
     void TearDown() override
     {
+        // The view's drawn-weapon record names the rifle's meshes, which go with the soldier.
+        FirstPersonViewResetFrameState();
         SoundShutdown();
         GamePlayerSoundView() = PlayerSoundView{};
         AudioChooseDevice(AudioDeviceChoice::System);

@@ -9,7 +9,7 @@
 //   "Follow me" (5): the player turns to the road behind him and walks 20 m; 5 s after he stops, how
 //     far the mate is from him;
 //   "Hold position" (4), given while he walks to a point of "Move there", "4" also pressed as the C
-//     that opens the menu comes up: how far he strays over 20 s;
+//     that opens the menu comes up: which menu that C opened and how far he strays over 20 s;
 //   "Stance", "Crouch" (6, 2) and "Prone" (6, 3): his pose over 20 s;
 //   "Attack" (2), the crosshair on the gate guard once the menu is open: whether the mate locks him
 //     and fires within 20 s.
@@ -103,6 +103,8 @@ struct OrderPlay {
     // "Move there" and "Hold position": the walk's start and where he stood still.
     int walkFrame = -1;
     int holdFrame = -1;  // "Hold position": the frame its keys begin
+    int menuStartsBeforeHold = 0;
+    std::string holdMenu = "none";  // the menu its C opened
     int stillFrames = 0;
     int stillFrom = -1;
     int heldFrame = -1;  // the watch's first frame
@@ -329,13 +331,26 @@ void OnMissionFrame(bool present)
             FollowPlay(mate, frame);
             break;
         case ORDER_HOLD: {
-            // Sent off, then held once he has walked 3 m of the way.
+            // Sent off, then held once he has walked 1 m of the way, while he is still off the crosshair
+            // and 1.5 m or more from the player: C then opens the squad's menu, not his own. (The point
+            // he was sent to lies under the crosshair, so the end of his walk passes under it; his path
+            // and pace follow the mission's generator, which every sound that plays draws on too, so
+            // the keys wait for where he is, not for a frame.)
             OrderKeys(frame, kMenuFrame, {1});
             int& holdAt = g_play.holdFrame;
-            if (holdAt < 0 && frame > kOrderFrame && Flat(mate->GetPosition(), g_play.home) > 30.0f)
+            if (holdAt < 0 && frame > kOrderFrame && Flat(mate->GetPosition(), g_play.home) > 10.0f &&
+                Flat(mate->GetPosition(), PlayerFeet()) > 15.0f && GamePickActorAtCursor() != mate) {
                 holdAt = frame;
+                g_play.menuStartsBeforeHold = g_commandMenuCalls.starts;
+            }
             if (holdAt > 0) {
                 OrderKeys(frame, holdAt, {4});
+                // The menu the hold's C opened, seen before "1" picks a line of it.
+                if (frame == holdAt + kMateFrame - kMenuFrame)
+                    g_play.holdMenu = g_commandMenuCalls.starts == g_play.menuStartsBeforeHold ? "none"
+                                      : !g_commandMenuCalls.target                             ? "the squad's"
+                                      : g_commandMenuCalls.target == mate                      ? "the mate's own"
+                                                                                               : "another soldier's";
                 // A quick hand: "4" goes down just after C comes up, before the menu it opens is
                 // drawn; the squad's list has no line 4, so it is the menu's key and does nothing.
                 if (frame == holdAt + 1)
@@ -382,18 +397,19 @@ int PlayOrder(OrderKind kind)
     PlatformTestClockStop();
     const OrderPlay& p = g_play;
     char text[1536];
-    std::snprintf(text, sizeof text,
-                  "start tick: %lu\nframes: %d\nwalk from frame: %d\nwatched from frame: %d\n"
-                  "most stray: %.1f\nmost stray at frame: %d\nplayer walk: frames %d to %d\n"
-                  "mate to player: %.1f\nmetres apart each second:%s\nframes watched: %d\nframes in the pose: "
-                  "%d\nother pose: %s\npicked: %s\nlocked from frame: %d\nrounds fired: %d\n"
-                  "rifle at the start: %s\nframes without the rifle drawn: %d\nfirst of them: %s\n"
-                  "quit: %s\nnote: %s\n",
-                  static_cast<unsigned long>(kStartTick), p.frame, p.walkFrame, p.heldFrame,
-                  static_cast<double>(p.mostStray), p.strayFrame, p.walkStart, p.walkEnd,
-                  static_cast<double>(p.mateToPlayer), p.apartEachSecond.c_str(), p.watchedFrames, p.posedFrames,
-                  p.firstOtherPose.c_str(), p.picked.c_str(), p.lockedFrame, p.roundsFired, p.rifleName.c_str(),
-                  p.framesWithoutRifle, p.firstWithoutRifle.c_str(), p.typed ? "typed" : "never", p.note.c_str());
+    std::snprintf(
+        text, sizeof text,
+        "start tick: %lu\nframes: %d\nwalk from frame: %d\nhold from frame: %d\nhold menu: %s\nwatched from frame: %d\n"
+        "most stray: %.1f\nmost stray at frame: %d\nplayer walk: frames %d to %d\n"
+        "mate to player: %.1f\nmetres apart each second:%s\nframes watched: %d\nframes in the pose: "
+        "%d\nother pose: %s\npicked: %s\nlocked from frame: %d\nrounds fired: %d\n"
+        "rifle at the start: %s\nframes without the rifle drawn: %d\nfirst of them: %s\n"
+        "quit: %s\nnote: %s\n",
+        static_cast<unsigned long>(kStartTick), p.frame, p.walkFrame, p.holdFrame, p.holdMenu.c_str(), p.heldFrame,
+        static_cast<double>(p.mostStray), p.strayFrame, p.walkStart, p.walkEnd, static_cast<double>(p.mateToPlayer),
+        p.apartEachSecond.c_str(), p.watchedFrames, p.posedFrames, p.firstOtherPose.c_str(), p.picked.c_str(),
+        p.lockedFrame, p.roundsFired, p.rifleName.c_str(), p.framesWithoutRifle, p.firstWithoutRifle.c_str(),
+        p.typed ? "typed" : "never", p.note.c_str());
     WriteFileBytes("orders.txt", sample_walk::DriverLine(driver) + "\n" + text);
     return exitCode;
 }
@@ -437,6 +453,9 @@ TEST_P(SampleSquadOrders, TheMateDoesWhatHisOrderSaysUntilTheNext)
             break;
         case ORDER_HOLD:
             ASSERT_GE(sample_walk::Number(notes, "watched from frame"), 0) << "the hold was never given\n" << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "hold menu"), "the squad's")
+                << "the C of the hold, with the crosshair off the mate, opened another menu than the squad's\n"
+                << notes;
             EXPECT_LE(Float(notes, "most stray"), 10.0f)
                 << "after \"Hold position\" he strayed more than 1 m within 20 s (world units, 10 a metre)\n"
                 << notes;

@@ -156,31 +156,6 @@ void Finish(const char* note = nullptr)
     sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
-// The view turned by the mouse towards (yaw, pitch), a step a frame; true once it looks there. A
-// count turns the view by about 0.01 radians, the yaw growing to the right and the pitch downwards.
-bool LookTowards(float yaw, float pitch)
-{
-    const float offYaw = std::remainder(yaw - GameGetYaw(), 6.2831853f);
-    const float offPitch = pitch - GameGetPitch();
-    if (std::fabs(offYaw) < 0.03f && std::fabs(offPitch) < 0.03f)
-        return true;
-    const auto counts = [](float off) { return static_cast<int>(std::fmax(-40.0f, std::fmin(40.0f, off * 60.0f))); };
-    PlatformInjectMouseMotion(counts(offYaw), counts(offPitch));
-    return false;
-}
-
-// The yaw and pitch from his eye to the middle of the object's box.
-void Towards(DynamicObject* object, float& yaw, float& pitch)
-{
-    float box[6];
-    object->GetGeometryBounds(box);
-    const float* eye = GameGetViewPos();
-    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
-    const float dz = (box[2] + box[5]) / 2 - eye[2];
-    yaw = std::atan2(dx, dz);
-    pitch = -std::atan2(dy, std::hypot(dx, dz));
-}
-
 float Flat(const Vector3& a, const Vector3& b)
 {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -274,7 +249,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
         case TURN:
             // South, into the open, running: the forward key, with the run key unless he always runs
             // (the run key then slows him to a walk).
-            if (LookTowards(3.14159265f, 0.0f)) {
+            if (sample_walk::LookTowards(3.14159265f, 0.0f)) {
                 PlatformInjectKey(Key(ACTION_MOVE_FORWARD), true);
                 PlatformInjectKey(Key(ACTION_RUN), !player->alwaysRun);
                 g_play.runFrom = player->GetPosition();
@@ -282,7 +257,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             }
             break;
         case RUN:
-            LookTowards(3.14159265f, 0.0f);
+            sample_walk::LookTowards(3.14159265f, 0.0f);
             g_play.surface = SurfaceName();
             g_play.ran = Flat(player->GetPosition(), g_play.runFrom);
             g_play.modes += static_cast<char>('0' + std::clamp(player->GetShownMode() + 1, 0, 9));
@@ -303,23 +278,23 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             Next(TO_JEEP);
             break;
         case TO_JEEP:
-            Towards(jeep, yaw, pitch);
-            if (LookTowards(yaw, 0.0f)) {
+            sample_walk::Towards(jeep, yaw, pitch);
+            if (sample_walk::LookTowards(yaw, 0.0f)) {
                 PlatformInjectKey(Key(ACTION_MOVE_FORWARD), true);
                 Next(WALK);
             }
             break;
         case WALK:
-            Towards(jeep, yaw, pitch);
-            LookTowards(yaw, 0.0f);
+            sample_walk::Towards(jeep, yaw, pitch);
+            sample_walk::LookTowards(yaw, 0.0f);
             if (Flat(player->GetPosition(), jeep->GetPosition()) < kNearTheJeep) {
                 PlatformInjectKey(Key(ACTION_MOVE_FORWARD), false);
                 Next(AIM);
             }
             break;
         case AIM:
-            Towards(jeep, yaw, pitch);
-            if (in > 5 && LookTowards(yaw, pitch))
+            sample_walk::Towards(jeep, yaw, pitch);
+            if (in > 5 && sample_walk::LookTowards(yaw, pitch))
                 Next(USE);
             break;
         case USE: {

@@ -125,31 +125,6 @@ void MeasureOutside(Actor* player, const Vehicle* jeep)
         g_play.hiddenOutside = std::string(kStepNames[g_play.step]) + ", frame " + std::to_string(g_play.frames);
 }
 
-// The view turned by the mouse towards (yaw, pitch), a step a frame; true once it looks there. A
-// count turns the view by about 0.01 radians, the yaw growing to the right and the pitch downwards.
-bool LookTowards(float yaw, float pitch)
-{
-    const float offYaw = std::remainder(yaw - GameGetYaw(), 6.2831853f);
-    const float offPitch = pitch - GameGetPitch();
-    if (std::fabs(offYaw) < 0.03f && std::fabs(offPitch) < 0.03f)
-        return true;
-    const auto counts = [](float off) { return static_cast<int>(std::fmax(-40.0f, std::fmin(40.0f, off * 60.0f))); };
-    PlatformInjectMouseMotion(counts(offYaw), counts(offPitch));
-    return false;
-}
-
-// The yaw and pitch from his eye to the middle of the jeep's box.
-void TowardsTheJeep(Vehicle* jeep, float& yaw, float& pitch)
-{
-    float box[6];
-    jeep->GetGeometryBounds(box);
-    const float* eye = GameGetViewPos();
-    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
-    const float dz = (box[2] + box[5]) / 2 - eye[2];
-    yaw = std::atan2(dx, dz);
-    pitch = -std::atan2(dy, std::hypot(dx, dz));
-}
-
 std::string WorstLines(const char* view, const Worst& worst)
 {
     char text[256];
@@ -181,8 +156,8 @@ void Play(Actor* player, Vehicle* jeep, int frame)
     float yaw = 0.0f, pitch = 0.0f;
     switch (g_play.step) {
         case TURN:
-            TowardsTheJeep(jeep, yaw, pitch);
-            if (LookTowards(yaw, 0.0f)) {
+            sample_walk::Towards(jeep, yaw, pitch);
+            if (sample_walk::LookTowards(yaw, 0.0f)) {
                 PlatformInjectKey(forward, true);
                 Next(WALK);
             } else if (in > 60) {
@@ -191,8 +166,8 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             break;
         case WALK:
             // Kept on the jeep's middle as he goes.
-            TowardsTheJeep(jeep, yaw, pitch);
-            LookTowards(yaw, 0.0f);
+            sample_walk::Towards(jeep, yaw, pitch);
+            sample_walk::LookTowards(yaw, 0.0f);
             if (Flat(player->GetPosition(), jeep->GetPosition()) < kNearEnough) {
                 PlatformInjectKey(forward, false);
                 Next(AIM);
@@ -201,8 +176,8 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             }
             break;
         case AIM:
-            TowardsTheJeep(jeep, yaw, pitch);
-            if (in > 5 && LookTowards(yaw, pitch))
+            sample_walk::Towards(jeep, yaw, pitch);
+            if (in > 5 && sample_walk::LookTowards(yaw, pitch))
                 Next(USE);
             else if (in > 60)
                 Finish("he never looked at the jeep");

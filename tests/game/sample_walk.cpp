@@ -518,4 +518,26 @@ int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::strin
     return exitCode;
 }
 
+bool LookTowards(float yaw, float pitch)
+{
+    const float offYaw = std::remainder(yaw - GameGetYaw(), 6.2831853f);
+    const float offPitch = pitch - GameGetPitch();
+    if (std::fabs(offYaw) < 0.03f && std::fabs(offPitch) < 0.03f)
+        return true;
+    const auto counts = [](float off) { return static_cast<int>(std::fmax(-40.0f, std::fmin(40.0f, off * 60.0f))); };
+    PlatformInjectMouseMotion(counts(offYaw), counts(offPitch));
+    return false;
+}
+
+void Towards(DynamicObject* object, float& yaw, float& pitch)
+{
+    float box[6];
+    object->GetGeometryBounds(box);
+    const float* eye = GameGetViewPos();
+    const float dx = (box[0] + box[3]) / 2 - eye[0], dy = (box[1] + box[4]) / 2 - eye[1];
+    const float dz = (box[2] + box[5]) / 2 - eye[2];
+    yaw = std::atan2(dx, dz);
+    pitch = -std::atan2(dy, std::hypot(dx, dz));
+}
+
 }  // namespace sample_walk

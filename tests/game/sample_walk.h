@@ -201,6 +201,13 @@ int BeginDrawnFrame(int& frames, std::uint32_t frameMs, const char* notesFile, s
 int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen, const char* notesFile,
                 std::string (*notes)());
 
+// The view turned by the mouse towards (yaw, pitch), a step a frame; true once it looks there. A
+// count turns the view by about 0.01 radians, the yaw growing to the right and the pitch downwards.
+bool LookTowards(float yaw, float pitch);
+
+// The yaw and pitch from the player's eye to the middle of the object's box.
+void Towards(DynamicObject* object, float& yaw, float& pitch);
+
 // Where each part is found in the text, each searched from the end of the one before it; npos for
 // a part not found (the next is then searched from the last one found).
 std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts);

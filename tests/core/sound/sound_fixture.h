@@ -121,6 +121,21 @@ inline void SetViewer(float x, float y, float z)
     view[2] = z;
 }
 
+// The names of the waves whose instance sounds now, each stopped afterwards so that the next
+// reading hears only what plays after it.
+inline std::string HeardAndStopped()
+{
+    std::string heard;
+    for (s32_t i = 0; i < g_sound.instances.count; ++i) {
+        SoundInstance* instance = g_sound.instances[i];
+        if (!instance->IsPlaying())
+            continue;
+        heard += (heard.empty() ? "" : " ") + std::string(instance->wave->name.Text());
+        instance->Stop();
+    }
+    return heard;
+}
+
 }  // namespace sound_test
 
 // Every sound test runs in a fresh folder with the test clock, the viewer at the origin looking along

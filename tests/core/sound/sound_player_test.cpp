@@ -60,19 +60,7 @@ protected:
     }
     static PlayerSoundView& view() { return GamePlayerSoundView(); }
     static SoundInstance* Flat(const char* name) { return SoundLoad(nullptr, name, SOUND_MODE_VOICE); }
-    // The names of the waves whose instance sounds now, each stopped afterwards.
-    static std::string Heard()
-    {
-        std::string heard;
-        for (s32_t i = 0; i < g_sound.instances.count; ++i) {
-            SoundInstance* instance = g_sound.instances[i];
-            if (!instance->IsPlaying())
-                continue;
-            heard += (heard.empty() ? "" : " ") + std::string(instance->wave->name.Text());
-            instance->Stop();
-        }
-        return heard;
-    }
+    static std::string Heard() { return sound_test::HeardAndStopped(); }
     static std::string UpdateAndHear(u32_t advance = 0)
     {
         Advance(advance);

@@ -30,8 +30,6 @@ protected:
         ASSERT_EQ(RenderInit(m_window.Handle()), 0);
         SceneDrawListsInit();
         ASSERT_EQ(RenderSetDisplayMode(64, 48, 0, D3DFMT_X8R8G8B8, D3DFMT_D24S8, true, 2), 0);
-        // A short fixture wave under the name the sample's sound script gives the rifle's reload.
-        ASSERT_TRUE(sound_test::WriteWave("sound/rifle_reload.wav", sound_test::WaveShape{4410}));
         AudioChooseDevice(AudioDeviceChoice::Loopback);
         ASSERT_TRUE(SoundInit(nullptr));
         GamePlayerSoundView() = PlayerSoundView{};
@@ -50,19 +48,7 @@ protected:
         RenderShutdown(true);
         PlayerWeaponFrames::TearDown();
     }
-    // The names of the waves that sound now, each stopped afterwards.
-    static std::string Heard()
-    {
-        std::string heard;
-        for (s32_t i = 0; i < g_sound.instances.count; ++i) {
-            SoundInstance* instance = g_sound.instances[i];
-            if (!instance->IsPlaying())
-                continue;
-            heard += (heard.empty() ? "" : " ") + std::string(instance->wave->name.Text());
-            instance->Stop();
-        }
-        return heard;
-    }
+    static std::string Heard() { return sound_test::HeardAndStopped(); }
     // One game frame with these actions held: the player's update posts what the view asked in the
     // frame before, the weapon steps run, the view animates, and the frame's end writes the sound
     // view for the sound update. What it played.
@@ -89,10 +75,15 @@ TEST_F(PlayerReloadSound, TheReloadKeyPlaysTheRiflesReloadSound)
     for (int frame = 0; frame < 40 && g_firstPersonView.switching; ++frame)
         PlayedFrame({});
     ASSERT_FALSE(g_firstPersonView.switching);
+    // What the view asked for as the draw ended (the sample's rifle sounds its switch) plays a
+    // frame later: heard and let go before the reload.
+    PlayedFrame({});
     m_rifle->roundsInGun = 10;
+    // The sample's rifle also sounds the steps of its reload's animation: all it played in a second.
     std::string heard;
-    for (int frame = 0; frame < 3 && heard.empty(); ++frame)
-        heard = PlayedFrame(frame == 0 ? std::initializer_list<u8_t>{ACTION_RELOAD} : std::initializer_list<u8_t>{});
+    for (int frame = 0; frame < 10 && heard.find("rifle_reload.wav") == std::string::npos; ++frame)
+        heard +=
+            " " + PlayedFrame(frame == 0 ? std::initializer_list<u8_t>{ACTION_RELOAD} : std::initializer_list<u8_t>{});
     EXPECT_TRUE(m_soldier->reloading);
     EXPECT_NE(heard.find("rifle_reload.wav"), std::string::npos) << "heard: '" << heard << "'";
 }

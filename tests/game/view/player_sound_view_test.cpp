@@ -59,19 +59,7 @@ protected:
         SoundTest::TearDown();
     }
     static SoundInstance* Flat(const char* name) { return SoundLoad(nullptr, name, SOUND_MODE_VOICE); }
-    // The names of the waves that sound now, each stopped afterwards.
-    static std::string Heard()
-    {
-        std::string heard;
-        for (s32_t i = 0; i < g_sound.instances.count; ++i) {
-            SoundInstance* instance = g_sound.instances[i];
-            if (!instance->IsPlaying())
-                continue;
-            heard += (heard.empty() ? "" : " ") + std::string(instance->wave->name.Text());
-            instance->Stop();
-        }
-        return heard;
-    }
+    static std::string Heard() { return sound_test::HeardAndStopped(); }
     // One frame's end: the game writes the view, the sound update plays what it asks for.
     static std::string FrameHeard(u32_t advance)
     {

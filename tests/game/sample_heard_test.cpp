@@ -643,13 +643,14 @@ std::vector<Heard> Listen(Hearing& hearing, const std::vector<std::string>& name
 }
 
 // The matches of sounds that begin alike (the sample's footsteps are one noise filtered and cut to
-// different lengths: each variant matches the others) taken as one sound each: the best match of
-// those that begin within 50 ms of each other.
+// different lengths: each variant matches the others, also a step's tail a little after its start)
+// taken as one sound each: the best match of those that begin within 125 ms of each other, under
+// half the shortest interval of two steps.
 std::vector<Heard> OnePerSound(const std::vector<Heard>& heard, int rate)
 {
     std::vector<Heard> kept;
     for (const Heard& sound : heard) {
-        if (!kept.empty() && sound.at - kept.back().at < static_cast<std::size_t>(rate / 20)) {
+        if (!kept.empty() && sound.at - kept.back().at < static_cast<std::size_t>(rate / 8)) {
             if (sound.score > kept.back().score)
                 kept.back() = sound;
             continue;

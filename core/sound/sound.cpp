@@ -200,8 +200,7 @@ void SoundShutdown()
     g_sound.waves.Free();
     g_sound.missingNames.clear();
     g_sound.pathSources.Free();
-    for (TempSoundEntry& entry : g_sound.queue)
-        entry = TempSoundEntry{};
+    SoundForgetQueued();
 
     ReleaseDevice();
     Log("done\n");

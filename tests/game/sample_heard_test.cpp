@@ -156,11 +156,6 @@ void Finish(const char* note = nullptr)
     sample_walk::TypeQuitOnce(g_play.quitTyped);
 }
 
-float Flat(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 // The name of the material whose footsteps the sound layer plays now; "none" without one.
 std::string SurfaceName()
 {
@@ -259,7 +254,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
         case RUN:
             sample_walk::LookTowards(3.14159265f, 0.0f);
             g_play.surface = SurfaceName();
-            g_play.ran = Flat(player->GetPosition(), g_play.runFrom);
+            g_play.ran = sample_walk::Flat(player->GetPosition(), g_play.runFrom);
             g_play.modes += static_cast<char>('0' + std::clamp(player->GetShownMode() + 1, 0, 9));
             if (in >= Frames(kRunMs)) {
                 PlatformInjectKey(Key(ACTION_MOVE_FORWARD), false);
@@ -287,7 +282,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
         case WALK:
             sample_walk::Towards(jeep, yaw, pitch);
             sample_walk::LookTowards(yaw, 0.0f);
-            if (Flat(player->GetPosition(), jeep->GetPosition()) < kNearTheJeep) {
+            if (sample_walk::Flat(player->GetPosition(), jeep->GetPosition()) < kNearTheJeep) {
                 PlatformInjectKey(Key(ACTION_MOVE_FORWARD), false);
                 Next(AIM);
             }

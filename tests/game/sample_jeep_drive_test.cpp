@@ -81,11 +81,6 @@ JeepPlay g_play;
 using world_vectors::Apply;
 using world_vectors::Degrees;
 
-float Flat(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 void Next(Step step)
 {
     g_play.step = step;
@@ -168,7 +163,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             // Kept on the jeep's middle as he goes.
             sample_walk::Towards(jeep, yaw, pitch);
             sample_walk::LookTowards(yaw, 0.0f);
-            if (Flat(player->GetPosition(), jeep->GetPosition()) < kNearEnough) {
+            if (sample_walk::Flat(player->GetPosition(), jeep->GetPosition()) < kNearEnough) {
                 PlatformInjectKey(forward, false);
                 Next(AIM);
             } else if (in > 200) {
@@ -215,7 +210,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             break;
         case DRIVE:
             Measure(player, jeep, g_play.firstPerson);
-            g_play.driven = Flat(jeep->GetPosition(), g_play.jeepFrom);
+            g_play.driven = sample_walk::Flat(jeep->GetPosition(), g_play.jeepFrom);
             g_play.topSpeed = std::fmax(g_play.topSpeed, jeep->GetSpeed());
             if (g_play.driven >= kDriveUnits + 10.0f) {
                 PlatformInjectKey(forward, false);
@@ -226,7 +221,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             break;
         case ROLL_OUT:
             Measure(player, jeep, g_play.firstPerson);
-            g_play.driven = Flat(jeep->GetPosition(), g_play.jeepFrom);
+            g_play.driven = sample_walk::Flat(jeep->GetPosition(), g_play.jeepFrom);
             if (jeep->GetSpeed() < kStopped && in > 5) {
                 gbthirdperson.SetBool(true);
                 Next(OUTSIDE);
@@ -288,7 +283,7 @@ void Play(Actor* player, Vehicle* jeep, int frame)
             break;
         }
         case WALK_OFF:
-            g_play.walkedOff = Flat(player->GetPosition(), g_play.leftAt);
+            g_play.walkedOff = sample_walk::Flat(player->GetPosition(), g_play.leftAt);
             if (in == 15) {
                 PlatformInjectKey(forward, false);
                 Next(DONE);

@@ -83,11 +83,6 @@ s32_t IndexOf(const std::vector<std::string>& lines, const std::string& text)
     return -1;
 }
 
-float Flat(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 void Play(bool present)
 {
     if (!present)
@@ -129,7 +124,7 @@ void Play(bool present)
         g_run.ordered = true;
     } else if (g_run.ordered && guard && g_run.arrivedFrame < 0) {
         // The order's point moves by up to 10 units each way.
-        if (Flat(guard->GetPosition(), g_run.target) < 16.0f) {
+        if (sample_walk::Flat(guard->GetPosition(), g_run.target) < 16.0f) {
             g_run.arrivedFrame = frame;
             g_run.end = guard->GetPosition();
         }
@@ -192,7 +187,7 @@ TEST_F(SampleOrders, AChosenSoldierWalksToTheClickedGroundAndQuitLeavesForTheMen
     EXPECT_EQ(g_run.orders, (std::vector<std::string>{"Move there", "Attack", "Attack or move", "Hold position",
                                                       "Follow me", "Stance", "Report"}));
     ASSERT_TRUE(g_run.ordered);
-    EXPECT_GT(Flat(g_run.start, g_run.target), 30.0f) << "the point is away from his post";
+    EXPECT_GT(sample_walk::Flat(g_run.start, g_run.target), 30.0f) << "the point is away from his post";
     EXPECT_GE(g_run.arrivedFrame, 0) << "he did not reach the point";
     // The leave's progress on its screen, and the menu after it.
     ASSERT_TRUE(g_run.typed);

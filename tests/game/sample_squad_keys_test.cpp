@@ -66,11 +66,6 @@ std::string Shown()
     return lines;
 }
 
-float Flat(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 // The loading screen's key wait; the test clock from the mission's start on (the menus before it run
 // on the steady clock, as the screens' typing needs).
 void OnMissionStep(MissionRoad road, int step)
@@ -108,7 +103,7 @@ void OnMissionFrame(bool present)
     }
     sample_walk::TapKeyAt(kKeyCodeOne, frame, 18);
     if (frame > 20 && mate && g_run.picked && g_run.arrivedFrame < 0 &&
-        Flat(mate->GetPosition(), g_run.target) < kArrivedWithin)
+        sample_walk::Flat(mate->GetPosition(), g_run.target) < kArrivedWithin)
         g_run.arrivedFrame = frame;
     if (g_run.arrivedFrame >= 0 || frame >= kMostFrames)
         sample_walk::TypeQuitOnce(g_run.typed);
@@ -127,7 +122,7 @@ int LeadTheSquad()
     text += "squad: " + run.squad + "\n";
     text += "orders: " + run.orders + "\n";
     text += std::string("ground picked: ") + (run.picked ? "yes" : "no") + "\n";
-    text += "way: " + std::to_string(static_cast<int>(Flat(run.start, run.target))) + "\n";
+    text += "way: " + std::to_string(static_cast<int>(sample_walk::Flat(run.start, run.target))) + "\n";
     text += std::string("arrived: ") + (run.arrivedFrame >= 0 ? "yes" : "no") + "\n";
     WriteFileBytes("squad.txt", text);
     return exitCode;

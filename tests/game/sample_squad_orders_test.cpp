@@ -78,11 +78,6 @@ void PrintTo(const OrderRow& row, std::ostream* out)
     *out << row.job;
 }
 
-float Flat(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 Vector3 PlayerFeet()
 {
     const auto* player = static_cast<const Actor*>(g_frameView.player);
@@ -172,7 +167,7 @@ void WatchStray(const Actor* mate, int frame, int from, int until)
         g_play.heldFrame = frame;
         g_play.heldAt = mate->GetPosition();
     } else if (frame > from) {
-        const float stray = Flat(mate->GetPosition(), g_play.heldAt);
+        const float stray = sample_walk::Flat(mate->GetPosition(), g_play.heldAt);
         if (stray > g_play.mostStray) {
             g_play.mostStray = stray;
             g_play.strayFrame = frame;
@@ -227,7 +222,7 @@ void FollowPlay(const Actor* mate, int frame)
     if (frame % kFramesPerSecond == 0) {
         char apart[16];
         std::snprintf(apart, sizeof apart, " %.1f",
-                      static_cast<double>(Flat(mate->GetPosition(), PlayerFeet()) / 10.0f));
+                      static_cast<double>(sample_walk::Flat(mate->GetPosition(), PlayerFeet()) / 10.0f));
         g_play.apartEachSecond += apart;
     }
     if (g_play.walkStart < 0) {
@@ -242,7 +237,7 @@ void FollowPlay(const Actor* mate, int frame)
         return;
     }
     if (g_play.walkEnd < 0) {
-        if (Flat(PlayerFeet(), g_play.playerFrom) >= kWalk) {
+        if (sample_walk::Flat(PlayerFeet(), g_play.playerFrom) >= kWalk) {
             g_play.walkEnd = frame;
             PlatformInjectKey(kKeyForward, false);
         } else if (frame > g_play.walkStart + 30 * kFramesPerSecond) {
@@ -252,7 +247,7 @@ void FollowPlay(const Actor* mate, int frame)
         return;
     }
     if (frame >= g_play.walkEnd + kSettleFrames) {
-        g_play.mateToPlayer = Flat(mate->GetPosition(), PlayerFeet());
+        g_play.mateToPlayer = sample_walk::Flat(mate->GetPosition(), PlayerFeet());
         Finish();
     }
 }
@@ -338,8 +333,8 @@ void OnMissionFrame(bool present)
             // the keys wait for where he is, not for a frame.)
             OrderKeys(frame, kMenuFrame, {1});
             int& holdAt = g_play.holdFrame;
-            if (holdAt < 0 && frame > kOrderFrame && Flat(mate->GetPosition(), g_play.home) > 10.0f &&
-                Flat(mate->GetPosition(), PlayerFeet()) > 15.0f && GamePickActorAtCursor() != mate) {
+            if (holdAt < 0 && frame > kOrderFrame && sample_walk::Flat(mate->GetPosition(), g_play.home) > 10.0f &&
+                sample_walk::Flat(mate->GetPosition(), PlayerFeet()) > 15.0f && GamePickActorAtCursor() != mate) {
                 holdAt = frame;
                 g_play.menuStartsBeforeHold = g_commandMenuCalls.starts;
             }

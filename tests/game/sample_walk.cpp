@@ -518,6 +518,11 @@ int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::strin
     return exitCode;
 }
 
+float Flat(const Vector3& a, const Vector3& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
 bool LookTowards(float yaw, float pitch)
 {
     const float offYaw = std::remainder(yaw - GameGetYaw(), 6.2831853f);

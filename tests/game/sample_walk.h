@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "game/game_test_hooks.h"
 #include "game/mission/mission_steps.h"
 #include "support/gui_driver.h"
@@ -200,6 +201,9 @@ int BeginDrawnFrame(int& frames, std::uint32_t frameMs, const char* notesFile, s
 // the run left them; the program's exit code.
 int PlayAndNote(std::uint32_t clockStart, const GameTestHooks& hooks, std::string* screen, const char* notesFile,
                 std::string (*notes)());
+
+// The distance between two points over the ground (x and z).
+float Flat(const Vector3& a, const Vector3& b);
 
 // The view turned by the mouse towards (yaw, pitch), a step a frame; true once it looks there. A
 // count turns the view by about 0.01 radians, the yaw growing to the right and the pitch downwards.

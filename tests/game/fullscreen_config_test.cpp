@@ -16,6 +16,7 @@
 #include "render/render_cvars.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/kept_files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 
@@ -107,7 +108,7 @@ TEST_F(FullscreenConfig, AReadOnlyFileIsLeftAsItIsWithALineThatSaysHowToKeepTheC
     const size_t consoleFrom = engine_log::ConsoleLines(0).size();
     EXPECT_EQ(GameFullscreen(nullptr), -1);
     EXPECT_EQ(ReadFileBytes("config.def"), "rbwindowed true\n");
-    EXPECT_EQ(fs::status("config.def").permissions(), fs::perms::owner_read);
+    EXPECT_EQ(ModeText("config.def"), "0400");
     EXPECT_STREQ(g_gui.lastMessageKey.Text(), "");
     const std::vector<std::string> lines = engine_log::ConsoleLines(0);
     ASSERT_EQ(lines.size(), consoleFrom + 1) << "one line on console 0";

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "support/atomic_write_result.h"
+#include "support/kept_files.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -83,11 +83,12 @@ TEST(AtomicWrite, WritesTheFileANameStandsForAndKeepsItsModeOrLeavesAReadOnlyOne
         struct stat before = {};
         if (c.holderThere) {
             ASSERT_TRUE(WriteFileBytes(c.holder, "old"));
-            ASSERT_EQ(::chmod(c.holder, c.mode), 0);
-            // Root may give the file away: the new file must be the same owner's.
-            if (::geteuid() == 0)
+            // Root may give the file away: the new file must be the same owner's. (The mode after the
+            // owner: a change of owner clears the set-id bits.)
+            if (::geteuid() == 0) {
                 ASSERT_EQ(::chown(c.holder, 1234, 1234), 0);
-            ASSERT_EQ(::chmod(c.holder, c.mode), 0);  // a change of owner clears the set-id bits
+            }
+            ASSERT_EQ(::chmod(c.holder, c.mode), 0);
             ASSERT_EQ(::stat(c.holder, &before), 0);
         }
         for (const auto& [name, text] : c.links) {
@@ -108,18 +109,19 @@ TEST(AtomicWrite, WritesTheFileANameStandsForAndKeepsItsModeOrLeavesAReadOnlyOne
             EXPECT_EQ(ReadFileBytes(c.holder), written ? "new" : "old") << "what " << c.holder << " holds";
             EXPECT_FALSE(fs::exists(std::string(c.holder) + ATOMIC_WRITE_SUFFIX));
             // Beside the file itself, so that the rename stays within its folder.
-            if (written)
+            if (written) {
                 EXPECT_EQ(fs::weakly_canonical(g_temporary),
                           fs::weakly_canonical(std::string(c.holder) + ATOMIC_WRITE_SUFFIX))
                     << "the temporary file's place";
+            }
         }
         EXPECT_FALSE(fs::exists(std::string("run/config.def") + ATOMIC_WRITE_SUFFIX));
         if (c.holderThere) {
             struct stat after = {};
             ASSERT_EQ(::stat(c.holder, &after), 0);
-            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777)
-                << std::oct << "mode 0" << (before.st_mode & 07777) << " wanted, 0" << (after.st_mode & 07777)
-                << " seen";
+            char wantedMode[16];
+            std::snprintf(wantedMode, sizeof wantedMode, "0%o", static_cast<unsigned>(before.st_mode & 07777));
+            EXPECT_EQ(ModeText(c.holder), wantedMode) << "the file's mode";
             EXPECT_EQ(after.st_uid, before.st_uid) << "the owner";
             EXPECT_EQ(after.st_gid, before.st_gid) << "the group";
         }
@@ -137,8 +139,7 @@ TEST(AtomicWrite, ATemporaryFileLeftBehindGivesTheFileNoModeOfItsOwn)
     ASSERT_EQ(::chmod((std::string("config.def") + ATOMIC_WRITE_SUFFIX).c_str(), 0777), 0);
     EXPECT_EQ(PlatformWriteFileAtomically("config.def", "new", 3), AtomicWriteResult::Written);
     EXPECT_EQ(ReadFileBytes("config.def"), "new");
-    EXPECT_EQ(fs::status("config.def").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ModeText("config.def"), "0640");
 }
 
 }  // namespace

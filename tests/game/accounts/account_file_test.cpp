@@ -13,6 +13,7 @@
 #include "account_fixture.h"
 #include "core/files/uff_file.h"
 #include "platform/file_system.h"
+#include "support/kept_files.h"
 
 namespace {
 
@@ -293,16 +294,17 @@ TEST_F(AccountTest, AWriteGoesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
     namespace fs = std::filesystem;
     const struct {
         const char* name;
+        const char* account;
         bool link;
-        fs::perms mode;
+        const char* mode;  // octal, as chmod takes it
     } cases[] = {
-        {"a plain file", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
-        {"a link", true, fs::perms::owner_read | fs::perms::owner_write},
-        {"a read-only file", false, fs::perms::owner_read | fs::perms::group_read},
+        {"a plain file", "plain", false, "0640"},
+        {"a link", "linked", true, "0600"},
+        {"a read-only file", "locked", false, "0440"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string name = std::string("bob") + (c.link ? "link" : c.mode == cases[0].mode ? "plain" : "locked");
+        const std::string name = c.account;
         ASSERT_EQ(Create(name.c_str()), 0);
         const std::string file = "accounts/" + name + ".acc";
         const std::string kept = c.link ? "mine/" + name + ".acc" : file;
@@ -311,12 +313,12 @@ TEST_F(AccountTest, AWriteGoesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
             fs::rename(file, kept);
             fs::create_symlink("../" + kept, file);
         }
-        fs::permissions(kept, c.mode);
+        ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(std::stoul(c.mode, nullptr, 8))), 0);
         const std::string before = ReadFileBytes(kept);
         PlayerAccount* account = AccountFindByName(name.c_str());
         ASSERT_NE(account, nullptr);
         account->leaderMessage.Assign("kept for this run");
-        const bool readOnly = (c.mode & fs::perms::owner_write) == fs::perms::none;
+        const bool readOnly = (std::stoul(c.mode, nullptr, 8) & S_IWUSR) == 0;
         const size_t logFrom = engine_log::LogSize();
 
         EXPECT_EQ(AccountSave(*account), !readOnly);
@@ -324,7 +326,7 @@ TEST_F(AccountTest, AWriteGoesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
         EXPECT_EQ(after == before, readOnly) << "what " << kept << " holds";
         EXPECT_EQ(after.find("kept for this run") != std::string::npos, !readOnly) << "the change in " << kept;
         EXPECT_EQ(fs::is_symlink(file), c.link);
-        EXPECT_EQ(fs::status(kept).permissions(), c.mode) << "the file's mode";
+        EXPECT_EQ(ModeText(kept), c.mode) << "the file's mode";
         EXPECT_STREQ(account->leaderMessage.Text(), "kept for this run");
         const std::string line = "account file '" + file +
                                  "' is read-only and left as it is: its changes hold for this run only; make it "

@@ -27,6 +27,7 @@
 #include "scene/draw_records/draw_lists.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/kept_files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -254,21 +255,21 @@ TEST_F(GraphSettings, ApplyWritesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
     const struct {
         const char* name;
         bool link;
-        fs::perms mode;
+        const char* mode;  // octal, as chmod takes it
     } cases[] = {
-        {"a plain file", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
-        {"a link", true, fs::perms::owner_read | fs::perms::owner_write},
-        {"a read-only file", false, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"a plain file", false, "0640"},
+        {"a link", true, "0600"},
+        {"a read-only file", false, "0444"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string kept = c.link ? "mine/settings.def" : "config.def";
         fs::remove(kept);
         ASSERT_TRUE(WriteFileBytes(kept, old));
-        fs::permissions(kept, c.mode);
+        ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(std::stoul(c.mode, nullptr, 8))), 0);
         if (c.link && !fs::is_symlink("config.def"))
             fs::create_symlink("mine/settings.def", "config.def");
-        const bool readOnly = (c.mode & fs::perms::owner_write) == fs::perms::none;
+        const bool readOnly = (std::stoul(c.mode, nullptr, 8) & S_IWUSR) == 0;
         riwidth.SetInt(800);
         riheight.SetInt(600);
         g_gui.lastMessageKey.Assign("");
@@ -279,7 +280,7 @@ TEST_F(GraphSettings, ApplyWritesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
         EXPECT_EQ(GameApplyGraphSettings(nullptr), readOnly ? -1 : 0);
         EXPECT_EQ(ReadFileBytes(kept), readOnly ? old : applied) << "what " << kept << " holds";
         EXPECT_EQ(fs::is_symlink("config.def"), c.link);
-        EXPECT_EQ(fs::status(kept).permissions(), c.mode) << "the file's mode";
+        EXPECT_EQ(ModeText(kept), c.mode) << "the file's mode";
         EXPECT_EQ(riwidth.Int(), 1024) << "the size holds for this run";
         EXPECT_STREQ(g_gui.lastMessageKey.Text(), readOnly ? "" : "_fnmsg_restart_game");
         EXPECT_EQ(JoinedConsole(0, consoleFrom), readOnly ? line : "");

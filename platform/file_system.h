@@ -67,10 +67,21 @@ bool PlatformPathExistsAsWritten(const char* path);
 // Writes the bytes as the whole new content of the file, so that after a crash at any moment a
 // reader finds either its old content or the new one, never a part: a temporary file beside it (the
 // target's name + ATOMIC_WRITE_SUFFIX) is written and synced, renamed over the target, and the folder
-// synced. False, with the target untouched and the temporary file removed, when any step fails.
-// Missing folders are created.
+// synced. A link is followed as the system follows it (a chain of links, a text relative to the
+// link's folder), and the file it names is the target: the link stays a link, and a link that names
+// no file yet has that file made. A file that exists keeps its mode (and its owner, where this user
+// may give it); a new one is made 0644 less the umask. Missing folders are created.
 inline constexpr const char* ATOMIC_WRITE_SUFFIX = ".tmp";
-bool PlatformWriteFileAtomically(const char* path, const void* data, std::size_t size);
+enum class AtomicWriteResult {
+    Written,
+    // The file lacks its owner's write bit, or this user may not write it: the player made it
+    // read-only, and it is left as it is (the program often runs as root, whom the system lets
+    // write anything, so its mode is what tells).
+    ReadOnly,
+    // Any step failed: the target untouched and the temporary file removed.
+    Failed,
+};
+AtomicWriteResult PlatformWriteFileAtomically(const char* path, const void* data, std::size_t size);
 // The moments of an atomic write at which a test may act (end its process, or fail the write).
 enum AtomicWriteStage {
     ATOMIC_WRITE_OPENED,         // the temporary file exists, nothing written

@@ -786,8 +786,24 @@ bool AccountSave(PlayerAccount& account)
             written = writer.Finish();
         }
     }
-    // The old file is replaced only by a whole new one.
-    written = written && PlatformWriteFileAtomically(path.c_str(), bytes, size);
+    // The old file is replaced only by a whole new one, and one the player made read-only not at all:
+    // the account in memory holds its changes for this run, and the next save after he makes the file
+    // writable keeps them.
+    const AtomicWriteResult result =
+        written ? PlatformWriteFileAtomically(path.c_str(), bytes, size) : AtomicWriteResult::Failed;
     std::free(bytes);
-    return written || ReportUnwritten(path);
+    if (result == AtomicWriteResult::ReadOnly) {
+        // Named as the disk spells it ("accounts/bob.acc"), so that the command can be typed as it stands.
+        std::string file;
+        if (!PlatformResolvePath(path.c_str(), file))
+            file = path;
+        const std::string line = "account file '" + file +
+                                 "' is read-only and left as it is: its changes hold for this run only; make it "
+                                 "writable (chmod u+w " +
+                                 file + ") and the next save keeps them\n";
+        ConPrint(0, "%s", line.c_str());
+        Log("%s", line.c_str());
+        return false;
+    }
+    return result == AtomicWriteResult::Written || ReportUnwritten(path);
 }

@@ -130,8 +130,5 @@ s32_t GameFullscreen(const char*)
     std::string text = GameConfigText();
     const std::size_t lineEnd = text.find('\n');
     text.replace(0, lineEnd, rbwindowed.Bool() ? "rbwindowed false" : "rbwindowed true");
-    if (!PlatformWriteFileAtomically("config.def", text.data(), text.size()))
-        return -1;
-    GuiWriteMsg("_fnmsg_restart_game", nullptr);
-    return 0;
+    return GameWriteConfig(text, "the change of window mode is not kept for the next start", "run gx_fullscreen again");
 }

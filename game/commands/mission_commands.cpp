@@ -8,6 +8,7 @@
 #include "core/files/def_file.h"
 #include "core/files/script_file.h"
 #include "core/files/vfs.h"
+#include "core/log.h"
 #include "game/accounts/accounts.h"
 #include "game/commands/game_commands.h"
 #include "game/game_cvars.h"
@@ -64,6 +65,12 @@ std::string CurrentConfigText()
     }
     return text;
 }
+
+// The values of the file's variables in memory are not yet in "config.def": an "Apply" that changed
+// them could not write the file (the player made it read-only, the disk was full). The next "Apply"
+// writes them even when it asks for the size in memory, so that the player who made the file
+// writable, as the log told him, keeps them by applying again.
+bool g_configUnwritten = false;
 
 // The lines of the current "config.def" that set none of the rewritten variables, in their order:
 // the missions, weapons and briefing settings a start reads, and whatever the player added. Each
@@ -236,15 +243,34 @@ s32_t GameApplyGraphSettings(const char*)
     // the next start reads: it is refused.
     if (ParseModeText(gs_graphmode.String(), mode) < 2 || mode[0] <= 0 || mode[1] <= 0)
         return -1;
-    if (mode[0] == riwidth.Int() && mode[1] == riheight.Int())
+    if (mode[0] == riwidth.Int() && mode[1] == riheight.Int() && !g_configUnwritten)
         return 0;
     riwidth.SetInt(mode[0]);
     riheight.SetInt(mode[1]);
-    const std::string text = GameConfigText();
-    if (!PlatformWriteFileAtomically("config.def", text.data(), text.size()))
-        return -1;
-    GuiWriteMsg("_fnmsg_restart_game", nullptr);
-    return 0;
+    const std::string unkept = "the display mode " + std::to_string(mode[0]) + "x" + std::to_string(mode[1]) +
+                               " is not kept for the next start";
+    g_configUnwritten = GameWriteConfig(GameConfigText(), unkept, "apply again") != 0;
+    return g_configUnwritten ? -1 : 0;
+}
+
+s32_t GameWriteConfig(const std::string& text, const std::string& unkept, const char* again)
+{
+    switch (PlatformWriteFileAtomically("config.def", text.data(), text.size())) {
+        case AtomicWriteResult::Written:
+            g_configUnwritten = false;
+            GuiWriteMsg("_fnmsg_restart_game", nullptr);
+            return 0;
+        case AtomicWriteResult::ReadOnly: {
+            const std::string line = "config.def is read-only and left as it is: " + unkept +
+                                     "; make it writable (chmod u+w config.def) and " + again + "\n";
+            ConPrint(0, "%s", line.c_str());
+            Log("%s", line.c_str());
+            return -1;
+        }
+        case AtomicWriteResult::Failed:
+            break;
+    }
+    return -1;
 }
 
 s32_t GameUpdateWeaponInfo(const char*)

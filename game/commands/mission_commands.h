@@ -24,8 +24,13 @@ s32_t GamePrintScript(const char* arguments);
 s32_t GameSetMode(const char* arguments);
 // Applies gs_graphmode: a size other than the current one goes into riwidth and riheight and into
 // "config.def" (written whole or not at all); -1 when the file cannot be written or the mode text
-// gives no size.
+// gives no size. After a write that did not happen the same size writes the file again.
 s32_t GameApplyGraphSettings(const char* arguments);
+// Rewrites "config.def" with `text` (whole or not at all) and has the GUI say that the change takes
+// effect at the next start. A file the player made read-only is left as it is, and one line on console
+// 0 and in the log says so, what is not kept (`unkept`) and how to keep it (`again`). -1 when the file
+// was not written.
+s32_t GameWriteConfig(const std::string& text, const std::string& unkept, const char* again);
 // The 19 lines of "config.def" for the current values, then every line of the file the next start
 // runs (loose, else from the archives) that sets none of them, kept as it was.
 std::string GameConfigText();

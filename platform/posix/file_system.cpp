@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -367,6 +368,30 @@ bool SyncFolderOf(const std::string& file)
     return synced;
 }
 
+// The file that `path` stands for when its last component is a link: links are followed as the system
+// follows them, a text that does not start at the root being read from the link's own folder. The
+// name the last link gives is kept when nothing is there (the file a write makes). False on a loop.
+bool FollowLinks(std::string& path)
+{
+    // The system's own limit of links followed in one name.
+    constexpr int kMostLinks = 40;
+    char text[PATH_MAX];
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+            return false;
+        const std::size_t slash = path.rfind('/');
+        if (text[0] == '/' || slash == std::string::npos)
+            path.assign(text, static_cast<std::size_t>(length));
+        else
+            path.replace(slash + 1, std::string::npos, text, static_cast<std::size_t>(length));
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetAtomicWriteTestHook(bool (*hook)(AtomicWriteStage stage, const char* temporaryPath))
@@ -374,18 +399,31 @@ void SetAtomicWriteTestHook(bool (*hook)(AtomicWriteStage stage, const char* tem
     g_atomicWriteHook = hook;
 }
 
-bool PlatformWriteFileAtomically(const char* path, const void* bytes, std::size_t size)
+AtomicWriteResult PlatformWriteFileAtomically(const char* path, const void* bytes, std::size_t size)
 {
     std::string target;
-    if (!PlatformResolvePath(path, target) || (size > 0 && !bytes))
-        return false;
+    if (!PlatformResolvePath(path, target) || (size > 0 && !bytes) || !FollowLinks(target))
+        return AtomicWriteResult::Failed;
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists && ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return AtomicWriteResult::ReadOnly;
     const std::size_t slash = target.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(target.substr(0, slash)))
-        return false;
+        return AtomicWriteResult::Failed;
+    // A temporary file left by a write that was cut off is made anew, so that it takes no mode of its own.
     const std::string temporary = target + ATOMIC_WRITE_SUFFIX;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0644);
     if (fd < 0)
-        return false;
+        return AtomicWriteResult::Failed;
+    // The new file is the player's as the old one was. Only root may give a file away, and a file
+    // system without owners or modes takes the bytes all the same: both are asked, neither is needed.
+    // The owner goes first, as a change of owner clears the set-id bits that the mode puts back.
+    if (exists) {
+        [[maybe_unused]] const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        [[maybe_unused]] const bool moded = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
     const auto* data = static_cast<const unsigned char*>(bytes);
     const std::size_t half = size / 2;
     bool ok = AtStage(ATOMIC_WRITE_OPENED, temporary) && WriteAll(fd, data, half);
@@ -395,9 +433,9 @@ bool PlatformWriteFileAtomically(const char* path, const void* bytes, std::size_
     ok = ok && AtStage(ATOMIC_WRITE_BEFORE_RENAME, temporary);
     if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return AtomicWriteResult::Failed;
     }
     // The file is whole under its name; a folder that cannot be synced loses no data already there.
     SyncFolderOf(target);
-    return true;
+    return AtomicWriteResult::Written;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/console/console.h"
 #include "core/console/console_var.h"
@@ -13,7 +14,9 @@
 #include "gui/screens/gui.h"
 #include "platform/file_system.h"
 #include "render/render_cvars.h"
+#include "support/engine_log.h"
 #include "support/files.h"
+#include "support/kept_files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 
@@ -93,6 +96,26 @@ TEST_F(FullscreenConfig, TheLinesItDoesNotWriteAreKept)
     EXPECT_EQ(GameFullscreen(nullptr), 0);
     EXPECT_EQ(ReadFileBytes("config.def"), std::string("rbwindowed false\n") + kGoldenTail +
                                                "gs_grenadeweapon = carried_grenade\n// mine\ngballmissions = true\n");
+}
+
+// A "config.def" the player made read-only is left as it is: -1, no word of a next start, and one line
+// on the console and in the log that says how to keep the change.
+TEST_F(FullscreenConfig, AReadOnlyFileIsLeftAsItIsWithALineThatSaysHowToKeepTheChange)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(WriteFileBytes("config.def", "rbwindowed true\n"));
+    fs::permissions("config.def", fs::perms::owner_read);
+    const size_t consoleFrom = engine_log::ConsoleLines(0).size();
+    EXPECT_EQ(GameFullscreen(nullptr), -1);
+    EXPECT_EQ(ReadFileBytes("config.def"), "rbwindowed true\n");
+    EXPECT_EQ(ModeText("config.def"), "0400");
+    EXPECT_STREQ(g_gui.lastMessageKey.Text(), "");
+    const std::vector<std::string> lines = engine_log::ConsoleLines(0);
+    ASSERT_EQ(lines.size(), consoleFrom + 1) << "one line on console 0";
+    EXPECT_EQ(lines.back(),
+              "config.def is read-only and left as it is: the change of window mode is not kept for "
+              "the next start; make it writable (chmod u+w config.def) and run gx_fullscreen again\n");
+    fs::permissions("config.def", fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A "config.def" that cannot be replaced (a folder stands in its place) answers -1 and shows nothing.

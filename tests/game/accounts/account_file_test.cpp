@@ -6,12 +6,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "account_fixture.h"
 #include "core/files/uff_file.h"
 #include "platform/file_system.h"
+#include "support/kept_files.h"
 
 namespace {
 
@@ -281,6 +283,64 @@ TEST_F(AccountTest, AnAccountFileOfTheOlderFormLoadsWithItsSavegames)
     std::vector<u8_t> bytes;
     AccountWriteRecord(*old, bytes);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), record.data);
+}
+
+// An account is written as the player keeps its file: where it is a link, the file the link names
+// (the link stays); a file keeps its mode; a file he made read-only is left as it is, the account in
+// memory keeps its change, and one line says so and how to keep it: the next save after he makes it
+// writable does.
+TEST_F(AccountTest, AWriteGoesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* account;
+        bool link;
+        const char* mode;  // octal, as chmod takes it
+    } cases[] = {
+        {"a plain file", "plain", false, "0640"},
+        {"a link", "linked", true, "0600"},
+        {"a read-only file", "locked", false, "0440"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.account;
+        ASSERT_EQ(Create(name.c_str()), 0);
+        const std::string file = "accounts/" + name + ".acc";
+        const std::string kept = c.link ? "mine/" + name + ".acc" : file;
+        if (c.link) {
+            fs::create_directories("mine");
+            fs::rename(file, kept);
+            fs::create_symlink("../" + kept, file);
+        }
+        ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(std::stoul(c.mode, nullptr, 8))), 0);
+        const std::string before = ReadFileBytes(kept);
+        PlayerAccount* account = AccountFindByName(name.c_str());
+        ASSERT_NE(account, nullptr);
+        account->leaderMessage.Assign("kept for this run");
+        const bool readOnly = (std::stoul(c.mode, nullptr, 8) & S_IWUSR) == 0;
+        const size_t logFrom = engine_log::LogSize();
+
+        EXPECT_EQ(AccountSave(*account), !readOnly);
+        const std::string after = ReadFileBytes(kept);
+        EXPECT_EQ(after == before, readOnly) << "what " << kept << " holds";
+        EXPECT_EQ(after.find("kept for this run") != std::string::npos, !readOnly) << "the change in " << kept;
+        EXPECT_EQ(fs::is_symlink(file), c.link);
+        EXPECT_EQ(ModeText(kept), c.mode) << "the file's mode";
+        EXPECT_STREQ(account->leaderMessage.Text(), "kept for this run");
+        const std::string line = "account file '" + file +
+                                 "' is read-only and left as it is: its changes hold for this run only; make it "
+                                 "writable (chmod u+w " +
+                                 file + ") and the next save keeps them\n";
+        const std::string logged = engine_log::LogFrom(logFrom);
+        EXPECT_EQ(logged.find(line) != std::string::npos, readOnly) << "the log:\n" << logged;
+        EXPECT_EQ(logged.find("could not be written"), std::string::npos) << "the log:\n" << logged;
+        if (readOnly) {
+            fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+            EXPECT_TRUE(AccountSave(*account));
+            EXPECT_NE(ReadFileBytes(kept).find("kept for this run"), std::string::npos) << "the next save";
+        }
+    }
 }
 
 TEST_F(AccountTest, AFailedWriteLeavesThePreviousFile)

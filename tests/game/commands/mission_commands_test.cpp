@@ -27,6 +27,7 @@
 #include "scene/draw_records/draw_lists.h"
 #include "support/engine_log.h"
 #include "support/files.h"
+#include "support/kept_files.h"
 #include "support/keep_var.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -239,6 +240,62 @@ TEST_F(GraphSettings, TheRewriteKeepsEveryLineItDoesNotOwn)
     }
 }
 
+// "Apply" writes the file the player keeps as he keeps it: where "config.def" is a link, the file it
+// names (the link stays); a file keeps its mode; a file he made read-only is left as it is, the new size
+// holds for this run, and one line says so and how to keep it. Made writable, the same "Apply" again
+// keeps the size.
+TEST_F(GraphSettings, ApplyWritesThroughALinkKeepsTheModeAndLeavesAReadOnlyFile)
+{
+    namespace fs = std::filesystem;
+    const std::string old = "rbwindowed true\ngballmissions = true\n";
+    const std::string applied = kGoldenConfig + std::string("gballmissions = true\n");
+    const std::string line =
+        "config.def is read-only and left as it is: the display mode 1024x768 is not kept for "
+        "the next start; make it writable (chmod u+w config.def) and apply again\n";
+    const struct {
+        const char* name;
+        bool link;
+        const char* mode;  // octal, as chmod takes it
+    } cases[] = {
+        {"a plain file", false, "0640"},
+        {"a link", true, "0600"},
+        {"a read-only file", false, "0444"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = c.link ? "mine/settings.def" : "config.def";
+        fs::remove(kept);
+        ASSERT_TRUE(WriteFileBytes(kept, old));
+        ASSERT_EQ(::chmod(kept.c_str(), static_cast<mode_t>(std::stoul(c.mode, nullptr, 8))), 0);
+        if (c.link && !fs::is_symlink("config.def"))
+            fs::create_symlink("mine/settings.def", "config.def");
+        const bool readOnly = (std::stoul(c.mode, nullptr, 8) & S_IWUSR) == 0;
+        riwidth.SetInt(800);
+        riheight.SetInt(600);
+        g_gui.lastMessageKey.Assign("");
+        gs_graphmode.SetString("1024 768 32b");
+        const size_t consoleFrom = engine_log::ConsoleLines(0).size();
+        const size_t logFrom = engine_log::LogSize();
+
+        EXPECT_EQ(GameApplyGraphSettings(nullptr), readOnly ? -1 : 0);
+        EXPECT_EQ(ReadFileBytes(kept), readOnly ? old : applied) << "what " << kept << " holds";
+        EXPECT_EQ(fs::is_symlink("config.def"), c.link);
+        EXPECT_EQ(ModeText(kept), c.mode) << "the file's mode";
+        EXPECT_EQ(riwidth.Int(), 1024) << "the size holds for this run";
+        EXPECT_STREQ(g_gui.lastMessageKey.Text(), readOnly ? "" : "_fnmsg_restart_game");
+        EXPECT_EQ(JoinedConsole(0, consoleFrom), readOnly ? line : "");
+        const std::string logged = engine_log::LogFrom(logFrom);
+        EXPECT_EQ(logged.find(line) != std::string::npos, readOnly) << "the log:\n" << logged;
+        if (readOnly) {
+            fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+            EXPECT_EQ(GameApplyGraphSettings(nullptr), 0) << "the same mode applied again";
+            EXPECT_EQ(ReadFileBytes(kept), applied);
+            EXPECT_STREQ(g_gui.lastMessageKey.Text(), "_fnmsg_restart_game");
+        }
+        fs::remove("config.def");
+    }
+}
+
 TEST_F(GraphSettings, AModeTextWithoutASizeIsRefusedAndWritesNothing)
 {
     ASSERT_TRUE(WriteFileBytes("config.def", "rbwindowed false\n"));
@@ -285,7 +342,7 @@ TEST_F(GraphSettings, AProcessKilledInTheMiddleOfTheWriteLeavesTheOldFileWhole)
     EXPECT_EQ(ReadFileBytes("config.def"), "rbwindowed false\n");
     // The next write takes the torn temporary file's place.
     const std::string text = GameConfigText();
-    ASSERT_TRUE(PlatformWriteFileAtomically("config.def", text.data(), text.size()));
+    ASSERT_EQ(PlatformWriteFileAtomically("config.def", text.data(), text.size()), AtomicWriteResult::Written);
     EXPECT_EQ(ReadFileBytes("config.def"), text);
     EXPECT_FALSE(std::filesystem::exists(std::string("config.def") + ATOMIC_WRITE_SUFFIX));
 }

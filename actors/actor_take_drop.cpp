@@ -156,7 +156,7 @@ void Actor::TakeItem(DynamicObject* object)
             }
             if (isPlayer) {
                 GameShowMessage(name.Text(), "messages._gm_vehicle_taken");
-                SoundStopAll();
+                SoundHoldForSeat(true);
             }
             return;
         }

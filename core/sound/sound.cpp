@@ -169,6 +169,7 @@ void SoundForgetQueued()
 void SoundFreeMission()
 {
     SoundStopAll();
+    g_sound.heldForSeat = false;
     SoundFreeSpatialSounds();
     SoundForgetQueued();
     ForEachWorldSource([](SoundSource& source) { source.Release(); });
@@ -178,6 +179,7 @@ void SoundShutdown()
 {
     Log("Destroying sound...");
     SoundStopAll();
+    g_sound.heldForSeat = false;
     SoundFreeSpatialSounds();
     for (SoundChannel& channel : g_sound.channels)
         channel.source.Release();

@@ -26,9 +26,15 @@ void SoundFreeMission();
 void SoundForgetQueued();
 // Once per frame: the player's sounds every call; emitters, listener and queued sounds every 50 ms.
 void SoundUpdate();
-// Stops music and the spatial sounds / starts them again.
+// Stops music and the spatial sounds / starts them again (not while they are held for the seat).
 void SoundStopAll();
 void SoundResumeAll();
+// The music and the spatial sounds pause while the player sits in a vehicle: the engine is what he
+// hears. Told on every change of his seat (and each game frame, whichever road changed it): sitting
+// down stops them, getting out starts them again. While held, SoundResumeAll (the in-game menu's
+// close, the mission's start) leaves them stopped and the spatial sounds that repeat do not play.
+// Leaving the mission lets go of the hold: the next one starts on foot until told otherwise.
+void SoundHoldForSeat(bool seated);
 // True between a successful SoundInit and SoundShutdown.
 bool SoundIsRunning();
 

@@ -1,5 +1,6 @@
 // The mission's spatial sounds (ambient emitters that loop or repeat at random intervals) and its music.
 #include "core/assert.h"
+#include "core/frame_view.h"
 #include "core/random.h"
 #include "core/sound/sound_system.h"
 #include "platform/audio.h"
@@ -36,6 +37,8 @@ void SoundSetMusic(SoundInstance* music)
 
 void SoundResumeAll()
 {
+    if (g_sound.heldForSeat)
+        return;
     if (g_sound.music) {
         g_sound.music->SetVolume(-800);
         g_sound.music->Play(true, false);
@@ -52,6 +55,22 @@ void SoundStopAll()
     for (s32_t i = 0; i < g_sound.spatialCount; ++i)
         if (g_sound.spatial[i])
             g_sound.spatial[i]->StopOwnSound();
+}
+
+void SoundHoldForSeat(bool seated)
+{
+    if (seated == g_sound.heldForSeat)
+        return;
+    if (seated) {
+        SoundStopAll();
+        g_sound.heldForSeat = true;
+    } else {
+        // Out of the seat under an open screen (a game mode's world runs on behind it): the screen's
+        // close starts them.
+        g_sound.heldForSeat = false;
+        if (!g_frameView.screenOpen)
+            SoundResumeAll();
+    }
 }
 
 void SoundSource::StartOwnSound()

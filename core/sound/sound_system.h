@@ -28,6 +28,7 @@ struct SoundSystem {
     SoundSource* spatial[MAX_SPATIAL_SOUNDS] = {};
     s32_t spatialCount = 0;
     SoundInstance* music = nullptr;
+    bool heldForSeat = false;  // music and spatial sounds paused while the player sits in a vehicle
     TempSoundEntry queue[TEMP_SOUND_QUEUE_SIZE] = {};
     MessageSound messages[MAX_GAME_MSG_SOUNDS];
     s32_t messageCount = 0;

@@ -97,7 +97,8 @@ void SoundUpdate()
         channel.source.SetPosition(at.x + movement.x, at.y + movement.y, at.z + movement.z, SOUND_APPLY_DEFERRED);
     }
 
-    for (s32_t i = 0; i < g_sound.spatialCount; ++i)
+    // Held for the seat, the spatial sounds that repeat wait as those that loop do.
+    for (s32_t i = 0; i < g_sound.spatialCount && !g_sound.heldForSeat; ++i)
         if (g_sound.spatial[i])
             g_sound.spatial[i]->UpdateRepeat(now);
 

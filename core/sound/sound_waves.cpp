@@ -139,6 +139,9 @@ void NoteMissing(const char* name)
     g_sound.missingNames.push_back(asked);
     if (SoundWaveGet((asked + "_0").c_str()))
         return;
+    // A load step's line may be open ("Initializing mission ..." waits for its "done"): the warning
+    // starts a line of its own.
+    LogEndOpenLine();
     Log("WARNING: sound '%s' not found\n", name);
 }
 

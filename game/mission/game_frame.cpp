@@ -21,6 +21,7 @@
 #include "core/input/input.h"
 #include "core/mission_timers.h"
 #include "core/plugins/plugin_host.h"
+#include "core/sound/sound.h"
 #include "game/view/external_camera.h"
 #include "game/player/cursor_pick.h"
 #include "game/game_cvars.h"
@@ -344,18 +345,19 @@ void GameSetupLookAtView(float eyeX, float eyeY, float eyeZ, float targetX, floa
 
 namespace {
 
-void RunFrame(bool present)
+// True when the frame simulated the world.
+bool RunFrame(bool present)
 {
     const GameTestHooks& hooks = GameGetTestHooks();
     if (hooks.frame)
         hooks.frame(present);
     // A test that stands in for the mission start has loaded no map to draw.
     if (hooks.missionStart)
-        return;
+        return false;
     // A mission script's external camera replaces the whole frame: no simulation, no HUD.
     if (ExternalCameraActive()) {
         ExternalCameraFrame();
-        return;
+        return false;
     }
     GamePrepareShadowsIfOn();
     GameAdvanceFrameClock();
@@ -375,11 +377,11 @@ void RunFrame(bool present)
     // the player's view with its HUD would otherwise flash up for one frame before it.
     if (ExternalCameraActive()) {
         ExternalCameraDraw();
-        return;
+        return simulating;
     }
     if (RenderBeginFrame() != 0) {
         Sleep(kLostFrameSleepMs);
-        return;
+        return simulating;
     }
     if (g_game.satelliteView)
         GameDrawSatelliteView();
@@ -403,14 +405,19 @@ void RunFrame(bool present)
     if (simulating)
         EnvelopeFireFrameEvents();
     ++g_game.frameCounter;
+    return simulating;
 }
 
 }  // namespace
 
 void GameUpdateFrame(bool present)
 {
-    RunFrame(present);
+    const bool simulated = RunFrame(present);
     // Whichever road the frame took: the player's sounds read the player, his vehicle and weapons as
     // the frame left them, not objects its scripts or plug-ins have retired since.
-    GameWritePlayerSoundView();
+    GameWritePlayerSoundView(simulated);
+    // Seated, the music and the ambient sounds pause, whichever road put him in the seat or took him
+    // out of it (the take and the leave tell the sounds at once; a vehicle gone with him in it, or the
+    // mission's end taking him out, only here).
+    SoundHoldForSeat(GamePlayerSoundView().currentVehicle != nullptr);
 }

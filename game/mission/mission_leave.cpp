@@ -118,7 +118,7 @@ void GameLeaveMission()
     g_frameView.player = nullptr;
     // The vehicle and weapons the last frame gave the player's sounds went with the unload; the next
     // mission's load updates the sounds before its first frame.
-    GameWritePlayerSoundView();
+    GameWritePlayerSoundView(false);
     gs_load_slot_request.SetString("");
     RestartInfoFree();
     // The first-person view remembers the weapon it switched from: that weapon is gone with the

@@ -125,7 +125,7 @@ void LeaveVehicle(Actor* player, Vehicle* vehicle, VehicleSeat* seat)
     }
     VehicleControlReleaseSeat(player, vehicle);
     GameShowMessage(MissionPlayerName(), "messages._gm_vehicle_left");
-    SoundResumeAll();
+    SoundHoldForSeat(false);
 }
 
 // Free look while "zoom" is held; without it the view swings back to straight ahead unless the seat

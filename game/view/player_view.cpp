@@ -81,13 +81,13 @@ PlayerSoundView& GamePlayerSoundView()
     return g_frameView.sound;
 }
 
-void GameWritePlayerSoundView()
+void GameWritePlayerSoundView(bool simulated)
 {
     PlayerSoundView& view = g_frameView.sound;
     const Actor* player = PlayerActor();
     // The mode the body showed this frame: -1 while he stands still (or jumps), which neither set of
     // footsteps answers.
-    view.motionState = player ? player->GetShownMode() : ACTOR_MOVE_IDLE;
+    view.motionState = player && simulated ? player->GetShownMode() : ACTOR_MOVE_IDLE;
     // Crouched, prone: prone and not crouched steps with the surface's third set.
     view.movementFlags[0] = player && player->crouched ? 1 : 0;
     view.movementFlags[1] = player && player->prone ? 1 : 0;

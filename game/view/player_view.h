@@ -22,8 +22,10 @@ PlayerSoundView& GamePlayerSoundView();
 // Writes what the player's own sounds read of the player and the game this frame: his shown movement
 // mode and stance, the vehicle he sits in, the view under water with the map's water sounds, the
 // weapon in hand and the one last put away. The game frame calls it last, so that the sound update
-// right after it meets no object retired since.
-void GameWritePlayerSoundView();
+// right after it meets no object retired since. A frame that did not simulate (a script's camera
+// shot, a screen holding the game) shows him standing: his body took no step, and the steps of the
+// last simulated frame would go on at their pace through it.
+void GameWritePlayerSoundView(bool simulated);
 // The footstep sets of the surface met by a trace from the point straight down over the distance
 // (map, then indoor meshes): the hit object's material, or that of the hit map mesh's texture; null
 // when nothing with a material is met. Also kept as surfaceBelowViewer.

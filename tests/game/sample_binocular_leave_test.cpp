@@ -318,9 +318,10 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
-        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}});
+        // The walks with a load and a restart took up to two minutes on a busy machine.
+        const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
         const std::string notes = ReadFileBytes(kNotesFile);
-        EXPECT_TRUE(run.exited) << "the program died; it had noted:\n" << notes;
+        EXPECT_TRUE(run.exited) << "the program " << ProgramEnding(run) << "; it had noted:\n" << notes;
         EXPECT_EQ(run.exitCode, 0) << ReadFileBytes("stderr.txt");
         std::vector<std::string> lines;
         for (std::size_t from = 0, end; from < notes.size(); from = end + 1) {

@@ -91,7 +91,7 @@ protected:
         EXPECT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
         // Well below the time a play left waiting would take to be killed.
         const ProgramResult run = RunChildJob(job, TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(120));
-        EXPECT_TRUE(run.exited) << job << " did not end within 120 s: " << ReadFileBytes("stderr.txt");
+        EXPECT_TRUE(run.exited) << job << " " << ProgramEnding(run) << ": " << ReadFileBytes("stderr.txt");
         EXPECT_EQ(run.exitCode, 0) << job;
         return ReadFileBytes("death.txt");
     }

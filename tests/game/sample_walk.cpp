@@ -484,7 +484,7 @@ int RoundsFired(const Actor* soldier, unsigned& rounds)
 std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile)
 {
     const ProgramResult run = RunChildJob(job, folder, {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(600));
-    EXPECT_TRUE(run.exited) << job << " did not end: " << ReadFileBytes(folder + "/stderr.txt");
+    EXPECT_TRUE(run.exited) << job << " " << ProgramEnding(run) << ": " << ReadFileBytes(folder + "/stderr.txt");
     EXPECT_EQ(run.exitCode, 0) << job;
     const std::string notes = ReadFileBytes(folder + "/" + notesFile);
     EXPECT_EQ(Line(notes, "quit"), "typed") << notes;

@@ -55,6 +55,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramEnvi
                          const std::string& folder, std::chrono::milliseconds timeLimit)
 {
     ProgramResult result;
+    result.timeLimit = timeLimit;
     if (args.empty())
         return result;
     // Everything the child needs is made before the fork: the parent has threads (the GL driver's, the
@@ -87,6 +88,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramEnvi
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
+            result.timedOut = true;
             return result;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,8 +96,23 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramEnvi
     if (ended == child && WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);
+    } else if (ended == child && WIFSIGNALED(status)) {
+        result.endSignal = WTERMSIG(status);
     }
     return result;
+}
+
+std::string ProgramEnding(const ProgramResult& result)
+{
+    if (result.exited)
+        return "exited with code " + std::to_string(result.exitCode);
+    if (result.timedOut) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(result.timeLimit).count();
+        return "did not end within its time limit of " + std::to_string(seconds) + " s and was killed";
+    }
+    if (result.endSignal != 0)
+        return "was killed by signal " + std::to_string(result.endSignal);
+    return "could not be started";
 }
 
 std::string ThisTestProgram()

@@ -10,7 +10,14 @@
 struct ProgramResult {
     bool exited = false;  // ended through exit within the time limit (not by a signal, not killed)
     int exitCode = -1;
+    bool timedOut = false;  // killed for outrunning its time limit
+    std::chrono::milliseconds timeLimit{0};
+    int endSignal = 0;  // the signal that ended it, when one did
 };
+
+// How the run ended, for a test's message: "exited with code 0", "killed by signal 11", "did not end
+// within its time limit of 120 s and was killed" (a slow machine, not a crash), "could not be started".
+std::string ProgramEnding(const ProgramResult& result);
 
 using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
 

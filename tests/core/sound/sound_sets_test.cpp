@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "core/random.h"
 #include "core/files/script_file.h"
 #include "core/files/vfs.h"
@@ -309,14 +310,20 @@ TEST_F(SoundSetsTest, ANameWithoutAFileIsLoggedOnceWhenFirstAskedFor)
     EXPECT_EQ(SoundLoad(nullptr, "music\\none", SOUND_MODE_MUSIC), nullptr);
     EXPECT_EQ(SoundLoad(nullptr, "music\\none", SOUND_MODE_MUSIC), nullptr);
     EXPECT_NE(SoundLoad(nullptr, "s\\shot", SOUND_MODE_VOICE), nullptr);
+    // Asked for first while a step's line waits for its "done": the warning is a line of its own.
+    Log("\nInitializing mission 'map_01'...");
+    EXPECT_EQ(SoundLoad(nullptr, "ambient\\none", SOUND_MODE_OBJECT), nullptr);
+    Log("done\n");
 
     std::vector<std::string> soundLines;
     std::istringstream log(engine_log::LogFrom(logStart));
     for (std::string line; std::getline(log, line);)
-        if (line.find("sound") != std::string::npos || line.find("Sound") != std::string::npos)
+        if (line.find("sound") != std::string::npos || line.find("Sound") != std::string::npos ||
+            line.find("Initializing") != std::string::npos)
             soundLines.push_back(line);
-    const std::vector<std::string> expected = {"WARNING: sound 's\\gone' not found",
-                                               "WARNING: sound 'music\\none' not found"};
+    const std::vector<std::string> expected = {
+        "WARNING: sound 's\\gone' not found", "WARNING: sound 'music\\none' not found",
+        "Initializing mission 'map_01'...", "WARNING: sound 'ambient\\none' not found"};
     EXPECT_EQ(soundLines, expected);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core_cvars.h"
+#include "core/frame_view.h"
 #include "core/random.h"
 #include "tests/core/sound/sound_fixture.h"
 
@@ -160,6 +161,91 @@ TEST_F(SoundSpatialTest, ResumeLoopsSpatialSoundsAndMusicAndStopEndsThem)
     SoundStopAll();
     EXPECT_FALSE(music->IsPlaying());
     EXPECT_EQ(g_sound.performance->PlayingVoiceCount(), 0);
+}
+
+// Seated in a vehicle the music and the ambient sounds pause: the loop and the music stop, the birds
+// that call at random intervals call no more, and nothing that resumes sounds (the in-game menu's
+// close, the mission's start) brings them back until he is out of the seat.
+TEST_F(SoundSpatialTest, SeatedInAVehicleTheMusicAndTheAmbientSoundsPauseWhateverResumesThem)
+{
+    SoundSource* loop = SpatialSource({0.0f, 0.0f, 10.0f}, 0);
+    SoundSource* birds = SpatialSource({10.0f, 0.0f, 0.0f}, 1);
+    birds->shortestInterval = 2000;
+    birds->longestInterval = 5000;
+    AddSpatialSound(loop);
+    AddSpatialSound(birds);
+    SoundInstance* music = SoundLoad(nullptr, "ambient", SOUND_MODE_MUSIC);
+    SoundSetMusic(music);
+    EngineSRand(5);
+    SoundResumeAll();  // the mission's start
+    SoundUpdate();
+
+    const struct {
+        const char* road;
+        void (*take)();
+        bool heard;
+    } roads[] = {
+        {"on foot", [] {}, true},
+        {"seated", [] { SoundHoldForSeat(true); }, false},
+        {"seated, told again by the next frame", [] { SoundHoldForSeat(true); }, false},
+        {"seated, the in-game menu opened and closed",
+         [] {
+             SoundStopAll();
+             SoundResumeAll();
+         },
+         false},
+        {"out of the seat", [] { SoundHoldForSeat(false); }, true},
+        {"on foot, the in-game menu opened and closed",
+         [] {
+             SoundStopAll();
+             SoundResumeAll();
+         },
+         true},
+        {"seated again", [] { SoundHoldForSeat(true); }, false},
+        // A game mode's world runs on behind its screen: the screen's close starts them.
+        {"out of the seat under an open screen",
+         [] {
+             SoundStopAll();
+             g_frameView.screenOpen = true;
+             SoundHoldForSeat(false);
+         },
+         false},
+        {"the screen closed",
+         [] {
+             g_frameView.screenOpen = false;
+             SoundResumeAll();
+         },
+         true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        road.take();
+        // Ten seconds of frames: the birds call at least twice when they may. (A screen's loop runs
+        // no sound update.)
+        int calls = 0;
+        for (int pass = 0; pass < 200 && !g_frameView.screenOpen; ++pass) {
+            const u32_t next = birds->nextPlayTime;
+            Pass();
+            calls += birds->nextPlayTime != next;
+        }
+        EXPECT_EQ(music->IsPlaying(), road.heard) << "the music";
+        if (road.heard) {
+            EXPECT_GE(calls, 2) << "the birds' calls in 10 s";
+            EXPECT_GE(g_sound.performance->PlayingVoiceCount(), 2) << "the music and the loop";
+        } else {
+            EXPECT_EQ(calls, 0) << "the birds' calls in 10 s";
+            EXPECT_EQ(g_sound.performance->PlayingVoiceCount(), 0) << "voices playing";
+        }
+    }
+
+    // Leaving the mission seated lets go of the hold: the next one starts on foot with its music.
+    SoundHoldForSeat(true);
+    SoundFreeMission();
+    SoundSetMusic(music);
+    SoundResumeAll();
+    EXPECT_TRUE(music->IsPlaying()) << "the next mission's music";
+    SoundStopAll();
+    g_frameView.screenOpen = false;
 }
 
 TEST_F(SoundSpatialTest, TheEnvironmentGroupSetsSpatialSoundsAndMusic)

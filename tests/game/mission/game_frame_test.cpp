@@ -12,7 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "actors/actor.h"
 #include "actors/actor_cvars.h"
+#include "actors/ai_entity.h"
+#include "actors/vehicles/vehicle.h"
+#include "ai/soldier/ai_interface.h"
 #include "ai/soldier/ai_state.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/rules/script_events.h"
@@ -20,6 +24,7 @@
 #include "core/console/console.h"
 #include "core/frame_view.h"
 #include "core/plugins/plugin_host.h"
+#include "core/sound/sound_system.h"
 #include "game/mission/code_signal.h"
 #include "game/view/external_camera.h"
 #include "game/player/player_control.h"
@@ -29,6 +34,7 @@
 #include "game/mission/objectives.h"
 #include "game/game_state.h"
 #include "game/game_test_hooks.h"
+#include "game/view/player_view.h"
 #include "game/view/satellite_view.h"
 #include "gui/screens/gui.h"
 #include "map/registry/world_registry.h"
@@ -415,6 +421,68 @@ TEST_F(GameFrame, TheFrameThatSwitchesTheExternalCameraOnDrawsTheShotWithoutTheH
         EXPECT_NE(pass, SCENE_PASS_HUD_LAYERS) << "the HUD over the shot";
         EXPECT_NE(pass, SCENE_PASS_HUD_LAYERS_EXTERNAL) << "the HUD over the shot";
     }
+}
+
+// The player's sound view is written by the game frame itself, whichever road it takes: the steps his
+// body showed in a frame that simulated, standing in one that did not (a script's camera shot, a
+// screen holding the game), or the steps of the last simulated frame would go on at their pace.
+// Seated in a vehicle, the frame holds the music and the ambient sounds; out of the seat it lets go.
+TEST_F(GameFrame, TheFrameWritesThePlayersStepsAndSeatForHisSoundsAsItRan)
+{
+    AIInterface* ai = new AIInterface();
+    Actor* player = ai->body;
+    ai->entity->health = 100.0f;  // alive: the frame's death check leaves him be
+    Vehicle jeep;
+    const GameTestHooks before = GameGetTestHooks();
+    struct Case {
+        const char* road;
+        bool externalCamera, screenOpen, keepRunning, switchesCameraOn, seated;
+        s32_t heard;  // the motion state the sounds read
+    };
+    const Case cases[] = {
+        {"walking", false, false, false, false, false, ACTOR_MOVE_WALK},
+        {"walking into a script's camera shot", true, false, false, false, false, ACTOR_MOVE_IDLE},
+        {"walking as the frame's script switches the camera on", false, false, false, true, false, ACTOR_MOVE_WALK},
+        {"walking when the in-game menu opened", false, true, false, false, false, ACTOR_MOVE_IDLE},
+        {"walking under a screen of a mode that keeps running", false, true, true, false, false, ACTOR_MOVE_WALK},
+        {"seated", false, false, false, false, true, ACTOR_MOVE_WALK},
+        {"seated in a script's camera shot", true, false, false, false, true, ACTOR_MOVE_IDLE},
+        {"seated when the in-game menu opened", false, true, false, false, true, ACTOR_MOVE_IDLE},
+    };
+    GameMod mode;
+    mode.ownScreens = 1;
+    g_game.satelliteView = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        g_frameView.player = player;
+        player->shownMode = ACTOR_MOVE_WALK;  // as the last animation step left him
+        g_game.playerVehicle = c.seated ? &jeep : nullptr;
+        g_frameView.screenOpen = c.screenOpen;
+        g_frameView.currentGameMod = c.keepRunning ? &mode : nullptr;
+        if (c.externalCamera)
+            SwitchToExternalCamera();
+        GameTestHooks hooks = before;
+        if (c.switchesCameraOn)
+            hooks.simulated = [] { SwitchToExternalCamera(); };
+        GameSetTestHooks(hooks);
+        g_frameView.sound.motionState = -2;  // written by no one yet
+        g_sound.heldForSeat = !c.seated;
+        Frame(20);
+        GameSetTestHooks(before);
+        SwitchFromExternalCamera();
+        EXPECT_EQ(GamePlayerSoundView().motionState, c.heard)
+            << "walk " << ACTOR_MOVE_WALK << ", stand " << ACTOR_MOVE_IDLE;
+        EXPECT_EQ(GamePlayerSoundView().currentVehicle, c.seated ? &jeep : nullptr);
+        EXPECT_EQ(g_sound.heldForSeat, c.seated) << "the music and the ambient sounds held for the seat";
+    }
+    g_frameView.player = nullptr;
+    g_game.playerVehicle = nullptr;
+    g_frameView.screenOpen = false;
+    g_frameView.currentGameMod = nullptr;
+    g_sound.heldForSeat = false;
+    GameWritePlayerSoundView(false);
+    delete ai->body;
+    delete ai;
 }
 
 // The camera the frame saves for the HUD's world marks is the player's view where he stands, not one

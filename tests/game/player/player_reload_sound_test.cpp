@@ -61,7 +61,7 @@ protected:
             RenderFirstPersonView();
             RenderEndFrame(true);
         }
-        GameWritePlayerSoundView();
+        GameWritePlayerSoundView(true);
         SoundUpdatePlayer();
         return Heard();
     }

@@ -61,10 +61,10 @@ protected:
     static SoundInstance* Flat(const char* name) { return SoundLoad(nullptr, name, SOUND_MODE_VOICE); }
     static std::string Heard() { return sound_test::HeardAndStopped(); }
     // One frame's end: the game writes the view, the sound update plays what it asks for.
-    static std::string FrameHeard(u32_t advance)
+    static std::string FrameHeard(u32_t advance, bool simulated = true)
     {
         Advance(advance);
-        GameWritePlayerSoundView();
+        GameWritePlayerSoundView(simulated);
         SoundUpdatePlayer();
         return Heard();
     }
@@ -83,6 +83,7 @@ TEST_F(PlayerSoundFrames, TheFootstepsFollowHowThePlayerMovesWhereHeIs)
         s32_t shownMode;
         bool crouched, prone, seated, underWater;
         const char* heard;
+        bool shot = false;  // a script's camera shot has the view: the frames simulate nothing
     } roads[] = {
         {"standing still", ACTOR_MOVE_IDLE, false, false, false, false, ""},
         {"walking", ACTOR_MOVE_WALK, false, false, false, false, "step.wav"},
@@ -98,6 +99,9 @@ TEST_F(PlayerSoundFrames, TheFootstepsFollowHowThePlayerMovesWhereHeIs)
         {"seated in the jeep", ACTOR_MOVE_WALK, false, false, true, false, ""},
         {"swimming", ACTOR_MOVE_WALK, false, false, false, true, "swim.wav"},
         {"still under water", ACTOR_MOVE_IDLE, false, false, false, true, ""},
+        // Running or walking when the shot began, W let go at its start: his body takes no step.
+        {"running through a script's camera shot", ACTOR_MOVE_RUN, false, false, false, false, "", true},
+        {"walking through a script's camera shot", ACTOR_MOVE_WALK, false, false, false, false, "", true},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -108,9 +112,9 @@ TEST_F(PlayerSoundFrames, TheFootstepsFollowHowThePlayerMovesWhereHeIs)
         g_game.playerVehicle = road.seated ? &jeep : nullptr;
         SetViewer(road.underWater ? 5.0f : 50.0f, 0.0f, 5.0f);
         // Long enough for every set to be due.
-        EXPECT_EQ(FrameHeard(1000), road.heard);
+        EXPECT_EQ(FrameHeard(1000, !road.shot), road.heard);
         // Every frame on the same road keeps its set's pace: nothing again before its interval.
-        EXPECT_EQ(FrameHeard(16), "");
+        EXPECT_EQ(FrameHeard(16, !road.shot), "");
     }
     g_game.playerVehicle = nullptr;
 }
@@ -121,7 +125,7 @@ TEST_F(PlayerSoundFrames, TheSeatAndTheStanceAreThePlayersAndGoWithHim)
     m_player.shownMode = ACTOR_MOVE_RUN;
     m_player.prone = true;
     g_game.playerVehicle = &jeep;
-    GameWritePlayerSoundView();
+    GameWritePlayerSoundView(true);
     const PlayerSoundView& view = GamePlayerSoundView();
     EXPECT_EQ(view.motionState, ACTOR_MOVE_RUN);
     EXPECT_EQ(view.movementFlags[0], 0);
@@ -129,7 +133,7 @@ TEST_F(PlayerSoundFrames, TheSeatAndTheStanceAreThePlayersAndGoWithHim)
     EXPECT_EQ(view.currentVehicle, &jeep);
     // Out of the mission nothing of him is kept: the jeep may be gone with it.
     g_frameView.player = nullptr;
-    GameWritePlayerSoundView();
+    GameWritePlayerSoundView(true);
     EXPECT_EQ(view.motionState, ACTOR_MOVE_IDLE);
     EXPECT_EQ(view.movementFlags[0] + view.movementFlags[1], 0);
     EXPECT_EQ(view.currentVehicle, nullptr);

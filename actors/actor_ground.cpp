@@ -108,10 +108,8 @@ void FollowRoute(Actor* actor, AIInterface* ai, const Vector3& p)
 {
     PathFollower* follower = actor->follower;
     const u32_t now = GetTickCount();
-    if (follower->targetEnvelope && now - follower->replanTick > kReplanMs) {
-        Vector3 target;
-        follower->TrackEnvelopeGoal(&target);
-        follower->PlanTo(p, target);
+    if (follower->TargetEnvelope() && now - follower->replanTick > kReplanMs) {
+        follower->ReplanToTarget(p);
         follower->replanTick = now;
     }
     Vector3 w;

@@ -30,6 +30,7 @@
 #include "game/mission/game_flow.h"
 #include "game/mission/game_frame.h"
 #include "game/game_state.h"
+#include "game/object_holders.h"
 #include "gui/screens/gui.h"
 #include "map/registry/actor_lists.h"
 #include "map/terrain/map_load.h"
@@ -372,6 +373,8 @@ bool StartUp(char* commandLine, int& exitCode)
     g_program.ending = 0;
     // A new map, in a mission or in the editor, starts the renderer's frame carry afresh.
     MapSetLoadedHook(RenderResetFrameState);
+    // Whatever a mission retires or deletes is let go by the game's holders of it.
+    GameSetForgetHooks();
 
     if (!VFSInit()) {
         exitCode = 1;

@@ -5,7 +5,10 @@
 #include "actors/weapons/weapon.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/envelopes/envelope_retire.h"
+#include "ai/msal/msal_reader.h"
 #include "ai/soldier/ai_events.h"
+#include "ai/soldier/ai_interface.h"
+#include "ai/soldier/path_follower.h"
 #include "core/frame_view.h"
 #include "game/game_state.h"
 #include "game/mission_objects/player_assembly.h"
@@ -29,14 +32,13 @@ void Forget(Held*& holder, const Gone* gone)
         holder = nullptr;
 }
 
-// The game's holders are set as the program starts, as its console variables register themselves.
-[[maybe_unused]] const bool g_hooksSet = [] {
+}  // namespace
+
+void GameSetForgetHooks()
+{
     EnvelopeSetForgetHook(GameForgetEnvelope);
     DynObjectSetForgetHook(GameForgetObject);
-    return true;
-}();
-
-}  // namespace
+}
 
 void GameForgetEnvelope(const Envelope* envelope)
 {
@@ -64,6 +66,9 @@ void GameForgetEnvelope(const Envelope* envelope)
     }
     if (GamePickedObject() == envelope)
         GameSetPickedObject(nullptr);
+    // A soldier walking to it and a mission script's command naming it.
+    PathFollowerForgetEnvelope(envelope);
+    MSALForgetEnvelope(envelope);
 }
 
 void GameForgetObject(const DynamicObject* object)
@@ -96,4 +101,5 @@ void GameForgetObject(const DynamicObject* object)
     Forget(g_gameHits.lastProjectile, object);
     Forget(g_aiEvents.last.source, object);
     Forget(g_aiEvents.lastGrenade.leftOut, object);
+    AIForgetObject(object);
 }

@@ -10,8 +10,9 @@ class Envelope;
 void EnvelopeRetire(Envelope* envelope);
 bool EnvelopeRetired(const Envelope* envelope);
 
-// The holders above the envelopes (the player's object in use, the command menu, the satellite view's
-// selection) let go of an envelope when it is retired or deleted, whatever road retires or deletes it:
+// The holders of the envelopes (the player's object in use, the command menu, the satellite view's
+// selection, the soldiers' path followers, the mission script's cells) let go of an envelope when it
+// is retired or deleted, whatever road retires or deletes it:
 // the function set here is called with it then, while it still stands. It compares the pointer and
 // reads nothing of the envelope. One function; null sets none.
 using EnvelopeForgetFn = void (*)(const Envelope* envelope);

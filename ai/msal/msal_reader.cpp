@@ -461,3 +461,18 @@ MSALCommandList* MSALAddList(const char* name, bool inactive)
     g_lists.push_back(list);
     return list;
 }
+
+void MSALForgetEnvelope(const Envelope* envelope)
+{
+    if (!envelope)
+        return;
+    const ScriptArgWord none = MSALCell::FromEnvelope(nullptr).Word();
+    for (MSALCommandList* list : g_lists) {
+        for (MSALCommand* command = list->first; command; command = command->next) {
+            for (ScriptArgWord& word : command->arguments) {
+                if (MSALCell::FromWord(word).AsEnvelope() == envelope)
+                    word = none;
+            }
+        }
+    }
+}

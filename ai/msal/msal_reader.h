@@ -89,3 +89,8 @@ EnvelopeTypeTable* MSALTypeTable();
 MSALCommand* MSALParseStatement(const char* text, Envelope* defaultEnvelope);
 // A new list appended to the table (inactive for program-made lists).
 MSALCommandList* MSALAddList(const char* name, bool inactive);
+// Every method call's cell naming the envelope, in the file's lists and the program-made ones, names
+// none from then on, as a name the mission lacks: a cell is read by its command long after the script
+// was read, and the envelope of a weapon lying in the world goes when the weapon is taken. The
+// envelope is compared, never read; the envelopes' forget hook calls this as one is retired or deleted.
+void MSALForgetEnvelope(const Envelope* envelope);

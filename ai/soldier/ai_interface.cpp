@@ -296,6 +296,19 @@ u32_t AIRemoveInterface(AIInterface* interface)
     return g_ai.interfaceCount;
 }
 
+void AIForgetObject(const DynamicObject* object)
+{
+    if (!object)
+        return;
+    for (u32_t i = 0; i < g_ai.interfaceCount; ++i) {
+        AIInterface* interface = g_ai.interfaces[i];
+        if (interface->takeObject == object)
+            interface->takeObject = nullptr;
+        if (interface->fixedWeapon == object)
+            interface->fixedWeapon = nullptr;
+    }
+}
+
 void AIDisableInterface(AIInterface* interface)
 {
     if (interface)

@@ -279,6 +279,10 @@ private:
 // Takes the interface out of the AI table: the last entry moves into its place. Returns the index it
 // had, or the table's count when it was not there.
 u32_t AIRemoveInterface(AIInterface* interface);
+// Every interface of the table whose object to take or fixed weapon to man is the object lets it go
+// (as when none was named); the object is compared, never read. The objects' forget hook calls this as
+// one is deleted.
+void AIForgetObject(const DynamicObject* object);
 // Marks the interface out of play.
 void AIDisableInterface(AIInterface* interface);
 // True when the table is not empty and the interface's body lies within radius x 10 of the point.

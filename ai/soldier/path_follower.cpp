@@ -54,7 +54,48 @@ float EnvelopeHeading(const Envelope* envelope)
     return object->GetRotation().y;
 }
 
+// The followers that hold a target envelope, linked through their own records (no allocation).
+PathFollower* g_following = nullptr;
+
 }  // namespace
+
+PathFollower::~PathFollower()
+{
+    SetTarget(nullptr);
+}
+
+void PathFollower::SetTarget(Envelope* envelope)
+{
+    const bool listed = targetEnvelope != nullptr;
+    targetEnvelope = envelope;
+    if (envelope && !listed) {
+        previousFollowing = nullptr;
+        nextFollowing = g_following;
+        if (g_following)
+            g_following->previousFollowing = this;
+        g_following = this;
+    } else if (!envelope && listed) {
+        if (previousFollowing)
+            previousFollowing->nextFollowing = nextFollowing;
+        else
+            g_following = nextFollowing;
+        if (nextFollowing)
+            nextFollowing->previousFollowing = previousFollowing;
+        previousFollowing = nextFollowing = nullptr;
+    }
+}
+
+void PathFollowerForgetEnvelope(const Envelope* envelope)
+{
+    if (!envelope)
+        return;
+    for (PathFollower* follower = g_following; follower;) {
+        PathFollower* next = follower->nextFollowing;
+        if (follower->targetEnvelope == envelope)
+            follower->SetTarget(nullptr);
+        follower = next;
+    }
+}
 
 void PathFollower::Reset()
 {
@@ -71,6 +112,7 @@ void PathFollower::Stop()
     stopped = 1;
     moving = 0;
     stateWord = 0;
+    SetTarget(nullptr);
 }
 
 void PathFollower::GetGoal(Vector3* out) const
@@ -92,6 +134,12 @@ PathWaypoint* PathFollower::AllocWaypoint(const Vector3* position)
 }
 
 void PathFollower::PlanTo(const Vector3& from, const Vector3& to)
+{
+    SetTarget(nullptr);
+    PlanRoute(from, to);
+}
+
+void PathFollower::PlanRoute(const Vector3& from, const Vector3& to)
 {
     moving = 1;
     stateWord = 0;
@@ -122,12 +170,21 @@ void PathFollower::PlanTo(const Vector3& from, const Vector3& to)
 
 void PathFollower::MoveToEnvelope(const Vector3& from, const Vector3& offset, Envelope* envelope)
 {
-    targetEnvelope = envelope;
+    SetTarget(envelope);
     targetOffset = offset;
     if (!envelope)
         return;
     const Vector3 at = envelope->GetPosition();
-    PlanTo(from, {at.x + offset.x, at.y + offset.y, at.z + offset.z});
+    PlanRoute(from, {at.x + offset.x, at.y + offset.y, at.z + offset.z});
+}
+
+void PathFollower::ReplanToTarget(const Vector3& from)
+{
+    if (!targetEnvelope)
+        return;
+    Vector3 to;
+    TrackEnvelopeGoal(&to);
+    PlanRoute(from, to);
 }
 
 void PathFollower::TrackEnvelopeGoal(Vector3* out) const

@@ -2,26 +2,36 @@
 // the roads that take or free it in the middle of a mission: a rifle lying on the ground, picked by the
 // player (too far to use), is taken by another soldier, its envelope retired at once or, while a
 // handler's event runs, kept until the event is over; a soldier, the jeep and weapons deleted. Two
-// sample soldiers and the sample jeep on the flat test land.
+// sample soldiers and the sample jeep on the flat test land. The program's start sets the hooks that
+// let them go.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "actors/actor.h"
+#include "actors/actor_motion.h"
 #include "actors/weapons/weapon.h"
 #include "ai/envelopes/envelope.h"
 #include "ai/envelopes/envelope_retire.h"
 #include "ai/soldier/ai_events.h"
+#include "ai/soldier/path_follower.h"
 #include "core/frame_view.h"
+#include "core/winos.h"
 #include "game/game_state.h"
+#include "game/object_holders.h"
 #include "game/player/command_keys.h"
 #include "game/player/command_menu.h"
 #include "game/player/cursor_pick.h"
 #include "game/player/object_use.h"
 #include "game/player/player_control_state.h"
 #include "game/view/satellite_view.h"
+#include "map/meshes/map_object.h"
 #include "render/camera.h"
 #include "render/draw2d/hud_input.h"
 #include "scene/views/first_person_view.h"
+#include "support/temp_dir.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
+#include "world/objects/dynamic_object.h"
 
 namespace {
 
@@ -149,6 +159,10 @@ TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
     m_menuSlot->view.target = m_alpha;
     g_aiEvents.last.source = jeep;
     g_aiEvents.lastGrenade.leftOut = m_bravo;
+    // Alpha was to take bravo's rifle and man it; bravo was to man alpha's.
+    m_alpha->ai->takeObject = rifle;
+    m_alpha->ai->fixedWeapon = rifle;
+    m_bravo->ai->fixedWeapon = kept;
 
     DynObjectRemove(jeep);
     delete jeep;
@@ -164,6 +178,9 @@ TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
     EXPECT_EQ(sound.currentWeapon, nullptr) << "the sound view's weapon in hand";
     EXPECT_EQ(g_firstPersonView.previousWeapon, nullptr) << "the first-person view's last weapon";
     EXPECT_EQ(sound.holsteredWeapon, kept) << "alpha's rifle stays";
+    EXPECT_EQ(m_alpha->ai->takeObject, nullptr) << "alpha's AI still means to take the deleted rifle";
+    EXPECT_EQ(m_alpha->ai->fixedWeapon, nullptr) << "alpha's AI still means to man the deleted rifle";
+    EXPECT_EQ(m_bravo->ai->fixedWeapon, kept) << "bravo's AI means to man alpha's rifle still";
 
     DynObjectRemove(m_alpha);
     m_alpha->DetachAI();
@@ -177,6 +194,88 @@ TEST_F(ObjectHolders, ADeletedSoldierJeepOrWeaponIsLetGoByEveryHolder)
     delete m_bravo;
     m_bravo = nullptr;
     EXPECT_EQ(g_aiEvents.lastGrenade.leftOut, nullptr) << "the last grenade's body left out";
+}
+
+// Bravo is sent to the lying rifle (a mission script's MoveTo naming it), then given a plain walk
+// elsewhere: he walks there, whether the rifle still lies, was taken by alpha while a handler's event
+// ran (its envelope retired, kept for the event) or was taken at once (its envelope deleted). His steer
+// reads no envelope that is gone and is not drawn back to the rifle.
+TEST_F(ObjectHolders, ASoldierSentToALyingRifleWalksWhereAPlainWalkSendsHim)
+{
+    enum class Rifle { Lies, TakenDuringAnEvent, Taken };
+    const struct {
+        const char* name;
+        Rifle rifle;
+    } rows[] = {
+        {"the rifle still lies", Rifle::Lies},
+        {"alpha took the rifle during an event", Rifle::TakenDuringAnEvent},
+        {"alpha took the rifle", Rifle::Taken},
+    };
+    constexpr u32_t kFrameMs = 20;
+    constexpr int kFrames = 25;  // half a second: the followed envelope is planned to every 200 ms
+    const Vector3 elsewhere = {20.0f, 0.0f, 300.0f};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (m_alpha->WeaponInHand() == nullptr)
+            m_alpha->TakeItem(m_rifle);  // the rifle the row before left lying
+        DOEnvelope* lying = DropThePickedRifle();
+        ASSERT_NE(lying, nullptr);
+        m_bravo->MoveToEnvelope({0.0f, 0.0f, 0.0f}, lying);
+        std::optional<EnvelopeEventScope> event;
+        if (row.rifle == Rifle::TakenDuringAnEvent)
+            event.emplace();
+        if (row.rifle != Rifle::Lies) {
+            m_alpha->TakeItem(m_rifle);
+            ASSERT_EQ(m_rifle->owner, m_alpha);
+        }
+        m_bravo->MoveTo(elsewhere);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            PlatformTestClockAdvance(kFrameMs);
+            ActorSteer(m_bravo);
+        }
+        Vector3 goal;
+        m_bravo->follower->GetGoal(&goal);
+        EXPECT_TRUE(goal.x == elsewhere.x && goal.z == elsewhere.z)
+            << "bravo walks to (" << goal.x << ", " << goal.z << "), not where the plain walk sends him ("
+            << elsewhere.x << ", " << elsewhere.z << ")";
+        Vector3 followed{1.0f, 1.0f, 1.0f};
+        m_bravo->follower->TrackEnvelopeGoal(&followed);
+        EXPECT_TRUE(followed.x == 0.0f && followed.y == 0.0f && followed.z == 0.0f)
+            << "bravo still follows an envelope, at (" << followed.x << ", " << followed.y << ", " << followed.z << ")";
+    }
+}
+
+// The hooks that let the holders go are set by the program's start, not by a static object: a
+// program that links the engine without every object file of it (a benchmark) has them as well. The
+// start here fails at once (no archive), past the point that sets them.
+class ForgetHooksAtTheStart : public TempDirTest {
+protected:
+    void TearDown() override
+    {
+        EnvelopeSetForgetHook(GameForgetEnvelope);
+        DynObjectSetForgetHook(GameForgetObject);
+        PlayerControlStateReset();
+        g_aiEvents = AIEventState();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(ForgetHooksAtTheStart, TheProgramsStartSetsThem)
+{
+    EnvelopeSetForgetHook(nullptr);
+    DynObjectSetForgetHook(nullptr);
+    char commandLine[] = "";
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOW), 1) << "no archive: the start ends";
+
+    DOEnvelope* envelope = new DOEnvelope("crate");
+    g_playerControl.objectInUse = envelope;
+    delete envelope;
+    EXPECT_EQ(g_playerControl.objectInUse, nullptr) << "the envelopes' hook is not set after the start";
+
+    DynamicObject* object = new MapObject();
+    g_aiEvents.last.source = object;
+    delete object;
+    EXPECT_EQ(g_aiEvents.last.source, nullptr) << "the objects' hook is not set after the start";
 }
 
 }  // namespace

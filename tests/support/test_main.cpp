@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/object_holders.h"
 #include "support/run_program.h"
 
 namespace {
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
     // A child started for one job does that job and nothing else.
     if (AskedChildJob())
         std::exit(RunAskedChildJob());
+    // The tests play missions, or pieces of them, without the program's start: the game's holders let
+    // go of what a mission retires or deletes as the start sets them to.
+    GameSetForgetHooks();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     if (g_deathTestChild)

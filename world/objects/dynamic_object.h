@@ -143,7 +143,8 @@ public:
 };
 
 // The holders above the objects (the player's vehicle and sound view, the command menu's soldier, the
-// camera's link, the game's records) let go of an object when it is deleted, whatever road deletes it:
+// camera's link, the game's records, the AI's objects to take and weapons to man) let go of an object
+// when it is deleted, whatever road deletes it:
 // the function set here is called with it from the destructor. It compares the pointer and reads
 // nothing of the object, whose own parts are gone by then. One function; null sets none.
 using DynObjectForgetFn = void (*)(const DynamicObject* object);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/envelopes/envelope_retire.h"
 #include "ai/msal/mission_script_runner.h"
 #include "ai/msal/msal_reader.h"
 #include "ai/msal/msal_runtime.h"
@@ -220,6 +221,33 @@ TEST_F(MSAL, NumbersStayNumbersAndOtherTextNamesAnEnvelope)
     EXPECT_TRUE(a->notes[1].IsFloat());
     EXPECT_EQ(a->notes[1].AsFloat(), 0.0f);
     EXPECT_EQ(a->notes[3].AsFloat(), -700.0f);
+}
+
+// A command's cell naming an envelope that was retired since the script was read (a weapon lying in
+// the world, taken) names none when the command runs, in a file's list and a program-made one; the
+// other cells stay.
+TEST_F(MSAL, ACellNamingARetiredEnvelopeNamesNone)
+{
+    ScriptedEnvelope* a = Scripted("A");
+    ScriptedEnvelope* b = Scripted("B");
+    ScriptedEnvelope* rifle = Scripted("rifle");
+    Load("List L { Hold() Note(rifle,1,A,2) } Members { A }");
+    MSALStartAll();
+    MSALExtBegin(b);
+    MSALExtAdd("Hold()", b);
+    MSALExtAdd("Note(x,3,0,4)", rifle);
+    MSALExtEnd();
+    EnvelopeRetire(rifle);
+
+    RunnerOf("L")->Advance();
+    ASSERT_EQ(a->notes.size(), 4u);
+    EXPECT_EQ(a->notes[0].AsEnvelope(), nullptr) << "the file's cell still names the retired rifle";
+    EXPECT_EQ(a->notes[1].AsFloat(), 1.0f);
+    EXPECT_EQ(a->notes[2].AsEnvelope(), a);
+    MSALEnvelopeRunner(b)->Advance();
+    ASSERT_EQ(b->notes.size(), 4u);
+    EXPECT_EQ(b->notes[0].AsEnvelope(), nullptr) << "the program-made cell still names the retired rifle";
+    EXPECT_EQ(b->notes[3].AsFloat(), 4.0f);
 }
 
 TEST_F(MSAL, ProgramMadeSyncIdsStartAtTheBaseAndOutsideASyncAreDropped)

@@ -8,6 +8,7 @@
 #include "ai/soldier/ai_state.h"
 #include "ai/envelopes/camera_envelope.h"
 #include "ai/envelopes/envelope.h"
+#include "ai/envelopes/envelope_retire.h"
 #include "ai/soldier/path_follower.h"
 #include "ai/squads/patrol_path.h"
 #include "actors/actor_cvars.h"
@@ -144,6 +145,44 @@ TEST(PathFollowers, ACameraEnvelopesOffsetTurnsWithItsAngle)
         EXPECT_NEAR(tracked.x, c.expected.x, 1e-3f) << c.angle;
         EXPECT_NEAR(tracked.y, c.expected.y, 1e-3f) << c.angle;
         EXPECT_NEAR(tracked.z, c.expected.z, 1e-3f) << c.angle;
+    }
+}
+
+// The followed envelope is not the follower's: a plain walk, a stop, a reset and a move to no envelope
+// let it go, and so does its retirement (kept here by an event under way, so that the follower could
+// still reach it). Without one the followed point is (0, 0, 0).
+TEST(PathFollowers, TheFollowedEnvelopeIsLetGoOnEveryRoad)
+{
+    const struct {
+        const char* road;
+        void (*act)(PathFollower& follower, Envelope* envelope);
+    } roads[] = {
+        {"a plain walk",
+         [](PathFollower& f, Envelope*) {
+             f.PlanTo({0, 0, 0}, {-300.0f, 0.0f, -300.0f});
+         }},
+        {"a stop", [](PathFollower& f, Envelope*) { f.Stop(); }},
+        {"a reset", [](PathFollower& f, Envelope*) { f.Reset(); }},
+        {"a move to no envelope",
+         [](PathFollower& f, Envelope*) {
+             f.MoveToEnvelope({0, 0, 0}, {}, nullptr);
+         }},
+        {"the envelope retired", [](PathFollower&, Envelope* e) { EnvelopeRetire(e); }},
+    };
+    for (const auto& road : roads) {
+        const EnvelopeEventScope event;
+        auto* camera = new CameraEnvelope("cam");
+        camera->position = {100.0f, 5.0f, 200.0f};
+        PathFollower follower;
+        follower.MoveToEnvelope({0, 0, 0}, {}, camera);
+        road.act(follower, camera);
+        Vector3 tracked;
+        follower.TrackEnvelopeGoal(&tracked);
+        EXPECT_TRUE(tracked.x == 0.0f && tracked.y == 0.0f && tracked.z == 0.0f)
+            << "after " << road.road << " the follower still follows the envelope, at (" << tracked.x << ", "
+            << tracked.y << ", " << tracked.z << ")";
+        if (!EnvelopeRetired(camera))
+            delete camera;
     }
 }
 

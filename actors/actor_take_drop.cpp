@@ -180,6 +180,11 @@ void Actor::TakeItem(DynamicObject* object)
         return;
     }
 
+    // A weapon has one holder at a time: one that another soldier carries (a take ordered before he
+    // took it) stays his, and one this soldier carries already is not taken into a second slot.
+    if (weapon->owner)
+        return;
+
     const u32_t kind = weapon->slotType;
     for (int slot = 0; slot < kTakeSlots; ++slot) {
         if (!weapons[slot] || weapons[slot]->slotType != kind)

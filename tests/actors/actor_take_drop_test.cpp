@@ -149,6 +149,32 @@ TEST_F(TakeDrop, ASoldierTakesWeaponsIntoFreeSlotsAndSwapsOneOfAKindItCarries)
     EXPECT_TRUE(Registered(second));
 }
 
+TEST_F(TakeDrop, AWeaponSomeoneCarriesIsTakenByNobodyElseNorTwice)
+{
+    Actor* holder = Soldier({0.0f, 0.0f, 0.0f}, "holder");
+    Actor* other = Soldier({2.0f, 0.0f, 0.0f}, "other");
+    Weapon* grenade = Lying("grenade");
+    holder->TakeItem(grenade);
+    ASSERT_EQ(grenade->owner, holder);
+    const std::string before = LastLine(4);
+
+    struct Road {
+        const char* name;
+        Actor* taker;
+    };
+    for (const Road& road : {Road{"another soldier takes it", other}, Road{"its holder takes it again", holder}}) {
+        SCOPED_TRACE(road.name);
+        road.taker->TakeItem(grenade);
+        EXPECT_EQ(grenade->owner, holder) << "the grenade's holder";
+        EXPECT_EQ(holder->weaponCount, 2) << "the holder's weapons";
+        EXPECT_EQ(holder->weapons[1], grenade);
+        EXPECT_EQ(other->weaponCount, 1) << "the other soldier's weapons: his rifle alone";
+        EXPECT_NE(other->weapons[1], grenade);
+        EXPECT_EQ(holder->weapons[2], nullptr) << "the grenade in a second slot of its holder";
+        EXPECT_EQ(LastLine(4), before) << "no take was made";
+    }
+}
+
 // The message's locale text (the sample's, or the key where none is given).
 std::string Localized(const char* key)
 {

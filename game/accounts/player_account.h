@@ -38,6 +38,10 @@ struct Savegame {
     // before they were kept has none: its load leaves the objectives as they stand.
     bool objectivesKept = false;
     std::vector<u8_t> objectives;
+    // The player's parachute descent when it was made (1 still coming down). The account file does not
+    // keep it: a savegame read from it comes down as the mission starts.
+    bool descentKept = false;
+    u8_t parachuteDescent = 0;
 };
 
 // A savegame a start refused (its bytes whole, a value in them none a load can take), kept as the

@@ -196,6 +196,8 @@ void SavegameWrite(Savegame& savegame)
     // the savegame is loaded.
     savegame.objectives = ObjectivesCapture();
     savegame.objectivesKept = true;
+    savegame.parachuteDescent = g_playerFoot.parachuteDescent;
+    savegame.descentKept = true;
     for (EngineString& item : savegame.itemNames)
         item.Clear();
     if (const Actor* player = PlayerActor()) {
@@ -361,11 +363,13 @@ s32_t SavegameLoadCommand(const char*)
         // The play loaded starts with no radio line or record of the one it replaces, and as clean
         // as a restart: no panel, binocular, object in use or far sound of that play.
         GuiClearPlayMessages();
-        // A parachute descent is the mission start's, not the load's: it stays as the play had it.
-        const u8_t parachuteDescent = g_playerFoot.parachuteDescent;
         MissionResetPlayForNewRun();
-        g_playerFoot.parachuteDescent = parachuteDescent;
-        SavegameApply(mission->savegames[static_cast<size_t>(index)]);
+        const Savegame& savegame = mission->savegames[static_cast<size_t>(index)];
+        // Coming down by parachute as at the save; one without it (read from the account file) as
+        // the mission starts, as the reset above left it.
+        if (savegame.descentKept)
+            g_playerFoot.parachuteDescent = savegame.parachuteDescent;
+        SavegameApply(savegame);
         gbthirdperson.SetBool(false);
         if (DynamicObject* player = g_frameView.player)
             player->SetDrawn(false);

@@ -122,6 +122,10 @@ void MissionResetPlayForNewRun()
     ObjectUseClearHighlights(g_playerControl.objectInUse);
     GameResetControlInput();
     SoundForgetQueued();
+    // On foot, as the mission starts: the snapshot put back after this seats him again only when
+    // it has him seated (a savegame's vehicle names its occupants).
+    if (Actor* player = PlayerActor())
+        LeavePlayerVehicle(player);
 }
 
 s32_t MissionRestartCommand(const char*)
@@ -140,7 +144,6 @@ s32_t MissionRestartCommand(const char*)
         player->oxygen = player->oxygenMax;
         player->ResetPoseAndWeapons();
         mi_oxygen.SetInt(static_cast<s32_t>(player->oxygen));
-        LeavePlayerVehicle(player);
     }
 
     g_game.savingRestart = true;

@@ -214,8 +214,9 @@ TEST_F(MissionEnd, ARestartResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
 }
 
 // A savegame loaded inside the mission starts the play as clean as the restart: the binocular, the
-// map, the objectives and the rest of the player's flags as a mission start has them (but for the
-// parachute descent, which belongs to the start), nothing in use.
+// map, the objectives and the rest of the player's flags as a mission start has them, nothing in use.
+// (This savegame keeps no parachute descent, as one read from the account file: it comes down as the
+// mission starts.)
 TEST_F(MissionEnd, ALoadInsideTheMissionResetsEveryFlagOfThePlayerAlsoFromTheViewFromAbove)
 {
     KeepVar night(mb_nightvision), third(gbthirdperson), drop(gb_pradropstart), slot(gs_load_slot_request);
@@ -227,7 +228,7 @@ TEST_F(MissionEnd, ALoadInsideTheMissionResetsEveryFlagOfThePlayerAlsoFromTheVie
         SCOPED_TRACE(c.name);
         SetEveryPlayerFlag(c);
         ASSERT_EQ(SavegameLoadCommand(nullptr), 0);
-        ExpectEveryPlayerFlagReset(c, true);
+        ExpectEveryPlayerFlagReset(c);
     }
 }
 

@@ -89,9 +89,8 @@ inline void SetEveryPlayerFlag(const PlayerFlagsCase& c)
 // Alive, in first person, without the view from above (its night vision off with the rest, not put
 // back), the binocular (back at its first step and the normal field of view), night vision or the
 // lowered weapon, the map or the objectives, and a parachute descent exactly when gb_pradropstart asks
-// for one (a savegame loaded in the mission keeps the descent the play had: `descentKept`); no object
-// in use, no use pending or click under way, and no glide left on the move keys.
-inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c, bool descentKept = false)
+// for one; no object in use, no use pending or click under way, and no glide left on the move keys.
+inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c)
 {
     const HudFlags& flags = g_hudInput.flags;
     EXPECT_FALSE(g_frameView.sound.playerDead);
@@ -106,7 +105,7 @@ inline void ExpectEveryPlayerFlagReset(const PlayerFlagsCase& c, bool descentKep
     EXPECT_EQ(flags.nightVision, 0);
     EXPECT_FALSE(g_firstPersonControl.nightVision) << "the weapon's view is not green either";
     EXPECT_EQ(flags.quickMode, 0) << "the weapon is raised";
-    EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute != descentKept ? 1 : 0);
+    EXPECT_EQ(g_playerFoot.parachuteDescent, c.parachute ? 1 : 0);
     EXPECT_EQ(flags.layer3, 0) << "the map is closed";
     EXPECT_EQ(flags.objectivesShown, 0) << "the objectives are hidden";
     EXPECT_EQ(g_playerControl.objectInUse, nullptr) << "no object in use";

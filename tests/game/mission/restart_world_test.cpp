@@ -1,6 +1,7 @@
 // The restart on a flat land with two sample soldiers and the sample jeep: carried items, same-named
-// weapons, the jeep that drove away, shots in flight; and a savegame read back from the account file
-// that must leave the jeep where it was and able to drive.
+// weapons, the jeep that drove away, shots in flight; a savegame read back from the account file
+// that must leave the jeep where it was and able to drive; and the player's seat and parachute descent
+// after a load and a restart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,11 @@
 #include "game/accounts/restart_info.h"
 #include "game/accounts/saved_objects.h"
 #include "game/accounts/savegame.h"
+#include "game/game_cvars.h"
+#include "game/mission/mission_end.h"
+#include "game/player/player_foot_control.h"
+#include "game/player/vehicle_control.h"
+#include "support/keep_var.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
 
 namespace {
@@ -85,6 +91,19 @@ protected:
         ASSERT_NE(shot, nullptr);
         ASSERT_TRUE(DynObjectAdd(shot));
     }
+    // The savegame as a start reads it back from the account file.
+    static Savegame ThroughTheAccountFile(const Savegame& savegame)
+    {
+        PlayerAccount account;
+        account.name.Assign("k");
+        account.GetMissionSavegames("m").AddSavegame(savegame);
+        std::vector<u8_t> bytes;
+        AccountWriteRecord(account, bytes);
+        PlayerAccount read;
+        EXPECT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
+        const std::vector<MissionSavegames>& missions = read.modes[0].savegames;
+        return missions.empty() || missions[0].savegames.empty() ? Savegame() : missions[0].savegames[0];
+    }
     static s32_t ProjectilesInWorld()
     {
         DynamicObject** all = nullptr;
@@ -141,14 +160,8 @@ TEST_F(RestartWorld, AJeepFromTheAccountFileStaysWhereItWasAndDrives)
 {
     Savegame savegame;
     SavegameWrite(savegame);
-    PlayerAccount account;
-    account.name.Assign("k");
-    account.GetMissionSavegames("m").AddSavegame(savegame);
-    std::vector<u8_t> bytes;
-    AccountWriteRecord(account, bytes);
-    PlayerAccount read;
-    ASSERT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
-    const Savegame& fromFile = read.modes[0].savegames[0].savegames[0];
+    const Savegame fromFile = ThroughTheAccountFile(savegame);
+    ASSERT_FALSE(fromFile.records.empty());
 
     const Vector3 wheel = m_jeep->GetContactPoint0();
     m_jeep->SetPosition({150.0f, 0.0f, 80.0f});
@@ -172,6 +185,81 @@ TEST_F(RestartWorld, AJeepFromTheAccountFileStaysWhereItWasAndDrives)
     EXPECT_GT(std::hypot(after.x - before.x, after.z - before.z), 0.5f);
     EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
     m_alpha->LeaveVehicle();
+}
+
+// Alpha is the player. Whatever he does when the play is taken back, a load leaves him on foot or at
+// the jeep's wheel as the savegame has him, and coming down by parachute as he was at the save; a
+// savegame read from the account file keeps neither the seats nor the descent, and comes down as the
+// mission starts (gb_pradropstart). A restart puts him on foot and the descent as the start has it.
+TEST_F(RestartWorld, TheLoadAndTheRestartSeatThePlayerAndSetTheDescentAsTheirSnapshotHasThem)
+{
+    KeepVar drop(gb_pradropstart), slot(gs_load_slot_request);
+    PlayerAccount account;
+    struct InForce {
+        PlayerAccount* before = g_game.accounts.inForce;
+        ~InForce() { g_game.accounts.inForce = before; }
+    } inForce;
+    g_game.accounts.inForce = &account;
+    g_frameView.player = m_alpha;
+    gs_load_slot_request.SetString("0");
+    Snapshot();
+    const auto seat = [&](bool seated) {
+        if (seated && !m_alpha->inVehicle)
+            m_alpha->TakeItem(m_jeep);
+        if (!seated && m_alpha->inVehicle)
+            VehicleControlReleaseSeat(m_alpha, m_jeep);
+        ASSERT_EQ(m_alpha->inVehicle, seated);
+    };
+    enum Road { LOAD, LOAD_FROM_FILE, RESTART };
+    const struct {
+        const char* name;
+        Road road;
+        bool savedSeated, seatedAtLoad;
+        u8_t descentAtSave, descentAtLoad;
+        bool parachuteStart, seatedAfter;
+        u8_t descentAfter;
+    } rows[] = {
+        {"saved on foot, seated at the load", LOAD, false, true, 0, 0, false, false, 0},
+        {"saved on foot, on foot at the load", LOAD, false, false, 0, 0, false, false, 0},
+        {"saved seated, on foot at the load", LOAD, true, false, 0, 0, false, true, 0},
+        {"saved seated, seated at the load", LOAD, true, true, 0, 0, false, true, 0},
+        {"saved coming down, landed at the load", LOAD, false, false, 1, 0, true, false, 1},
+        {"saved landed, coming down at the load", LOAD, false, false, 0, 1, true, false, 0},
+        {"saved seated, landed, coming down at the load", LOAD, true, false, 0, 1, true, true, 0},
+        {"from the file, a parachute start, landed at the load", LOAD_FROM_FILE, false, true, 0, 0, true, false, 1},
+        {"from the file, no parachute start", LOAD_FROM_FILE, false, false, 1, 1, false, false, 0},
+        {"restart, seated", RESTART, false, true, 0, 0, false, false, 0},
+        {"restart, a parachute start, seated and landed", RESTART, false, true, 0, 0, true, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        gb_pradropstart.SetBool(row.parachuteStart);
+        MissionSavegames& mission = account.GetMissionSavegames(GameCurrentMapName().Text());
+        mission.savegames.clear();
+        seat(row.savedSeated);
+        g_playerFoot.parachuteDescent = row.descentAtSave;
+        Savegame savegame;
+        SavegameWrite(savegame);
+        mission.AddSavegame(row.road == LOAD_FROM_FILE ? ThroughTheAccountFile(savegame) : savegame);
+
+        seat(row.seatedAtLoad);
+        g_playerFoot.parachuteDescent = row.descentAtLoad;
+        if (row.road == RESTART)
+            ASSERT_EQ(MissionRestartCommand(nullptr), 0);
+        else
+            ASSERT_EQ(SavegameLoadCommand(nullptr), 0);
+
+        EXPECT_EQ(m_alpha->inVehicle, row.seatedAfter) << "wanted " << (row.seatedAfter ? "seated" : "on foot");
+        EXPECT_EQ(g_game.playerVehicle, row.seatedAfter ? m_jeep : nullptr) << "the vehicle the player drives";
+        EXPECT_EQ(m_alpha->vehicle, row.seatedAfter ? m_jeep : nullptr);
+        EXPECT_EQ(m_jeep->occupantCount, row.seatedAfter ? 1 : 0) << "the jeep's occupants";
+        if (row.seatedAfter && m_alpha->seat) {
+            EXPECT_EQ(m_alpha->seat->occupant, m_alpha);
+            EXPECT_TRUE(m_alpha->seat->driver) << "at the wheel";
+        }
+        EXPECT_EQ(g_playerFoot.parachuteDescent, row.descentAfter) << "the parachute descent";
+    }
+    seat(false);
 }
 
 }  // namespace

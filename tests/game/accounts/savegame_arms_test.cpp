@@ -44,7 +44,8 @@ struct ArmsRun {
     bool escapeArmed = false;
     bool saved = false;
     int backFrame = -1;  // the frame the restart's or load's message showed
-    int drawFrame = -1;
+    int dropFrame = -1;  // the save's message, after which the rifle is dropped
+    int shotFrame = -1;  // the frame the click went down
     unsigned rounds = 0;
     std::vector<const Weapon*> soldiersRifles;  // what the mission's soldiers carried at the start
     std::vector<std::string> messages;
@@ -96,8 +97,11 @@ std::string Arms()
         own += std::find(theirs.begin(), theirs.end(), held) != theirs.end() ? 1 : 0;
     }
     const Weapon* held = player->WeaponInHand();
-    return std::string("rifle ") + (!rifle ? "none" : soldiers ? "a soldier's" : "his own") + ", grenade " +
-           (OfKind(player, WEAPON_SLOT_GRENADE) ? "carried" : "none") + ", in hand " +
+    return std::string("rifle ") +
+           (!rifle     ? "none"
+            : soldiers ? "a soldier's"
+                       : "his own") +
+           ", grenade " + (OfKind(player, WEAPON_SLOT_GRENADE) ? "carried" : "none") + ", in hand " +
            (held ? held->name.Text() : "nothing") + ", soldiers " + std::to_string(own) + " of " +
            std::to_string(theirs.size()) + " with their own";
 }
@@ -125,11 +129,11 @@ void BeforeTheMenu(int frame, bool fresh)
                 g_arms.escapeArmed = true;
             if (Fresh("Game saved", fresh)) {
                 g_arms.saved = true;
-                g_arms.drawFrame = frame;
+                g_arms.dropFrame = frame;
             }
             if (g_arms.saved) {
-                sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_DROP_WEAPON), frame, g_arms.drawFrame + 3);
-                g_arms.escapeArmed = frame == g_arms.drawFrame + 13;
+                sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_DROP_WEAPON), frame, g_arms.dropFrame + 3);
+                g_arms.escapeArmed = frame == g_arms.dropFrame + 13;
             }
             break;
         case Road::GrenadeSaveThenLoad: {
@@ -157,24 +161,22 @@ void AfterTheMenu(int frame)
 {
     const int since = frame - g_arms.backFrame;
     Actor* player = Player();
-    if (since == 5) {
+    if (since == 5)
         g_arms.notes.push_back("after: " + Arms());
-        g_arms.drawFrame = frame + 1;
-    }
     sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_SET_PRIMARY), frame, g_arms.backFrame + 6);
-    if (since > 6 && g_arms.drawFrame > 0 && !g_firstPersonView.switching) {
+    if (since > 6 && g_arms.shotFrame < 0 && !g_firstPersonView.switching) {
         const Weapon* held = player ? player->WeaponInHand() : nullptr;
         const bool drawn = held && held->slotType == WEAPON_SLOT_PRIMARY;
         if (drawn || since > 6 + kSwitchFrames) {
             g_arms.notes.push_back(std::string("rifle drawn: ") + (drawn ? "yes" : "no"));
             g_arms.rounds = sample_walk::RoundsInGun(player);
-            g_arms.drawFrame = -frame;
+            g_arms.shotFrame = frame;
             PlatformInjectMouseButton(0, true);
         }
     }
-    if (g_arms.drawFrame < 0 && frame == -g_arms.drawFrame + 1)
+    if (g_arms.shotFrame > 0 && frame == g_arms.shotFrame + 1)
         PlatformInjectMouseButton(0, false);
-    if (g_arms.drawFrame < 0 && frame == -g_arms.drawFrame + 20) {
+    if (g_arms.shotFrame > 0 && frame == g_arms.shotFrame + 20) {
         const bool fired = player && sample_walk::RoundsInGun(player) < g_arms.rounds;
         g_arms.notes.push_back(std::string("fired: ") + (fired ? "yes" : "no"));
         g_arms.escapeArmed = true;
@@ -285,7 +287,8 @@ TEST_F(SavegameArms, ARestartOrALoadArmsThePlayerAsTheStartOrTheSavegameDidWhate
         {"a mission soldier's name, the load", Road::SaveDropThenLoad, "guard", armed},
     };
     std::string error;
-    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error)) << error;
+    // The shot brings the outpost's guards: the player must live to be looked at.
+    ASSERT_TRUE(sample_walk::PrepareSampleFolder(error, sample_walk::Player::Unkillable)) << error;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string notes = Play(row.road, row.soldier);

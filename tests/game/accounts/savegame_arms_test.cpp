@@ -1,10 +1,12 @@
 // The player keeps his weapons through a restart and a load, played by keys and clicks in a child
 // process on the packed sample: a soldier of the row's name made and logged in, "Play", and the row's
-// road: his rifle dropped (G) before "Restart", a save then the drop before "Load the first", or the
-// grenade taken in hand before the save and the load. After the restart or the load his rifle must be
-// a rifle of his own (not one a soldier of the mission carried at the start: those are made from
-// another definition), the guards must have their own back, the key of the rifle must draw it and a
-// click fire it; after the grenade's load the grenade is in hand.
+// road: his rifle dropped (G) before "Restart", a save then the drop before "Load the first", the
+// grenade taken in hand before the save and the load, or the drop then the save, the program left and
+// started again, the soldier logged in, the load, and the lying rifle taken by the use click as the
+// frame makes it. After the restart, the load or the take his rifle must be a rifle of his own (not
+// one a soldier of the mission carried at the start: those are made from another definition), the
+// guards must have their own back, the key of the rifle must draw it and a click fire it; after the
+// grenade's load the grenade is in hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "actors/actor.h"
 #include "actors/weapons/weapon.h"
+#include "ai/envelopes/envelope.h"
 #include "core/frame_view.h"
 #include "core/input/actions.h"
 #include "core/winos.h"
@@ -27,6 +30,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
+#include "tests/game/use_click.h"
 
 namespace {
 
@@ -35,7 +39,14 @@ constexpr const char* kNotes = "arms.txt";
 constexpr int kFirstKeyFrame = 5;
 constexpr int kSwitchFrames = 120;
 
-enum class Road { DropThenRestart, SaveDropThenLoad, GrenadeSaveThenLoad };
+enum class Road {
+    DropThenRestart,
+    SaveDropThenLoad,
+    GrenadeSaveThenLoad,
+    DropSaveThenNewStartLoad,  // the test's row: the two runs below, one after the other
+    DropThenSave,              // the first run: the drop, the save, "Quit"
+    NewStartLoadThenTake,      // the second: the log-in, "Play", the load, the take of the lying rifle
+};
 
 struct ArmsRun {
     Road road = Road::DropThenRestart;
@@ -44,6 +55,7 @@ struct ArmsRun {
     bool escapeArmed = false;
     bool saved = false;
     int backFrame = -1;  // the frame the restart's or load's message showed
+    int drawFrom = -1;   // the frame after which the rifle's key is pressed
     int dropFrame = -1;  // the save's message, after which the rifle is dropped
     int shotFrame = -1;  // the frame the click went down
     unsigned rounds = 0;
@@ -120,6 +132,13 @@ void BeforeTheMenu(int frame, bool fresh)
         g_arms.notes.push_back("at the start: " + Arms());
     }
     switch (g_arms.road) {
+        case Road::DropThenSave:
+            sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_DROP_WEAPON), frame, kFirstKeyFrame);
+            g_arms.escapeArmed = frame == kFirstKeyFrame + 10 || Fresh("Game saved", fresh);
+            break;
+        case Road::NewStartLoadThenTake:
+            g_arms.escapeArmed = frame == kFirstKeyFrame;
+            break;
         case Road::DropThenRestart:
             sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_DROP_WEAPON), frame, kFirstKeyFrame);
             g_arms.escapeArmed = frame == kFirstKeyFrame + 10;
@@ -152,6 +171,51 @@ void BeforeTheMenu(int frame, bool fresh)
                 g_arms.escapeArmed = true;
             break;
         }
+        case Road::DropSaveThenNewStartLoad:
+            break;
+    }
+}
+
+// The lying rifle nearest the player: a weapon with an envelope and no owner.
+Weapon* NearestLyingRifle(const Actor* player)
+{
+    Weapon* nearest = nullptr;
+    DynamicObject** all = nullptr;
+    s32_t count = 0;
+    DynObjectsGet(&all, &count);
+    for (s32_t i = 0; i < count; ++i) {
+        auto* weapon = dynamic_cast<Weapon*>(all[i]);
+        if (!weapon || !weapon->envelope || weapon->owner || weapon->slotType != WEAPON_SLOT_PRIMARY)
+            continue;
+        if (!nearest || sample_walk::Flat(weapon->GetPosition(), player->GetPosition()) <
+                            sample_walk::Flat(nearest->GetPosition(), player->GetPosition()))
+            nearest = weapon;
+    }
+    return nearest;
+}
+
+// After the load of the new start: the use click on the lying rifle nearest him, as the frame makes
+// it (UseClickOn), then the rifle's key once the take had its time.
+void TakeTheLyingRifle(int frame)
+{
+    const int since = frame - g_arms.backFrame;
+    Actor* player = Player();
+    if (since == 5) {
+        Weapon* lying = player ? NearestLyingRifle(player) : nullptr;
+        g_arms.notes.push_back(std::string("lying rifle: ") + (lying ? "found" : "none"));
+        if (lying) {
+            UseClickOn(lying->envelope);
+            const std::string said = g_arms.messages.empty() ? "" : g_arms.messages.back();
+            sample_walk::KeepNewestMessage(g_arms.messages);
+            g_arms.notes.push_back("the take says: " +
+                                   (g_arms.messages.empty() || g_arms.messages.back() == said
+                                        ? std::string("nothing")
+                                        : g_arms.messages.back().substr(0, g_arms.messages.back().find('\n'))));
+        }
+    }
+    if (since == 5 + kSwitchFrames / 2) {
+        g_arms.notes.push_back("after the take: " + Arms());
+        g_arms.drawFrom = frame;
     }
 }
 
@@ -159,11 +223,17 @@ void BeforeTheMenu(int frame, bool fresh)
 // Escape for "Quit".
 void AfterTheMenu(int frame)
 {
-    const int since = frame - g_arms.backFrame;
     Actor* player = Player();
-    if (since == 5)
+    if (frame - g_arms.backFrame == 5)
         g_arms.notes.push_back("after: " + Arms());
-    sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_SET_PRIMARY), frame, g_arms.backFrame + 6);
+    if (g_arms.road == Road::NewStartLoadThenTake)
+        TakeTheLyingRifle(frame);
+    else if (g_arms.drawFrom < 0)
+        g_arms.drawFrom = g_arms.backFrame;
+    if (g_arms.drawFrom < 0)
+        return;
+    const int since = frame - g_arms.drawFrom;
+    sample_walk::TapKeyAt(sample_walk::KeyBoundTo(ACTION_SET_PRIMARY), frame, g_arms.drawFrom + 6);
     if (since > 6 && g_arms.shotFrame < 0 && !g_firstPersonView.switching) {
         const Weapon* held = player ? player->WeaponInHand() : nullptr;
         const bool drawn = held && held->slotType == WEAPON_SLOT_PRIMARY;
@@ -214,17 +284,23 @@ int PlayTheRoad()
     g_arms.road = static_cast<Road>(std::stoi(road.substr(0, road.find('\n'))));
     const std::string name = road.substr(road.find('\n') + 1);
     gui_test::GuiDriver driver;
-    sample_walk::MakeSoldier(driver, name.c_str());
-    driver.ClickWhen("SETUP", "accounts");
-    driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
-    driver.ClickWhen("ROVUDAZURARAZU", "login");
-    driver.ClickWhen("MAINMENU", "play");
-    if (g_arms.road != Road::DropThenRestart) {
-        driver.ClickWhen("_MAINMENU", "savegames");
-        driver.ClickWhen("SAVEGAMES", "save");
+    if (g_arms.road == Road::NewStartLoadThenTake) {
+        sample_walk::LogInAgainAndLoad(driver);
+    } else {
+        sample_walk::MakeSoldier(driver, name.c_str());
+        driver.ClickWhen("SETUP", "accounts");
+        driver.TypeWhen("ROVUDAZURARAZU", "login_password", "pw");
+        driver.ClickWhen("ROVUDAZURARAZU", "login");
+        driver.ClickWhen("MAINMENU", "play");
+        if (g_arms.road != Road::DropThenRestart) {
+            driver.ClickWhen("_MAINMENU", "savegames");
+            driver.ClickWhen("SAVEGAMES", "save");
+        }
+        if (g_arms.road != Road::DropThenSave) {
+            driver.ClickWhen("_MAINMENU", "savegames");
+            driver.ClickWhen("SAVEGAMES", g_arms.road == Road::DropThenRestart ? "restart" : "load1");
+        }
     }
-    driver.ClickWhen("_MAINMENU", "savegames");
-    driver.ClickWhen("SAVEGAMES", g_arms.road == Road::DropThenRestart ? "restart" : "load1");
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(
         OnFrame, [](MissionRoad step, int at) { sample_walk::PressAtTheLoadWait(step, at); });
@@ -242,9 +318,20 @@ const bool g_armsJob = RegisterChildJob("savegame_arms", PlayTheRoad);
 
 class SavegameArms : public TempDirTest {
 protected:
+    // The row's road played by the program, in two runs for the new start; the notes of the last.
     std::string Play(Road road, const std::string& name)
     {
         std::filesystem::remove_all(std::filesystem::path(TempPath()) / "accounts");
+        if (road != Road::DropSaveThenNewStartLoad)
+            return PlayOnce(road, name);
+        const std::string saved = PlayOnce(Road::DropThenSave, name);
+        if (saved.find("Game saved") == std::string::npos)
+            ADD_FAILURE() << "wanted the first run to save\n" << saved;
+        return PlayOnce(Road::NewStartLoadThenTake, name);
+    }
+
+    std::string PlayOnce(Road road, const std::string& name)
+    {
         if (!WriteFileBytes("road.txt", std::to_string(static_cast<int>(road)) + "\n" + name)) {
             ADD_FAILURE() << "road.txt not written";
             return {};
@@ -278,6 +365,8 @@ TEST_F(SavegameArms, ARestartOrALoadArmsThePlayerAsTheStartOrTheSavegameDidWhate
         {"saved, the rifle dropped, then the load", Road::SaveDropThenLoad, "recruit", armed},
         {"the grenade in hand at the save, then the load", Road::GrenadeSaveThenLoad, "recruit",
          "rifle his own, grenade carried, in hand grenade, soldiers 5 of 5 with their own"},
+        {"the drop, the save, a new start, the load, then the lying rifle taken", Road::DropSaveThenNewStartLoad,
+         "recruit", "rifle none, grenade carried, in hand grenade, soldiers 5 of 5 with their own"},
         {"a name of 15 letters, Restart", Road::DropThenRestart, fifteen, armed},
         {"a name of 16 letters, Restart", Road::DropThenRestart, sixteen, armed},
         {"a name of 16 letters, the load", Road::SaveDropThenLoad, sixteen, armed},
@@ -293,6 +382,12 @@ TEST_F(SavegameArms, ARestartOrALoadArmsThePlayerAsTheStartOrTheSavegameDidWhate
         SCOPED_TRACE(row.name);
         const std::string notes = Play(row.road, row.soldier);
         EXPECT_EQ(sample_walk::Line(notes, "after"), row.after) << "wanted the player armed as before\n" << notes;
+        if (row.road == Road::DropSaveThenNewStartLoad) {
+            EXPECT_EQ(sample_walk::Line(notes, "the take says"), row.soldier + ": rifle taken") << notes;
+            EXPECT_EQ(sample_walk::Line(notes, "after the take"), armed)
+                << "wanted the rifle taken in hand by the use click\n"
+                << notes;
+        }
         EXPECT_EQ(sample_walk::Line(notes, "rifle drawn"), "yes") << notes;
         EXPECT_EQ(sample_walk::Line(notes, "fired"), "yes") << notes;
     }

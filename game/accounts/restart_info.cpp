@@ -71,14 +71,11 @@ int RestartInfoLoad()
     GameSetYawPitch(g_restartInfo.viewYaw, g_restartInfo.viewPitch);
     DropAllItems(world.actors, world.weapons);
 
-    for (const SavedObjectState& record : g_restartInfo.records) {
-        if (record.kind == OBJECT_TYPE_WEAPON)
-            ApplyWeaponRecord(record, world.weapons);
-    }
-    for (const SavedObjectState& record : g_restartInfo.records) {
-        for (Actor* actor : world.actors) {
-            if (record.kind != OBJECT_TYPE_ACTOR || CompareNoCase(actor->name.Text(), record.name.Text()) != 0)
-                continue;
+    const std::vector<Actor*> recordActors = ActorsOfRecords(g_restartInfo.records, world.actors);
+    ApplyWeaponRecords(g_restartInfo.records, recordActors, world.weapons);
+    for (size_t r = 0; r < g_restartInfo.records.size(); ++r) {
+        const SavedObjectState& record = g_restartInfo.records[r];
+        if (Actor* actor = recordActors[r]) {
             ApplyActorRecord(actor, record);
             actor->oxygen = actor->oxygenMax;
         }

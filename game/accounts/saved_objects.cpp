@@ -109,31 +109,120 @@ void FillRecord(SavedObjectState& record, DynamicObject* object)
         object->SaveState(&record);
 }
 
-void ApplyWeaponRecord(const SavedObjectState& record, std::vector<Weapon*>& weapons)
+std::vector<Actor*> ActorsOfRecords(const std::vector<SavedObjectState>& records, const std::vector<Actor*>& actors)
 {
-    for (auto at = weapons.begin(); at != weapons.end(); ++at) {
-        Weapon* weapon = *at;
-        if (!SameName(weapon->name.Text(), record.name.Text()))
+    std::vector<Actor*> found(records.size(), nullptr);
+    std::vector<bool> taken(actors.size(), false);
+    for (size_t r = 0; r < records.size(); ++r) {
+        if (records[r].kind != OBJECT_TYPE_ACTOR)
             continue;
-        weapon->previousOwner = nullptr;
-        char holder[17] = {};
-        std::memcpy(holder, record.kindArea, 16);
-        Actor* owner = nullptr;
-        if (holder[0]) {
-            DynamicObject* named = DynObjectFind(holder);
-            if (named && named->GetTypeId() == OBJECT_TYPE_ACTOR)
-                owner = static_cast<Actor*>(named);
+        for (size_t a = 0; a < actors.size() && !found[r]; ++a) {
+            if (!taken[a] && SameName(actors[a]->name.Text(), records[r].name.Text())) {
+                taken[a] = true;
+                found[r] = actors[a];
+            }
         }
-        weapon->previousOwner = owner;
-        weapon->SetPosition(record.position);
-        weapon->SetRotation(record.rotation);
-        DynObjectUpdateGrid(weapon);
-        SavedObjectState state = record;
-        weapon->LoadState(&state);
-        if (owner)
-            owner->TakeItem(weapon);
-        weapons.erase(at);
-        return;
+    }
+    return found;
+}
+
+Actor* NamedHolder(const char* kept, u32_t fieldSize, const Vector3& near, const std::vector<SavedObjectState>& records,
+                   const std::vector<Actor*>& recordActors)
+{
+    const size_t length = strnlen(kept, fieldSize);
+    if (length == 0)
+        return nullptr;
+    // A name that fills its field may be the start of a longer one.
+    const bool cut = length >= fieldSize - 1;
+    Actor* nearest = nullptr;
+    float best = 0.0f;
+    for (size_t r = 0; r < records.size() && r < recordActors.size(); ++r) {
+        const SavedObjectState& record = records[r];
+        if (!recordActors[r])
+            continue;
+        const char* name = record.name.Text();
+        const bool named = cut ? std::strlen(name) >= length && CompareNoCaseN(name, kept, length) == 0
+                               : std::strlen(name) == length && CompareNoCase(name, kept) == 0;
+        if (!named)
+            continue;
+        // A carried weapon was laid at its holder's feet for the record, a seated soldier stands in
+        // his vehicle: of the soldiers the name fits, the holder is the nearest.
+        const float dx = record.position.x - near.x;
+        const float dz = record.position.z - near.z;
+        const float distance = dx * dx + dz * dz;
+        if (!nearest || distance < best) {
+            nearest = recordActors[r];
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+namespace {
+
+Actor* WeaponRecordHolder(const SavedObjectState& record, const std::vector<SavedObjectState>& records,
+                          const std::vector<Actor*>& recordActors)
+{
+    char kept[WEAPON_STATE_NAME_SIZE + 1] = {};
+    std::memcpy(kept, record.kindArea, WEAPON_STATE_NAME_SIZE);
+    return NamedHolder(kept, WEAPON_STATE_NAME_SIZE, record.position, records, recordActors);
+}
+
+void ApplyWeaponRecord(const SavedObjectState& record, Actor* owner, Weapon* weapon)
+{
+    weapon->previousOwner = owner;
+    weapon->SetPosition(record.position);
+    weapon->SetRotation(record.rotation);
+    DynObjectUpdateGrid(weapon);
+    SavedObjectState state = record;
+    weapon->LoadState(&state);
+    if (owner)
+        owner->TakeItem(weapon);
+}
+
+}  // namespace
+
+void ApplyWeaponRecords(const std::vector<SavedObjectState>& records, const std::vector<Actor*>& recordActors,
+                        std::vector<Weapon*>& weapons)
+{
+    // Weapons of one name are not alike (a soldier's rifle and the player's are made from different
+    // definitions): each soldier takes back the very weapon he carried where he can.
+    std::vector<const SavedObjectState*> left;
+    std::vector<Actor*> leftOwners;
+    for (const SavedObjectState& record : records) {
+        if (record.kind != OBJECT_TYPE_WEAPON)
+            continue;
+        Actor* owner = WeaponRecordHolder(record, records, recordActors);
+        auto carried = weapons.end();
+        for (auto at = weapons.begin(); owner && at != weapons.end() && carried == weapons.end(); ++at) {
+            if ((*at)->previousOwner == owner && SameName((*at)->name.Text(), record.name.Text()))
+                carried = at;
+        }
+        if (carried == weapons.end()) {
+            left.push_back(&record);
+            leftOwners.push_back(owner);
+            continue;
+        }
+        Weapon* weapon = *carried;
+        weapons.erase(carried);
+        ApplyWeaponRecord(record, owner, weapon);
+    }
+    for (size_t i = 0; i < left.size(); ++i) {
+        const SavedObjectState& record = *left[i];
+        auto chosen = weapons.end();
+        for (auto at = weapons.begin(); at != weapons.end(); ++at) {
+            if (!SameName((*at)->name.Text(), record.name.Text()))
+                continue;
+            if (chosen == weapons.end() || ((*chosen)->previousOwner && !(*at)->previousOwner))
+                chosen = at;
+            if (!(*chosen)->previousOwner)
+                break;
+        }
+        if (chosen == weapons.end())
+            continue;
+        Weapon* weapon = *chosen;
+        weapons.erase(chosen);
+        ApplyWeaponRecord(record, leftOwners[i], weapon);
     }
 }
 

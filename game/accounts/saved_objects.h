@@ -34,9 +34,21 @@ void GiveItemsBack(const std::vector<Weapon*>& weapons);
 // The record of one object: name, position, rotation (an actor's: pitch, heading and the z part of
 // its rotation), kind, and the object's own saved area.
 void FillRecord(SavedObjectState& record, DynamicObject* object);
-// Puts the weapon of the record's name that is first in the list back (holder, place, state) and
-// takes it out of the list; nothing when none bears the name.
-void ApplyWeaponRecord(const SavedObjectState& record, std::vector<Weapon*>& weapons);
+// The world's actor of each actor record, by the records' place (null for the other records): the
+// records of one name go to the actors of that name in the order of both, so that a soldier named as
+// another is put back as himself.
+std::vector<Actor*> ActorsOfRecords(const std::vector<SavedObjectState>& records, const std::vector<Actor*>& actors);
+// The actor a holder's name as a record keeps it names (cut to fit a field of `fieldSize` bytes with
+// its terminator): of the actor records of that whole name, or beginning with it when it fills the
+// field, the one standing nearest `near` over the ground, as his world actor; null for none.
+Actor* NamedHolder(const char* kept, u32_t fieldSize, const Vector3& near, const std::vector<SavedObjectState>& records,
+                   const std::vector<Actor*>& recordActors);
+// Puts every weapon record back (holder, place, state), each on a weapon of its name taken out of the
+// list: first each carried one on the weapon its holder carried before (the actors dropped their
+// items into the list), then the others on those left, lying ones first. A record finds nothing
+// when no weapon of its name is left.
+void ApplyWeaponRecords(const std::vector<SavedObjectState>& records, const std::vector<Actor*>& recordActors,
+                        std::vector<Weapon*>& weapons);
 // Position, heading, pitch, decals, grid entry and saved state of an actor; its path follower is left
 // stopped (the record keeps no route).
 void ApplyActorRecord(Actor* actor, const SavedObjectState& record);

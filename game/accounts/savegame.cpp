@@ -114,7 +114,8 @@ void RebuildProjectiles(const Savegame& savegame, const std::vector<Weapon*>& we
     }
 }
 
-void ApplyVehicleRecord(Vehicle* vehicle, const SavedObjectState& record, bool areaWhole)
+void ApplyVehicleRecord(Vehicle* vehicle, const SavedObjectState& record, const Savegame& savegame,
+                        const std::vector<Actor*>& recordActors)
 {
     vehicle->SetGroundPosition(record.position.x, record.position.y, record.position.z);
     vehicle->SetPosition(record.position);
@@ -123,7 +124,7 @@ void ApplyVehicleRecord(Vehicle* vehicle, const SavedObjectState& record, bool a
     DynObjectUpdateGrid(vehicle);
     // A record read from the account file has no vehicle state: an area of zeros would put the
     // wheels' contact points at the origin. Position and rotation stand alone then.
-    if (!areaWhole)
+    if (!savegame.areasWhole)
         return;
     SavedObjectState state = record;
     vehicle->LoadState(&state);
@@ -133,9 +134,9 @@ void ApplyVehicleRecord(Vehicle* vehicle, const SavedObjectState& record, bool a
     for (u32_t i = 0; i < occupants && i < VEHICLE_STATE_NAME_COUNT; ++i) {
         char occupant[VEHICLE_STATE_NAME_SIZE + 1] = {};
         std::memcpy(occupant, area + VEHICLE_STATE_NAMES + i * VEHICLE_STATE_NAME_SIZE, VEHICLE_STATE_NAME_SIZE);
-        DynamicObject* named = occupant[0] ? DynObjectFind(occupant) : nullptr;
-        if (named && named->GetTypeId() == OBJECT_TYPE_ACTOR)
-            static_cast<Actor*>(named)->TakeItem(vehicle);
+        if (Actor* seated =
+                NamedHolder(occupant, VEHICLE_STATE_NAME_SIZE, record.position, savegame.records, recordActors))
+            seated->TakeItem(vehicle);
     }
 }
 
@@ -264,18 +265,15 @@ bool SavegameApply(const Savegame& savegame)
     DropAllItems(world.actors, world.weapons);
 
     RebuildProjectiles(savegame, world.weapons);
-    for (const SavedObjectState& record : savegame.records) {
-        if (record.kind == OBJECT_TYPE_WEAPON)
-            ApplyWeaponRecord(record, world.weapons);
-    }
-    for (const SavedObjectState& record : savegame.records) {
-        for (Actor* actor : world.actors) {
-            if (CompareNoCase(actor->name.Text(), record.name.Text()) == 0 && record.kind == OBJECT_TYPE_ACTOR)
-                ApplyActorRecord(actor, record);
-        }
+    const std::vector<Actor*> recordActors = ActorsOfRecords(savegame.records, world.actors);
+    ApplyWeaponRecords(savegame.records, recordActors, world.weapons);
+    for (size_t r = 0; r < savegame.records.size(); ++r) {
+        const SavedObjectState& record = savegame.records[r];
+        if (recordActors[r])
+            ApplyActorRecord(recordActors[r], record);
         for (Vehicle* vehicle : world.vehicles) {
             if (CompareNoCase(vehicle->name.Text(), record.name.Text()) == 0 && record.kind == OBJECT_TYPE_VEHICLE)
-                ApplyVehicleRecord(vehicle, record, savegame.areasWhole);
+                ApplyVehicleRecord(vehicle, record, savegame, recordActors);
         }
     }
     for (const SavedObjectState& record : savegame.records) {

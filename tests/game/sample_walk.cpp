@@ -491,6 +491,23 @@ std::string RunPlayNotes(const char* job, const std::string& folder, const char*
     return notes;
 }
 
+std::string RunRoadNotes(const char* job, const std::string& folder, const std::string& road, const char* notesFile)
+{
+    if (!WriteFileBytes(folder + "/road.txt", road)) {
+        ADD_FAILURE() << "road.txt not written";
+        return {};
+    }
+    const ProgramResult run = RunChildJob(job, folder, {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(300));
+    if (!run.exited) {
+        ADD_FAILURE() << job << " " << ProgramEnding(run) << ": " << ReadFileBytes(folder + "/stderr.txt");
+        return {};
+    }
+    EXPECT_EQ(run.exitCode, 0) << job;
+    const std::string notes = ReadFileBytes(folder + "/" + notesFile);
+    EXPECT_EQ(notes.substr(0, notes.find('\n')), "driver: all steps taken") << notes;
+    return notes;
+}
+
 int Number(const std::string& notes, const char* key)
 {
     return std::atoi(Line(notes, key).c_str());

@@ -185,6 +185,12 @@ int RoundsFired(const Actor* soldier, unsigned& rounds);
 // test (non-fatally: the notes are returned for the test's own checks and messages).
 std::string RunPlayNotes(const char* job, const std::string& folder, const char* notesFile);
 
+// A road's child job: the road's text written to "road.txt" in the folder, the job run there, and the
+// notes it wrote in the file named. A run that does not end with exit code 0, or notes whose first line
+// is not "driver: all steps taken", fail the test (non-fatally: the notes are returned for the test's
+// own checks); "" when the road could not be written or the child did not end by itself.
+std::string RunRoadNotes(const char* job, const std::string& folder, const std::string& road, const char* notesFile);
+
 // The whole number on the notes' line "key: value" (0 when there is none).
 int Number(const std::string& notes, const char* key);
 

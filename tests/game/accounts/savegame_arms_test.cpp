@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -332,20 +331,8 @@ protected:
 
     std::string PlayOnce(Road road, const std::string& name)
     {
-        if (!WriteFileBytes("road.txt", std::to_string(static_cast<int>(road)) + "\n" + name)) {
-            ADD_FAILURE() << "road.txt not written";
-            return {};
-        }
-        const ProgramResult run =
-            RunChildJob("savegame_arms", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(300));
-        if (!run.exited) {
-            ADD_FAILURE() << ReadFileBytes("stderr.txt");
-            return {};
-        }
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string notes = ReadFileBytes(kNotes);
-        EXPECT_EQ(notes.substr(0, notes.find('\n')), "driver: all steps taken") << notes;
-        return notes;
+        return sample_walk::RunRoadNotes("savegame_arms", TempPath(),
+                                         std::to_string(static_cast<int>(road)) + "\n" + name, kNotes);
     }
 };
 

@@ -6,7 +6,6 @@
 // save: the grenade at the hand, the rifle at its carry dummy and not beside the grenade.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -195,20 +194,7 @@ protected:
     // The road played in a child process; its notes ("" when it did not run to its end).
     std::string Play(Road road)
     {
-        if (!WriteFileBytes("road.txt", std::to_string(static_cast<int>(road)))) {
-            ADD_FAILURE() << "road.txt not written";
-            return {};
-        }
-        const ProgramResult run =
-            RunChildJob("savegame_hands", TempPath(), {{"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(300));
-        if (!run.exited) {
-            ADD_FAILURE() << ReadFileBytes("stderr.txt");
-            return {};
-        }
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string notes = ReadFileBytes(kNotes);
-        EXPECT_EQ(notes.substr(0, notes.find('\n')), "driver: all steps taken") << notes;
-        return notes;
+        return sample_walk::RunRoadNotes("savegame_hands", TempPath(), std::to_string(static_cast<int>(road)), kNotes);
     }
 };
 

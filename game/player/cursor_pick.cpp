@@ -208,9 +208,10 @@ Envelope* GamePickObjectAtCursor(bool nearOnly)
     Envelope* best = nullptr;
     float bestDistance = 1e30f;
     bool preferredTaken = false;
+    // The table keeps the holes retired envelopes leave: every slot is looked at.
     for (Envelope* envelope : g_ai.envelopes) {
         if (!envelope)
-            break;
+            continue;
         DynamicObject* object = Candidate(envelope);
         if (!object || (g_pick.filter && !FilterAccepts(object)) || !RayMeetsBox(object, ray))
             continue;
@@ -246,7 +247,7 @@ Actor* GamePickActorAtCursor()
     bool preferredTaken = false;
     for (Envelope* envelope : g_ai.envelopes) {
         if (!envelope)
-            break;
+            continue;
         DynamicObject* object = Candidate(envelope);
         if (!object || object->GetTypeId() != OBJECT_TYPE_ACTOR || !RayMeetsBox(object, ray))
             continue;

@@ -240,6 +240,32 @@ TEST_F(ObjectPick, ADeadActorAndThePlayerAreNeverPicked)
     }
 }
 
+TEST_F(ObjectPick, AnEmptySlotBeforeAnEnvelopeHidesItFromNeitherPick)
+{
+    // The table keeps the holes a retired envelope leaves (a weapon taken back by a load): what was
+    // registered after one is still in the world to be picked.
+    AIInterface* ai = new AIInterface();
+    Actor& soldier = *ai->body;
+    soldier.SetPosition({0.0f, 40.0f, 0.0f});
+    DOEnvelope* gone = Add(300.0f, 0.0f, 10.0f, OBJECT_TYPE_WEAPON);
+    DOEnvelope* rifle = Add(0.0f, 0.0f, 10.0f, OBJECT_TYPE_WEAPON);
+    DOEnvelope* goneToo = Add(300.0f, 0.0f, 10.0f, OBJECT_TYPE_WEAPON);
+    DOEnvelope standing;
+    standing.Attach(&soldier);
+    ASSERT_GE(EnvelopeRegister(&standing), 0);
+    EnvelopeUnregister(gone);
+    EnvelopeUnregister(goneToo);
+    Cursor(32.0f, 24.0f);
+    GameSetPickFilter(true);
+    EXPECT_EQ(GamePickObjectAtCursor(), &standing) << "the soldier on the ray, above the rifle";
+    EXPECT_EQ(GamePickActorAtCursor(), &soldier);
+    soldier.isDead = true;
+    EXPECT_EQ(GamePickObjectAtCursor(), rifle);
+    EnvelopeUnregister(&standing);
+    soldier.DetachAI();
+    delete &soldier;
+}
+
 // Labels of a crate seen from close by: "AAAA" is 4 x 100 pixels wide in the test font, 12 either
 // side at the 64-wide screen's scale of 0.4; each label's node stands over a point of the land.
 class LabelPick : public ObjectPick {

@@ -2,8 +2,8 @@
 // process on the packed sample: a soldier of the row's name made and logged in, "Play", and the row's
 // road: his rifle dropped (G) before "Restart", a save then the drop before "Load the first", the
 // grenade taken in hand before the save and the load, or the drop then the save, the program left and
-// started again, the soldier logged in, the load, and the lying rifle taken by the use click as the
-// frame makes it. After the restart, the load or the take his rifle must be a rifle of his own (not
+// started again, the soldier logged in, the load, and the lying rifle taken by the use click with the
+// crosshair on it. After the restart, the load or the take his rifle must be a rifle of his own (not
 // one a soldier of the mission carried at the start: those are made from another definition), the
 // guards must have their own back, the key of the rifle must draw it and a click fire it; after the
 // grenade's load the grenade is in hand.
@@ -29,7 +29,6 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tests/game/sample_walk.h"
-#include "tests/game/use_click.h"
 
 namespace {
 
@@ -193,26 +192,40 @@ Weapon* NearestLyingRifle(const Actor* player)
     return nearest;
 }
 
-// After the load of the new start: the use click on the lying rifle nearest him, as the frame makes
-// it (UseClickOn), then the rifle's key once the take had its time.
+// After the load of the new start: the view turned to the lying rifle nearest him, then the use
+// click as a player makes it (the use key held, a click of the fire button), so that the crosshair's
+// pick finds the rifle; then the rifle's key once the take had its time.
 void TakeTheLyingRifle(int frame)
 {
+    constexpr int kTurn = 5, kClick = kTurn + 3;
     const int since = frame - g_arms.backFrame;
     Actor* player = Player();
-    if (since == 5) {
-        Weapon* lying = player ? NearestLyingRifle(player) : nullptr;
+    const int useKey = sample_walk::KeyBoundTo(ACTION_QUICKMODE);
+    static Weapon* lying = nullptr;
+    static std::string said;
+    if (since == kTurn) {
+        lying = player ? NearestLyingRifle(player) : nullptr;
         g_arms.notes.push_back(std::string("lying rifle: ") + (lying ? "found" : "none"));
-        if (lying) {
-            UseClickOn(lying->envelope);
-            const std::string said = g_arms.messages.empty() ? "" : g_arms.messages.back();
-            sample_walk::KeepNewestMessage(g_arms.messages);
-            g_arms.notes.push_back("the take says: " +
-                                   (g_arms.messages.empty() || g_arms.messages.back() == said
-                                        ? std::string("nothing")
-                                        : g_arms.messages.back().substr(0, g_arms.messages.back().find('\n'))));
-        }
+        sample_walk::TurnViewTo(lying);
+        PlatformInjectKey(useKey, true);
     }
-    if (since == 5 + kSwitchFrames / 2) {
+    if (since == kClick && lying) {
+        g_arms.notes.push_back("the crosshair on: " +
+                               std::string(sample_walk::CursorPick(lying->envelope) == "crate" ? "the rifle"
+                                                                                              : "not the rifle"));
+        said = g_arms.messages.empty() ? "" : g_arms.messages.back();
+        PlatformInjectMouseButton(0, true);
+    }
+    if (since == kClick + 1)
+        PlatformInjectMouseButton(0, false);
+    if (since == kClick + 3) {
+        PlatformInjectKey(useKey, false);
+        g_arms.notes.push_back("the take says: " + (g_arms.messages.empty() || g_arms.messages.back() == said
+                                                        ? std::string("nothing")
+                                                        : g_arms.messages.back().substr(
+                                                              0, g_arms.messages.back().find('\n'))));
+    }
+    if (since == kClick + kSwitchFrames / 2) {
         g_arms.notes.push_back("after the take: " + Arms());
         g_arms.drawFrom = frame;
     }
@@ -370,6 +383,7 @@ TEST_F(SavegameArms, ARestartOrALoadArmsThePlayerAsTheStartOrTheSavegameDidWhate
         const std::string notes = Play(row.road, row.soldier);
         EXPECT_EQ(sample_walk::Line(notes, "after"), row.after) << "wanted the player armed as before\n" << notes;
         if (row.road == Road::DropSaveThenNewStartLoad) {
+            EXPECT_EQ(sample_walk::Line(notes, "the crosshair on"), "the rifle") << notes;
             EXPECT_EQ(sample_walk::Line(notes, "the take says"), row.soldier + ": rifle taken") << notes;
             EXPECT_EQ(sample_walk::Line(notes, "after the take"), armed)
                 << "wanted the rifle taken in hand by the use click\n"

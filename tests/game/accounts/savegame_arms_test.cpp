@@ -57,6 +57,8 @@ struct ArmsRun {
     int dropFrame = -1;  // the save's message, after which the rifle is dropped
     int shotFrame = -1;  // the frame the click went down
     unsigned rounds = 0;
+    Weapon* lyingRifle = nullptr;  // the rifle the new start's take aims at
+    std::string saidBeforeTheTake;
     std::vector<const Weapon*> soldiersRifles;  // what the mission's soldiers carried at the start
     std::vector<std::string> messages;
     std::vector<std::string> notes;
@@ -201,8 +203,8 @@ void TakeTheLyingRifle(int frame)
     const int since = frame - g_arms.backFrame;
     Actor* player = Player();
     const int useKey = sample_walk::KeyBoundTo(ACTION_QUICKMODE);
-    static Weapon* lying = nullptr;
-    static std::string said;
+    Weapon*& lying = g_arms.lyingRifle;
+    std::string& said = g_arms.saidBeforeTheTake;
     if (since == kTurn) {
         lying = player ? NearestLyingRifle(player) : nullptr;
         g_arms.notes.push_back(std::string("lying rifle: ") + (lying ? "found" : "none"));
@@ -210,9 +212,9 @@ void TakeTheLyingRifle(int frame)
         PlatformInjectKey(useKey, true);
     }
     if (since == kClick && lying) {
-        g_arms.notes.push_back("the crosshair on: " +
-                               std::string(sample_walk::CursorPick(lying->envelope) == "crate" ? "the rifle"
-                                                                                              : "not the rifle"));
+        g_arms.notes.push_back("the crosshair on: " + std::string(sample_walk::CursorPick(lying->envelope) == "crate"
+                                                                      ? "the rifle"
+                                                                      : "not the rifle"));
         said = g_arms.messages.empty() ? "" : g_arms.messages.back();
         PlatformInjectMouseButton(0, true);
     }
@@ -220,10 +222,10 @@ void TakeTheLyingRifle(int frame)
         PlatformInjectMouseButton(0, false);
     if (since == kClick + 3) {
         PlatformInjectKey(useKey, false);
-        g_arms.notes.push_back("the take says: " + (g_arms.messages.empty() || g_arms.messages.back() == said
-                                                        ? std::string("nothing")
-                                                        : g_arms.messages.back().substr(
-                                                              0, g_arms.messages.back().find('\n'))));
+        g_arms.notes.push_back("the take says: " +
+                               (g_arms.messages.empty() || g_arms.messages.back() == said
+                                    ? std::string("nothing")
+                                    : g_arms.messages.back().substr(0, g_arms.messages.back().find('\n'))));
     }
     if (since == kClick + kSwitchFrames / 2) {
         g_arms.notes.push_back("after the take: " + Arms());

@@ -17,6 +17,7 @@
 #include "actors/actor.h"
 #include "core/random.h"
 #include "platform/file_system.h"
+#include "tests/game/accounts/savegame_through_file.h"
 
 namespace {
 
@@ -118,16 +119,6 @@ const std::vector<u8_t> kGolden = Cat({
 });
 
 // An account holding the savegame for the mission "m".
-std::vector<u8_t> RecordWith(const Savegame& savegame)
-{
-    PlayerAccount account;
-    account.name.Assign("k");
-    account.GetMissionSavegames("m").AddSavegame(savegame);
-    std::vector<u8_t> bytes;
-    AccountWriteRecord(account, bytes);
-    return bytes;
-}
-
 size_t Find(const std::vector<u8_t>& bytes, const std::vector<u8_t>& part)
 {
     const auto at = std::search(bytes.begin(), bytes.end(), part.begin(), part.end());
@@ -142,7 +133,7 @@ bool Reads(const std::vector<u8_t>& bytes)
 
 TEST(AccountSavegames, EachKindHasItsBytesAndComesBack)
 {
-    const std::vector<u8_t> bytes = RecordWith(SmallSavegame());
+    const std::vector<u8_t> bytes = AccountRecordWith(SmallSavegame());
     const size_t at = Find(bytes, kGolden);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(bytes[at - 1], 0) << "the savegame count stands before the savegame";
@@ -170,18 +161,18 @@ TEST(AccountSavegames, CountsAndNamesPastTheirFieldsAreRefused)
     // 148 values fill the area: written and read back.
     Savegame full = SmallSavegame();
     full.records[1].kindArea[34] = 148;
-    std::vector<u8_t> bytes = RecordWith(full);
+    std::vector<u8_t> bytes = AccountRecordWith(full);
     ASSERT_TRUE(Reads(bytes));
     // A count the area cannot hold is never written...
     Savegame over = SmallSavegame();
     over.records[1].kindArea[34] = 200;
-    bytes = RecordWith(over);
+    bytes = AccountRecordWith(over);
     PlayerAccount read;
     ASSERT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
     EXPECT_EQ(read.modes[0].savegames[0].savegames[0].records[1].kindArea[34], 148);
 
     // ...and refused when a file claims it, as are names longer than their fields.
-    const std::vector<u8_t> good = RecordWith(SmallSavegame());
+    const std::vector<u8_t> good = AccountRecordWith(SmallSavegame());
     const size_t at = Find(good, kGolden);
     ASSERT_NE(at, std::string::npos);
     const size_t weapon = at + 24 + (4 + 2 + 4 + 24 + 8);

@@ -13,6 +13,7 @@
 #include "map/meshes/map_object.h"
 #include "map/registry/world_registry.h"
 #include "game/player/player_weapon_fixture.h"
+#include "tests/game/accounts/savegame_through_file.h"
 
 using namespace player_weapon_test;
 
@@ -96,15 +97,10 @@ TEST_F(SavedWorld, ASavegameLeavesTheWorldAsItWasAndBringsItBack)
     EXPECT_EQ(Unit()->roundsInGun, 3);
 
     // Through the account file: what it keeps is enough to put the rifle back in his hands.
-    PlayerAccount account;
-    account.name.Assign("k");
-    account.GetMissionSavegames("m").AddSavegame(savegame);
-    std::vector<u8_t> bytes;
-    AccountWriteRecord(account, bytes);
-    PlayerAccount read;
-    ASSERT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
+    const Savegame fromFile = SavegameThroughAccountFile(savegame);
+    ASSERT_FALSE(fromFile.records.empty());
     Disturb();
-    EXPECT_TRUE(SavegameApply(read.modes[0].savegames[0].savegames[0]));
+    EXPECT_TRUE(SavegameApply(fromFile));
     ExpectBack(false);
     EXPECT_EQ(Unit()->roundsInGun, 3);
 }

@@ -19,6 +19,7 @@
 #include "game/player/player_foot_control.h"
 #include "game/player/vehicle_control.h"
 #include "support/keep_var.h"
+#include "tests/game/accounts/savegame_through_file.h"
 #include "tests/actors/vehicles/vehicle_test_support.h"
 
 namespace {
@@ -92,18 +93,6 @@ protected:
         ASSERT_TRUE(DynObjectAdd(shot));
     }
     // The savegame as a start reads it back from the account file.
-    static Savegame ThroughTheAccountFile(const Savegame& savegame)
-    {
-        PlayerAccount account;
-        account.name.Assign("k");
-        account.GetMissionSavegames("m").AddSavegame(savegame);
-        std::vector<u8_t> bytes;
-        AccountWriteRecord(account, bytes);
-        PlayerAccount read;
-        EXPECT_TRUE(AccountReadRecord(read, bytes.data(), static_cast<u32_t>(bytes.size())));
-        const std::vector<MissionSavegames>& missions = read.modes[0].savegames;
-        return missions.empty() || missions[0].savegames.empty() ? Savegame() : missions[0].savegames[0];
-    }
     static s32_t ProjectilesInWorld()
     {
         DynamicObject** all = nullptr;
@@ -160,7 +149,7 @@ TEST_F(RestartWorld, AJeepFromTheAccountFileStaysWhereItWasAndDrives)
 {
     Savegame savegame;
     SavegameWrite(savegame);
-    const Savegame fromFile = ThroughTheAccountFile(savegame);
+    const Savegame fromFile = SavegameThroughAccountFile(savegame);
     ASSERT_FALSE(fromFile.records.empty());
 
     const Vector3 wheel = m_jeep->GetContactPoint0();
@@ -240,7 +229,7 @@ TEST_F(RestartWorld, TheLoadAndTheRestartSeatThePlayerAndSetTheDescentAsTheirSna
         g_playerFoot.parachuteDescent = row.descentAtSave;
         Savegame savegame;
         SavegameWrite(savegame);
-        mission.AddSavegame(row.road == LOAD_FROM_FILE ? ThroughTheAccountFile(savegame) : savegame);
+        mission.AddSavegame(row.road == LOAD_FROM_FILE ? SavegameThroughAccountFile(savegame) : savegame);
 
         seat(row.seatedAtLoad);
         g_playerFoot.parachuteDescent = row.descentAtLoad;

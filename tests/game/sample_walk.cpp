@@ -337,6 +337,18 @@ std::string DriverLine(const gui_test::GuiDriver& driver)
            (dead.empty() ? "" : ", " + dead);
 }
 
+void WriteWalkReport(const char* file, const gui_test::GuiDriver& driver, const std::vector<std::string>& notes,
+                     const std::vector<std::string>& messages)
+{
+    std::string text = DriverLine(driver) + "\n";
+    for (const std::string& note : notes)
+        text += note + "\n";
+    text += "messages:\n";
+    for (const std::string& line : messages)
+        text += line;
+    WriteFileBytes(file, text);
+}
+
 std::vector<std::size_t> InOrder(const std::string& text, const std::vector<std::string>& parts)
 {
     std::vector<std::size_t> at;

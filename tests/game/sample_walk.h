@@ -121,6 +121,11 @@ void ExpectPlayerDeath();
 // followed by its error, and ", player dead at frame N" when an unexpected death stopped the run.
 std::string DriverLine(const gui_test::GuiDriver& driver);
 
+// A walk's report written to the file: the driver's line, each note on a line, then "messages:" and
+// the message console's lines as kept.
+void WriteWalkReport(const char* file, const gui_test::GuiDriver& driver, const std::vector<std::string>& notes,
+                     const std::vector<std::string>& messages);
+
 // The value of the line "key: value" of a job's report, or "(no line key)".
 std::string Line(const std::string& text, const std::string& key);
 

@@ -111,13 +111,7 @@ int WalkTheMission()
     driver.ClickWhen("MAINMENU", "play");
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(OnFrame, OnStep);
-    std::string text = sample_walk::DriverLine(driver) + "\n";
-    for (const std::string& note : g_walk.notes)
-        text += note + "\n";
-    text += "messages:\n";
-    for (const std::string& line : g_walk.messages)
-        text += line;
-    WriteFileBytes("walk.txt", text);
+    sample_walk::WriteWalkReport("walk.txt", driver, g_walk.notes, g_walk.messages);
     return exitCode;
 }
 

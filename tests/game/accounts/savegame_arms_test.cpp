@@ -318,13 +318,7 @@ int PlayTheRoad()
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(
         OnFrame, [](MissionRoad step, int at) { sample_walk::PressAtTheLoadWait(step, at); });
-    std::string text = sample_walk::DriverLine(driver) + "\n";
-    for (const std::string& note : g_arms.notes)
-        text += note + "\n";
-    text += "messages:\n";
-    for (const std::string& line : g_arms.messages)
-        text += line;
-    WriteFileBytes(kNotes, text);
+    sample_walk::WriteWalkReport(kNotes, driver, g_arms.notes, g_arms.messages);
     return exitCode;
 }
 

@@ -177,13 +177,7 @@ int PlayTheRoad()
     }
     driver.ClickWhen("_MAINMENU", "quit");
     const int exitCode = sample_walk::RunTheProgram(OnFrame, OnStep);
-    std::string text = sample_walk::DriverLine(driver) + "\n";
-    for (const std::string& note : g_hands.notes)
-        text += note + "\n";
-    text += "messages:\n";
-    for (const std::string& line : g_hands.messages)
-        text += line;
-    WriteFileBytes(kNotes, text);
+    sample_walk::WriteWalkReport(kNotes, driver, g_hands.notes, g_hands.messages);
     return exitCode;
 }
 

@@ -342,13 +342,7 @@ int WalkTheProgress(ProgressRoad road)
         driver.ClickWhen("_MAINMENU", "quit");
     }
     const int exitCode = sample_walk::RunTheProgram(OnProgressFrame, OnProgressStep);
-    std::string text = sample_walk::DriverLine(driver) + "\n";
-    for (const std::string& note : g_progress.notes)
-        text += note + "\n";
-    text += "messages:\n";
-    for (const std::string& line : g_progress.messages)
-        text += line;
-    WriteFileBytes("walk.txt", text);
+    sample_walk::WriteWalkReport("walk.txt", driver, g_progress.notes, g_progress.messages);
     return exitCode;
 }
 
